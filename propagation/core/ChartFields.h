@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "app/core/DateFields.h"
+
 namespace qm::prop {
 
 // The number a field's text begins with; 0 when it begins with none.
@@ -26,10 +28,8 @@ double heldFrequency(double mhz, QString& corrected);
 // corrected as above.
 int heldHour(double hour, QString& corrected);
 
-// The date field's text for a date: the user's short date format, always
-// with a four-digit year.
-QString dateFieldText(const QDate& date, const QLocale& locale = QLocale());
-// Reads a date field; nothing when the text is not a date.
-std::optional<QDate> readDateField(const QString& text, const QLocale& locale = QLocale());
+// Date fields are read and written by the program-wide helpers.
+using qm::dateFieldText;
+using qm::readDateField;
 
 } // namespace qm::prop

@@ -9,27 +9,8 @@
 namespace qm::reports {
 
 namespace {
-const QDate kMomentEpoch(1904, 1, 1);
 constexpr size_t kInitialSlots = 101;
 } // namespace
-
-double momentOf(const QDate& date, const QTime& time)
-{
-    if (!date.isValid())
-        return 0;
-    const QTime t = time.isValid() ? time : QTime(0, 0);
-    return double(kMomentEpoch.daysTo(date)) * 86400.0 + t.msecsSinceStartOfDay() / 1000.0;
-}
-
-QDateTime momentDateTime(double moment)
-{
-    if (!std::isfinite(moment))
-        moment = 0;
-    const double days = std::floor(moment / 86400.0);
-    const int secs = int(std::floor(moment - days * 86400.0));
-    // Kept as UTC so no daylight-saving rule moves a wall-clock time.
-    return QDateTime(kMomentEpoch.addDays(qint64(days)), QTime(0, 0).addSecs(secs), Qt::UTC);
-}
 
 StripChartModel::StripChartModel()
     : xValue(kInitialSlots, 0), yValue(kInitialSlots, 0), cValue(kInitialSlots), sValue(kInitialSlots)

@@ -4,6 +4,7 @@
 // position. The control in the daily-data window paints it and puts the
 // hover text into its window's title.
 #include "app/chart/Chart.h"
+#include "app/core/Moment.h"
 
 #include <QColor>
 #include <QDate>
@@ -21,10 +22,8 @@ namespace qm::reports {
 // The daily-data window's title, which the hover text starts with.
 inline const QString kSolarDataTitle = QStringLiteral("Solar and Geomagnetic Data");
 
-// Entry moments: seconds from 1904-01-01 00:00 to a wall-clock date and
-// time (no zone: the bulletins' dates are calendar days).
-double momentOf(const QDate& date, const QTime& time = QTime(0, 0));
-QDateTime momentDateTime(double moment);
+using qm::momentOf;
+using qm::momentDateTime;
 
 class StripChartModel {
 public:
