@@ -91,6 +91,7 @@ void HTTPSocket::start(qm::net::TransferRequest req, const QString& file)
         progress->received += qint64(n);
         if (progress->sinceLast.elapsed() >= 100)
             flush();
+        return true;
     };
 
     qm::net::runOnWorker([req = std::move(req), h, box, self, gen, url, file, flush] {

@@ -162,6 +162,7 @@ struct TransferRunner {
     const TransferRequest& req;
     TransferHandle& h;
     uint64_t epoch;
+    CURL* curl = nullptr;
     QByteArray body;
     QByteArray headers;
     QByteArray trace;
@@ -170,9 +171,10 @@ struct TransferRunner {
     {
         auto* r = static_cast<TransferRunner*>(self);
         const size_t len = size * n;
-        r->body.append(p, qsizetype(len));
-        if (r->req.onData)
-            r->req.onData(p, len);
+        if (r->req.keepBody)
+            r->body.append(p, qsizetype(len));
+        if (r->req.onData && !r->req.onData(p, len))
+            return 0; // aborts the transfer
         return len;
     }
 
@@ -180,6 +182,12 @@ struct TransferRunner {
     {
         auto* r = static_cast<TransferRunner*>(self);
         r->headers.append(p, qsizetype(size * n));
+        // The blank line ends one response's headers.
+        if (r->req.onStatus && r->curl && size * n <= 2 && (n == 0 || p[0] == '\r' || p[0] == '\n')) {
+            long status = 0;
+            curl_easy_getinfo(r->curl, CURLINFO_RESPONSE_CODE, &status);
+            r->req.onStatus(status);
+        }
         return size * n;
     }
 
@@ -205,11 +213,12 @@ struct TransferRunner {
 int64_t performTransfer(const TransferRequest& req, TransferHandle& h)
 {
     globalInit();
-    TransferRunner run{req, h, workers().abortEpoch.load(), {}, {}, {}};
+    TransferRunner run{req, h, workers().abortEpoch.load(), nullptr, {}, {}, {}};
     char errbuf[CURL_ERROR_SIZE] = {0};
     CURLcode code = CURLE_FAILED_INIT;
     long status = 0;
     CURL* c = curl_easy_init();
+    run.curl = c;
     if (c) {
         const QByteArray url = req.url.toUtf8();
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);

@@ -84,8 +84,14 @@ struct TransferRequest {
     QByteArray contentType;
     ProxySettings proxy;       // applied to http/https URLs when active()
     QString caBundleFile;      // extra CA file; empty: the system's CAs only
-    // Called on the transfer's thread with each piece of body that arrives.
-    std::function<void(const char* data, size_t size)> onData;
+    // Called on the transfer's thread with each piece of body that arrives;
+    // returning false aborts the transfer (a failed write, say).
+    std::function<bool(const char* data, size_t size)> onData;
+    // Called on the transfer's thread with the status of each response when
+    // its headers have arrived (a redirect's, then the final one's).
+    std::function<void(long status)> onStatus;
+    // False: the body goes to onData only and is not kept in the handle.
+    bool keepBody = true;
 };
 
 // A request for url with the current proxy preferences and CA setting.

@@ -1,0 +1,175 @@
+#include "FileDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <mutex>
+
+namespace qm::net {
+
+struct FileDownload::Shared {
+    explicit Shared(QObject* target) : box(target) {}
+    std::mutex m;
+    uint64_t generation = 0;
+    std::shared_ptr<TransferHandle> handle;
+    std::atomic<bool> running{false};
+    bool ok = false;
+    int64_t code = 0;
+    long status = 0;
+    QString error;
+    PostBox box;
+};
+
+FileDownload::FileDownload(QObject* parent) : QObject(parent), s_(std::make_shared<Shared>(this)) {}
+
+FileDownload::~FileDownload()
+{
+    s_->box.detach();
+    cancel();
+}
+
+void FileDownload::start(const QString& url, const QString& path, ContentCheck check)
+{
+    cancel();
+    url_ = url;
+    path_ = path;
+    auto h = std::make_shared<TransferHandle>();
+    uint64_t gen;
+    {
+        std::lock_guard lock(s_->m);
+        gen = ++s_->generation;
+        s_->handle = h;
+        s_->running = true;
+    }
+    TransferRequest req = requestFor(url);
+    req.keepBody = false;
+    const QString part = path + QStringLiteral(".part");
+    auto file = std::make_shared<QFile>(part);
+    auto writeFailed = std::make_shared<bool>(false);
+    req.onData = [file, writeFailed, h](const char* p, size_t n) {
+        if (h->cancelRequested())
+            return false;
+        if (file->write(p, qint64(n)) != qint64(n)) {
+            *writeFailed = true;
+            return false;
+        }
+        return true;
+    };
+    req.onStatus = [s = s_, gen, self = this](long status) {
+        s->box.post([self, s, gen, status] {
+            if (s->generation == gen)
+                emit self->StatusKnown(status);
+        });
+    };
+
+    runOnWorker([s = s_, h, req = std::move(req), gen, self = this, url, path, part, file, writeFailed, check] {
+        bool ok = false;
+        QString error;
+        int64_t code = -1;
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = QStringLiteral("Could not write the file %1: %2").arg(part, file->errorString());
+        } else {
+            code = performTransfer(req, *h);
+            const long status = h->httpStatus();
+            const bool flushed = file->flush();
+            file->close();
+            const bool statusOk = status >= 200 && status < 300;
+            if (*writeFailed || !flushed)
+                error = QStringLiteral("Could not write the file %1.").arg(part);
+            else if (code != 0)
+                error = QStringLiteral("Error downloading %1: %2").arg(url, h->lastErrorMessage());
+            else if (!statusOk)
+                error = QStringLiteral("Error downloading %1: the server answered %2.").arg(url).arg(status);
+            else if (h->cancelRequested())
+                error = QStringLiteral("The download of %1 was cancelled.").arg(url);
+            else if (check && !check(part, &error)) {
+                if (error.isEmpty())
+                    error = QStringLiteral("Error downloading %1: the file is not what was expected.").arg(url);
+            } else {
+                // rename() does not replace: move the old file aside first and
+                // put it back if the new one cannot take its place.
+                const QString old = path + QStringLiteral(".old");
+                QFile::remove(old);
+                const bool hadOld = QFile::exists(path);
+                if (hadOld && !QFile::rename(path, old))
+                    error = QStringLiteral("Could not replace the file %1.").arg(path);
+                else if (!QFile::rename(part, path)) {
+                    if (hadOld)
+                        QFile::rename(old, path);
+                    error = QStringLiteral("Could not replace the file %1.").arg(path);
+                } else {
+                    QFile::remove(old);
+                    ok = true;
+                }
+            }
+        }
+        {
+            std::lock_guard lock(s->m);
+            // A cancelled or superseded run leaves the files to its successor.
+            if (s->generation != gen)
+                return;
+            if (!ok)
+                QFile::remove(part);
+            s->ok = ok;
+            s->code = code;
+            s->status = h->httpStatus();
+            s->error = error;
+            s->running = false;
+        }
+        s->box.post([self, s, gen, ok] {
+            if (s->generation == gen)
+                emit self->Finished(ok);
+        });
+    });
+}
+
+void FileDownload::cancel()
+{
+    std::lock_guard lock(s_->m);
+    if (s_->running && s_->handle)
+        s_->handle->cancel();
+    ++s_->generation; // whatever was running is never reported
+    s_->running = false;
+}
+
+bool FileDownload::running() const { return s_->running.load(); }
+
+int64_t FileDownload::receivedBytes() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->handle ? s_->handle->receivedBytes() : 0;
+}
+
+int64_t FileDownload::totalBytes() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->handle ? s_->handle->totalBytes() : 0;
+}
+
+bool FileDownload::ok() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->ok;
+}
+
+int64_t FileDownload::curlCode() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->code;
+}
+
+long FileDownload::status() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->status;
+}
+
+QString FileDownload::errorText() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->error;
+}
+
+} // namespace qm::net
