@@ -1,4 +1,5 @@
 #include "conditions/current/core/Feeds.h"
+#include "conditions/current/core/UpdateStatus.h"
 #include "conditions/current/tests/Fixtures.h"
 #include "tests/support/QtPrinters.h"
 
@@ -411,4 +412,30 @@ TEST(LatestFlare, UnreadableDocumentsChangeNothing)
         EXPECT_EQ(x.currentClass, "B1.0");
         EXPECT_EQ(x.beginClass, "");
     }
+}
+
+// ---------------------------------------------------------------- status line
+
+TEST(UpdateStatusLine, NamesTheOldProductsAndFromWhenTheyAre)
+{
+    const QDateTime t0(QDate(2026, 3, 13), QTime(12, 5, 40), Qt::UTC);
+    UpdateStatus s;
+    EXPECT_EQ(s.text(t0), "");
+    for (int f = 0; f < UpdateStatus::FeedCount; ++f)
+        s.succeeded(UpdateStatus::Feed(f), t0);
+    s.succeeded(UpdateStatus::MagneticField, t0.addSecs(60));
+    EXPECT_EQ(s.text(t0), "");
+
+    s.failed(UpdateStatus::Bulletin, QStringLiteral("status 404"));
+    s.failed(UpdateStatus::XrayFlares, QStringLiteral("status 404"));
+    s.failed(UpdateStatus::MagneticField, QStringLiteral("Couldn't connect to server"));
+    EXPECT_EQ(s.text(t0.addSecs(600)),
+              "Update failed (status 404; Couldn't connect to server): bulletin, X-ray flares shown as of 12:05 UTC; "
+              "magnetic field shown as of 12:06 UTC.");
+    EXPECT_TRUE(s.failing(UpdateStatus::Bulletin));
+    EXPECT_EQ(s.lastGood(UpdateStatus::Bulletin), t0);   // a failure keeps the time of the last good one
+
+    s.succeeded(UpdateStatus::Bulletin, t0.addSecs(900));
+    s.succeeded(UpdateStatus::MagneticField, t0.addSecs(900));
+    EXPECT_EQ(s.text(t0.addDays(1)), "Update failed (status 404): X-ray flares shown as of 2026-03-13 12:05 UTC.");
 }

@@ -144,6 +144,30 @@ TEST(DailyIndices, ChartColours)
     EXPECT_EQ(kIndexColour(-1), QColor(0, 227, 0));
 }
 
+TEST(DailyIndices, RealBulletinsReadAsPublished)
+{
+    const std::vector<SolarDay> solar = ParseSolarData(realProduct("daily-solar-indices.2026-08-20.txt"));
+    ASSERT_EQ(solar.size(), 30u);
+    const SolarDay& s = solar.back();
+    EXPECT_EQ((std::vector<int64_t>{s.year, s.month, s.day, s.flux, s.ssn, s.cFlares, s.mFlares, s.xFlares}),
+              (std::vector<int64_t>{2026, 8, 19, 126, 78, 18, 1, 0}));
+
+    // Station values not in yet are glued together ("-1-1-1"); planetary K
+    // values not in yet are -1.00, the charts' mark for "no value".
+    const std::vector<GeomagDay> geomag = ParseGeomagneticData(realProduct("daily-geomagnetic-indices.2026-11-04.txt"));
+    ASSERT_EQ(geomag.size(), 30u);
+    EXPECT_EQ(geomag[28].a, 5);
+    EXPECT_EQ(geomag[28].k, (std::array<double, 8>{0.67, 1.67, 2.00, 1.67, 0.67, 1.33, 1.67, 1.33}));
+    EXPECT_EQ(geomag[29].a, 8);
+    EXPECT_EQ(geomag[29].k, (std::array<double, 8>{2.33, 2.67, 3.33, 2.33, -1, -1, -1, -1}));
+    StripChartModel a, k;
+    FillGeomagneticCharts(geomag, a, k);
+    paintOnce(k);
+    const double lastBar = double(k.barWidth) * double(k.numEntries - 1) + 1;
+    EXPECT_EQ(k.tipAt(lastBar).kind, StripChartModel::TipKind::Unchanged);   // no value shown for it
+    EXPECT_EQ(k.tipAt(lastBar - 4 * k.barWidth).kind, StripChartModel::TipKind::Entry);
+}
+
 TEST(DailyCharts, FixtureFillsTheFiveCharts)
 {
     StripChartModel flux, ssn, flares, a, k;
