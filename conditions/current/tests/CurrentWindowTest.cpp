@@ -299,6 +299,26 @@ TEST_F(CurrentWindowTest, FailedUpdateSaysHowOldTheValuesAre)
     EXPECT_EQ(w->StaticUpdateStatus->text(), "");
 }
 
+TEST_F(CurrentWindowTest, ServerThatNeverAnswersIsReportedAtTheNextRefresh)
+{
+    QDateTime now(QDate(2026, 3, 13), QTime(12, 5, 30), Qt::UTC);
+    Clock::setForTest([&now] { return now; });
+    CurrentWindow* w = openLoaded();
+    srv.serveHang("/text/ace-magnetometer.txt");
+    {
+        Deliveries d(w);
+        w->Timer1_Action();
+        ASSERT_TRUE(waitFor([&] { return d.count[0] && d.count[1] && d.count[2] && d.count[4]; }, 10000));
+    }
+    EXPECT_EQ(w->StaticUpdateStatus->text(), "");
+    now = now.addSecs(60);
+    w->Timer1_Action();   // the magnetometer list is still on its way
+    EXPECT_EQ(w->StaticUpdateStatus->text(),
+              "Update failed (no answer from the server): magnetic field shown as of 12:05 UTC.");
+    EXPECT_EQ(w->StaticACEMag->text(),
+              "Magnetic Field  Bx: -2.5  By: 5  Bz: -12.4  Bt: 13.9 nT  Lat: -62.7  Long: 116.6 deg");
+}
+
 TEST_F(CurrentWindowTest, FirstUpdateFailingSaysNothingArrivedYet)
 {
     for (const char* p : kPaths)

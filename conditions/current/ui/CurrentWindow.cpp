@@ -356,8 +356,8 @@ void CurrentWindow::CheckBoxPlayAlert_Action() { qm::App()->playAlertSound = Che
 
 void CurrentWindow::GetWWV()
 {
-    WWVDownloadUrlSocketClass->get(urlAt(kUrlGeophysicalAlert));
-    SolarDataDownloadUrlSocketClass->get(urlAt(kUrlDailySolarIndices));
+    fetch(WWVDownloadUrlSocketClass, urlAt(kUrlGeophysicalAlert), UpdateStatus::Bulletin);
+    fetch(SolarDataDownloadUrlSocketClass, urlAt(kUrlDailySolarIndices), UpdateStatus::SunspotNumber);
 }
 
 void CurrentWindow::WWVDownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* sender)
@@ -425,8 +425,8 @@ void CurrentWindow::setSunspotNumber(int64_t n)
 
 void CurrentWindow::GetACE()
 {
-    Ace1DownloadUrlSocketClass->get(urlAt(kUrlAceSolarWindList));
-    Ace2DownloadUrlSocketClass->get(urlAt(kUrlAceMagnetometerList));
+    fetch(Ace1DownloadUrlSocketClass, urlAt(kUrlAceSolarWindList), UpdateStatus::SolarWind);
+    fetch(Ace2DownloadUrlSocketClass, urlAt(kUrlAceMagnetometerList), UpdateStatus::MagneticField);
 }
 
 void CurrentWindow::Ace1DownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* sender)
@@ -475,7 +475,8 @@ void CurrentWindow::ParseMagData(const QByteArray& body)
 void CurrentWindow::GetFlux()
 {
     if (qm::App()->internetAlive)
-        GoesFlaresDataSocket->get(spaceWeatherUrl("/json/goes/primary/xray-flares-latest.json"));
+        fetch(GoesFlaresDataSocket, spaceWeatherUrl("/json/goes/primary/xray-flares-latest.json"),
+              UpdateStatus::XrayFlares);
 }
 
 void CurrentWindow::GoesFlaresDataSocket_DataReady(DownloadUrlSocketClass* sender)
@@ -502,6 +503,14 @@ void CurrentWindow::UpdateFluxInfo()
 }
 
 // ---------------------------------------------------------------- status line
+
+void CurrentWindow::fetch(DownloadUrlSocketClass* socket, const QString& url, UpdateStatus::Feed feed)
+{
+    // The new request replaces one still running, which will never report.
+    if (socket->theThread && !socket->theThread->done())
+        updated(feed, QStringLiteral("no answer from the server"));
+    socket->get(url);
+}
 
 void CurrentWindow::updated(UpdateStatus::Feed feed, const QString& problem)
 {

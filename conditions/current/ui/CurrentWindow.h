@@ -155,6 +155,8 @@ private:
     void ParseSolarData(const QByteArray& body);
     void ParseACEData(const QByteArray& body);
     void ParseMagData(const QByteArray& body);
+    // Starts a product's download; one that is still running counts as failed.
+    void fetch(DownloadUrlSocketClass* socket, const QString& url, qm::conditions::UpdateStatus::Feed feed);
     // Records how a product's update went and shows it on the status line.
     void updated(qm::conditions::UpdateStatus::Feed feed, const QString& problem = QString());
 
