@@ -12,10 +12,39 @@ namespace qm::conditions {
 namespace {
 
 const QString kPastSummary = QStringLiteral("SPACE WEATHER FOR THE PAST 24 HOURS HAS BEEN");
-const QString kNextSummary = QStringLiteral("SPACE WEATHER FOR THE NEXT 24 HOURS IS EXPECTED TO BE");
+const QString kNoPastStorms = QStringLiteral("NO SPACE WEATHER STORMS WERE OBSERVED");
+const QString kNextSummaries[] = {
+    QStringLiteral("SPACE WEATHER FOR THE NEXT 24 HOURS IS EXPECTED TO BE"),
+    QStringLiteral("SPACE WEATHER FOR THE NEXT 24 HOURS IS PREDICTED TO BE"),
+    QStringLiteral("SPACE WEATHER FOR THE NEXT 24 HOURS IS LIKELY TO BE"),
+};
+// Words that only the sentences about the next 24 hours use.
+const QString kForecastMarks[] = {
+    QStringLiteral("NEXT 24 HOURS"), QStringLiteral("EXPECTED"), QStringLiteral("PREDICTED"),
+    QStringLiteral(" ARE LIKELY"), QStringLiteral(" IS LIKELY"),
+};
 const QString kGeoStorms = QStringLiteral("GEOMAGNETIC STORMS REACHING THE");
 const QString kSolarStorms = QStringLiteral("SOLAR RADIATION STORMS REACHING THE");
 const QString kRadioBlackouts = QStringLiteral("RADIO BLACKOUTS REACHING THE");
+
+// Where the sentences about the next 24 hours begin: the start of the
+// sentence holding the first forecast word; -1 when there is none.
+qsizetype forecastStart(const QString& text)
+{
+    qsizetype first = -1;
+    for (const QString& mark : kForecastMarks) {
+        const qsizetype i = text.indexOf(mark);
+        if (i >= 0 && (first < 0 || i < first))
+            first = i;
+    }
+    if (first < 0)
+        return -1;
+    // A sentence ends at a full stop followed by white space ("2.67" does not end one).
+    for (qsizetype i = first - 1; i > 0; --i)
+        if (text[i].isSpace() && text[i - 1] == QLatin1Char('.'))
+            return i;
+    return 0;
+}
 
 // A value without a full stop is kept whole.
 QString beforeFullStop(const QString& v)
@@ -64,25 +93,42 @@ std::optional<WWVBulletin> parseWWV(const QByteArray& body)
     WWVBulletin b;
     b.flux = StringAfterBlurb(text, QStringLiteral("FLUX"));
     if (!beginsWithNumber(b.flux) || !text.contains(QLatin1String("A-INDEX"))
-        || !text.contains(QLatin1String("K-INDEX AT")) || !text.contains(QLatin1String("WAS"))
-        || !text.contains(kPastSummary))
+        || !text.contains(QLatin1String("K-INDEX AT")) || !text.contains(QLatin1String("WAS")))
         return std::nullopt;
 
     b.aIndex = beforeFullStop(StringAfterBlurb(text, QStringLiteral("A-INDEX")));
     b.kIndexTime = StringAfterBlurb(text, QStringLiteral("K-INDEX AT"));
     b.k = leadingNumber(StringAfterBlurb(text, QStringLiteral("WAS")));
     b.kIndex = QString::number(b.k, 'f', 2);
-    b.spaceWeather = orNone(beforeFullStop(StringAfterBlurb(text, kPastSummary)));
-    b.spaceWeatherF = orNone(beforeFullStop(StringAfterBlurb(text, kNextSummary)));
-    b.geoStorms = orNone(StringAfterBlurb(text, kGeoStorms));
-    b.solarStorms = orNone(StringAfterBlurb(text, kSolarStorms));
-    b.radioBlackouts = orNone(StringAfterBlurb(text, kRadioBlackouts));
-    // The forecast column looks only after the forecast sentence.
-    const qsizetype expected = text.indexOf(QLatin1String("EXPECTED"));
-    const QString rest = expected < 0 ? text : text.mid(expected);
-    b.geoStormsF = orNone(StringAfterBlurb(rest, kGeoStorms));
-    b.solarStormsF = orNone(StringAfterBlurb(rest, kSolarStorms));
-    b.radioBlackoutsF = orNone(StringAfterBlurb(rest, kRadioBlackouts));
+
+    // Each column reads only its own sentences: a storm of the past day is
+    // no forecast, and a forecast storm did not happen.
+    const qsizetype split = forecastStart(text);
+    const QString past = split < 0 ? text : text.left(split);
+    const QString next = split < 0 ? QString() : text.mid(split);
+
+    const bool pastStorms = past.contains(kGeoStorms) || past.contains(kSolarStorms) || past.contains(kRadioBlackouts);
+    b.hasPast = past.contains(kPastSummary) || past.contains(kNoPastStorms) || pastStorms;
+    if (b.hasPast) {
+        b.spaceWeather = orNone(beforeFullStop(StringAfterBlurb(past, kPastSummary)));
+        b.geoStorms = orNone(StringAfterBlurb(past, kGeoStorms));
+        b.solarStorms = orNone(StringAfterBlurb(past, kSolarStorms));
+        b.radioBlackouts = orNone(StringAfterBlurb(past, kRadioBlackouts));
+    }
+
+    b.hasForecast = split >= 0;
+    if (b.hasForecast) {
+        QString level;
+        for (const QString& blurb : kNextSummaries)
+            if (next.contains(blurb)) {
+                level = beforeFullStop(StringAfterBlurb(next, blurb));
+                break;
+            }
+        b.spaceWeatherF = orNone(level);   // also "No space weather storms are predicted"
+        b.geoStormsF = orNone(StringAfterBlurb(next, kGeoStorms));
+        b.solarStormsF = orNone(StringAfterBlurb(next, kSolarStorms));
+        b.radioBlackoutsF = orNone(StringAfterBlurb(next, kRadioBlackouts));
+    }
     return b;
 }
 
@@ -148,22 +194,52 @@ QString columns(const QString& line, int first, int last)
     return line.mid(first - 1, last - first + 1);
 }
 
-std::optional<SolarWind> firstSolarWind(const QByteArray& body)
+namespace {
+
+// The moment of a record from its date and time (year, month, day, HHMM),
+// comparable between records; -1 when they are not numbers.
+int64_t recordTime(const QString& line)
 {
+    int64_t key = 0;
+    for (int n = 1; n <= 4; ++n) {
+        const QString f = myNthField(line, QStringLiteral(" "), n);
+        if (!beginsWithNumber(f))
+            return -1;
+        key = key * 10000 + leadingInteger(f);
+    }
+    return key;
+}
+
+// The service writes a value it does not have as a large negative mark.
+bool isMissing(double v, double mark) { return v <= mark * 0.999; }
+
+} // namespace
+
+std::optional<SolarWind> newestSolarWind(const QByteArray& body)
+{
+    std::optional<SolarWind> newest;
+    int64_t newestTime = -1;
     for (const QString& line : lines(body)) {
         if (!isDataLine(line))
             continue;
-        // Only the newest record counts: an unusable one leaves the line as shown.
         const QString status = columns(line, 37, 37);
         const QString density = columns(line, 42, 49);
         const QString speed = columns(line, 53, 60);
         const QString temperature = columns(line, 64, 73);
         if (!beginsWithNumber(status) || !beginsWithNumber(density) || !beginsWithNumber(speed)
             || !beginsWithNumber(temperature) || leadingInteger(status) != 0)
-            return std::nullopt;
-        return SolarWind{leadingNumber(density), leadingNumber(speed), leadingNumber(temperature)};
+            continue;
+        const SolarWind w{leadingNumber(density), leadingNumber(speed), leadingNumber(temperature)};
+        if (isMissing(w.density, -9999.9) || isMissing(w.speed, -9999.9) || isMissing(w.temperature, -1.0e5))
+            continue;
+        // Equal times: the later line wins.
+        const int64_t t = recordTime(line);
+        if (!newest || t >= newestTime) {
+            newest = w;
+            newestTime = t;
+        }
     }
-    return std::nullopt;
+    return newest;
 }
 
 QString solarWindLine(const SolarWind& w)
@@ -175,6 +251,7 @@ QString solarWindLine(const SolarWind& w)
 MagResult readMagnetometer(const QByteArray& body)
 {
     MagResult result;
+    int64_t newestTime = -1;
     for (const QString& line : lines(body)) {
         if (!isDataLine(line))
             continue;
@@ -190,8 +267,16 @@ MagResult readMagnetometer(const QByteArray& body)
         result.usable = true;
         if (leadingInteger(fields[0]) != 0)
             continue;
-        result.lastGood = MagRecord{leadingNumber(fields[1]), leadingNumber(fields[2]), leadingNumber(fields[3]),
-                                    leadingNumber(fields[4]), leadingNumber(fields[5]), leadingNumber(fields[6])};
+        const MagRecord r{leadingNumber(fields[1]), leadingNumber(fields[2]), leadingNumber(fields[3]),
+                          leadingNumber(fields[4]), leadingNumber(fields[5]), leadingNumber(fields[6])};
+        if (isMissing(r.bx, -999.9) || isMissing(r.by, -999.9) || isMissing(r.bz, -999.9) || isMissing(r.bt, -999.9)
+            || isMissing(r.lat, -999.9) || isMissing(r.lon, -999.9))
+            continue;
+        const int64_t t = recordTime(line);
+        if (!result.lastGood || t >= newestTime) {
+            result.lastGood = r;
+            newestTime = t;
+        }
     }
     return result;
 }

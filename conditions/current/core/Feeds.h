@@ -31,15 +31,21 @@ struct WWVBulletin {
     QString kIndex;            // "0.00" form
     double k = 0;
     QString kIndexTime;
-    QString spaceWeather, spaceWeatherF;
-    QString geoStorms, geoStormsF;
-    QString solarStorms, solarStormsF;
-    QString radioBlackouts, radioBlackoutsF;
+    // The levels of the past 24 hours, when the bulletin speaks of them
+    // ("None" for a scale it names no level for).
+    bool hasPast = false;
+    QString spaceWeather, geoStorms, solarStorms, radioBlackouts;
+    // The levels forecast for the next 24 hours, read only from the
+    // sentences about them, when the bulletin has such sentences.
+    bool hasForecast = false;
+    QString spaceWeatherF, geoStormsF, solarStormsF, radioBlackoutsF;
 };
 
-// The bulletin's values, or nothing when the body lacks the lines that carry
-// them (the flux with its number, the A and K indices and the summary of the
-// past 24 hours).
+// The bulletin's values, or nothing when the body lacks the sentences of the
+// flux (with its number) and the A and K indices. The two columns of levels
+// are filled only from their own sentences, in the older wording ("is
+// expected to be") and today's ("is predicted to be", "are likely", "No
+// space weather storms were observed / are predicted").
 std::optional<WWVBulletin> parseWWV(const QByteArray& body);
 
 // ---- daily solar indices
@@ -73,9 +79,11 @@ struct SolarWind {
     double speed = 0;
     double temperature = 0;
 };
-// The first data line of the solar-wind list when its status is 0 and its
-// values are all present; nothing otherwise.
-std::optional<SolarWind> firstSolarWind(const QByteArray& body);
+// The newest good record of the solar-wind list (status 0, every value
+// present and none of them the service's missing mark: -9999.9 for density
+// and speed, -1.00e+05 for the temperature); nothing when there is none.
+// Records are ordered by their date and time, so the list may run either way.
+std::optional<SolarWind> newestSolarWind(const QByteArray& body);
 QString solarWindLine(const SolarWind& w);
 
 struct MagRecord {
@@ -83,7 +91,7 @@ struct MagRecord {
 };
 struct MagResult {
     bool usable = false;                 // the list held at least one complete data line
-    std::optional<MagRecord> lastGood;   // its last complete record with status 0
+    std::optional<MagRecord> lastGood;   // its newest record with status 0 and no missing mark (-999.9)
 };
 MagResult readMagnetometer(const QByteArray& body);
 QString magFieldLine(const MagRecord& r);

@@ -174,7 +174,7 @@ TEST_F(CurrentWindowTest, ShowsTheProductsAndPushesTheFlux)
     EXPECT_EQ(w->StaticSpaceWeatherF->text(), "SEVERE");
     EXPECT_EQ(w->StaticGeoStorms->text(), "G2");
     EXPECT_EQ(w->StaticGeoStormsF->text(), "G4");
-    EXPECT_EQ(w->StaticSolarStorms->text(), "S1");
+    EXPECT_EQ(w->StaticSolarStorms->text(), "None");   // S1 is only forecast
     EXPECT_EQ(w->StaticSolarStormsF->text(), "S1");
     EXPECT_EQ(w->StaticRadioBlackouts->text(), "R1");
     EXPECT_EQ(w->StaticRadioBlackoutsF->text(), "R3");
@@ -242,6 +242,94 @@ TEST_F(CurrentWindowTest, BrokenProductsKeepTheValuesShown)
     EXPECT_EQ(pushed, (std::vector<double>{152, 149}));
 }
 
+TEST_F(CurrentWindowTest, RealProductsShowWhatTheFilesSay)
+{
+    // A quiet day: "No space weather storms were observed ... are predicted".
+    srv.serve("/text/wwv.txt", realProduct("wwv.2026-11-03.txt"));
+    srv.serve("/text/daily-solar-indices.txt", realProduct("daily-solar-indices.2026-08-20.txt"));
+    // Oldest first, opening with status-9 rows.
+    srv.serve("/text/ace-swepam.txt", realProduct("ace-swepam.2025-02-20.txt"));
+    srv.serve("/text/ace-magnetometer.txt", realProduct("ace-magnetometer.2025-02-20.txt"));
+    srv.serve("/json/goes/primary/xray-flares-latest.json", realProduct("xray-flares-latest.2026-08-06.json"));
+    CurrentWindow* w = openLoaded();
+    EXPECT_EQ(shown(w), (QStringList{"100", "5", "1.67", "2100", "None", "None", "None", "None", "None", "None", "None",
+                                     "None", "78",
+                                     "Solar wind: 420 km/s  Density: 0.5 p/cc  Temperature: 138000 K",
+                                     "Magnetic Field  Bx: 1.9  By: -4.4  Bz: -0.6  Bt: 4.8 nT  Lat: -6.8  Long: 293.6 deg",
+                                     "2026-08-06T03:46:00Z", "B3.3", "2026-08-05T23:43:00Z", "B3.1",
+                                     "2026-08-05T23:53:00Z", "B4.6", "2026-08-06T00:09:00Z", "B3.8", "78", "B3.3", "-0.6",
+                                     "1.9"}));
+    EXPECT_EQ(pushed, std::vector<double>{100});
+    EXPECT_EQ(w->StaticUpdateStatus->text(), "");
+
+    // Storms of the past day are not the forecast: this one predicts none.
+    srv.serve("/text/wwv.txt", realProduct("wwv.2026-08-20.txt"));
+    refresh(w);
+    const QStringList s = shown(w);
+    EXPECT_EQ(s.mid(0, 12), (QStringList{"126", "20", "2.67", "0300", "MINOR", "None", "G1", "None", "None", "None",
+                                         "R1", "None"}));
+}
+
+TEST_F(CurrentWindowTest, FailedUpdateSaysHowOldTheValuesAre)
+{
+    QDateTime now(QDate(2026, 3, 13), QTime(12, 5, 30), Qt::UTC);
+    Clock::setForTest([&now] { return now; });
+    CurrentWindow* w = openLoaded();
+    EXPECT_EQ(w->StaticUpdateStatus->text(), "");
+    const QStringList before = shown(w);
+
+    now = now.addSecs(120);
+    srv.serveStatus("/text/wwv.txt", 404);
+    srv.serve("/text/ace-swepam.txt", "<html><body>Service unavailable</body></html>");
+    refresh(w);
+    EXPECT_EQ(shown(w), before);   // the values stay
+    EXPECT_EQ(w->StaticUpdateStatus->text(),
+              "Update failed (status 404; the reply held no readable values): bulletin, solar wind shown as of "
+              "12:05 UTC.");
+    EXPECT_FALSE(w->StaticUpdateStatus->isHidden());
+    // Still failing the next day: the date is named.
+    now = now.addDays(1);
+    refresh(w);
+    EXPECT_TRUE(w->StaticUpdateStatus->text().contains("shown as of 2026-03-13 12:05 UTC"))
+        << w->StaticUpdateStatus->text().toStdString();
+
+    serveSet({"wwv.txt", "daily-solar-indices.txt", "ace-swepam.txt", "ace-magnetometer.txt",
+              "xray-flares-latest.json"});
+    refresh(w);
+    EXPECT_EQ(w->StaticUpdateStatus->text(), "");
+}
+
+TEST_F(CurrentWindowTest, ServerThatNeverAnswersIsReportedAtTheNextRefresh)
+{
+    QDateTime now(QDate(2026, 3, 13), QTime(12, 5, 30), Qt::UTC);
+    Clock::setForTest([&now] { return now; });
+    CurrentWindow* w = openLoaded();
+    srv.serveHang("/text/ace-magnetometer.txt");
+    {
+        Deliveries d(w);
+        w->Timer1_Action();
+        ASSERT_TRUE(waitFor([&] { return d.count[0] && d.count[1] && d.count[2] && d.count[4]; }, 10000));
+    }
+    EXPECT_EQ(w->StaticUpdateStatus->text(), "");
+    now = now.addSecs(60);
+    w->Timer1_Action();   // the magnetometer list is still on its way
+    EXPECT_EQ(w->StaticUpdateStatus->text(),
+              "Update failed (no answer from the server): magnetic field shown as of 12:05 UTC.");
+    EXPECT_EQ(w->StaticACEMag->text(),
+              "Magnetic Field  Bx: -2.5  By: 5  Bz: -12.4  Bt: 13.9 nT  Lat: -62.7  Long: 116.6 deg");
+}
+
+TEST_F(CurrentWindowTest, FirstUpdateFailingSaysNothingArrivedYet)
+{
+    for (const char* p : kPaths)
+        srv.serveStatus(QLatin1String(p), 503);
+    CurrentWindow* w = openLoaded();
+    EXPECT_EQ(w->StaticFlux->text(), "-");
+    EXPECT_EQ(w->StaticUpdateStatus->text(),
+              "Update failed (status 503): bulletin, sunspot number, solar wind, magnetic field, X-ray flares not "
+              "received yet.");
+}
+
 TEST_F(CurrentWindowTest, AlarmSoundsOncePerCheckWhileAThresholdIsReached)
 {
     app->playAlertSound = true;
@@ -300,7 +388,7 @@ TEST_F(CurrentWindowTest, TrayTileRotatesTenValuesInTheirColours)
     } steps[] = {
         {"A", "Index", "18", yellow},      {"K", "Index", "4.33", yellow},   {"SSN", "", "142", green},
         {"Solar", "Flux", "152", green},   {"GOES12", "Flux", "M1.4", red},  {"Space", "Weather", "MODERATE", yellow},
-        {"Geo", "Storm", "G2", yellow},    {"Solar", "Storm", "S1", green},  {"Radio", "Blackout", "R1", green},
+        {"Geo", "Storm", "G2", yellow},    {"Solar", "Storm", "None", green},  {"Radio", "Blackout", "R1", green},
         {"GeoMag", "Bz", "-12.4", green},
     };
     for (int turn = 0; turn < 2; ++turn) {

@@ -1,4 +1,5 @@
 #include "conditions/current/core/Feeds.h"
+#include "conditions/current/core/UpdateStatus.h"
 #include "conditions/current/tests/Fixtures.h"
 #include "tests/support/QtPrinters.h"
 
@@ -70,8 +71,8 @@ TEST(WWVBulletin, FixtureGivesEveryLabel)
     EXPECT_EQ(b->spaceWeatherF, "SEVERE");
     EXPECT_EQ(b->geoStorms, "G2");
     EXPECT_EQ(b->geoStormsF, "G4");
-    // Stated only after "expected": shown in both columns.
-    EXPECT_EQ(b->solarStorms, "S1");
+    // Stated only after "expected": a forecast, not a storm of the past day.
+    EXPECT_EQ(b->solarStorms, "None");
     EXPECT_EQ(b->solarStormsF, "S1");
     EXPECT_EQ(b->radioBlackouts, "R1");
     EXPECT_EQ(b->radioBlackoutsF, "R3");
@@ -115,12 +116,13 @@ TEST(WWVBulletin, WordingCases)
         ASSERT_TRUE(b);
         EXPECT_EQ(b->kIndex, "0.00");
     }
-    {   // no forecast: the next-24-hours column repeats the past storms
+    {   // no forecast: the next-24-hours column is not taken from the past one
         auto b = parseWWV(bulletin("Geomagnetic storms reaching the G1 level occurred.\n"));
         ASSERT_TRUE(b);
-        EXPECT_EQ(b->spaceWeatherF, "None");
+        EXPECT_TRUE(b->hasPast);
+        EXPECT_FALSE(b->hasForecast);
         EXPECT_EQ(b->geoStorms, "G1");
-        EXPECT_EQ(b->geoStormsF, "G1");
+        EXPECT_EQ(b->geoStormsF, "");
         EXPECT_EQ(b->kIndex, "1.67");
     }
     {   // no storm sentences at all
@@ -141,11 +143,99 @@ TEST(WWVBulletin, UnusableBodiesGiveNothing)
         // no number after the flux: nothing to push
         QByteArray("Solar flux  and estimated planetary A-index 7.\nThe estimated planetary K-index at 0900 UTC was 1.\n"
                    "Space weather for the past 24 hours has been minor.\n"),
-        // cut before the summary of the past 24 hours
-        QByteArray("Solar flux 140 and estimated planetary A-index 7.\nThe estimated planetary K-index at 0900 UTC was 1.\n"),
+        // no K sentence
+        QByteArray("Solar flux 140 and estimated planetary A-index 7.\n"
+                   "Space weather for the past 24 hours has been minor.\n"),
     };
     for (const QByteArray& body : bodies)
         EXPECT_FALSE(parseWWV(body)) << body.constData();
+}
+
+TEST(WWVBulletin, RealQuietDayBulletinKeepsItsIndices)
+{
+    // "No space weather storms were observed": no "has been" sentence.
+    const std::optional<WWVBulletin> b = parseWWV(realProduct("wwv.2026-11-03.txt"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->flux, "100");
+    EXPECT_EQ(b->aIndex, "5");
+    EXPECT_EQ(b->kIndex, "1.67");
+    EXPECT_EQ(b->kIndexTime, "2100");
+    EXPECT_TRUE(b->hasPast);
+    EXPECT_TRUE(b->hasForecast);
+    for (const QString& v : {b->spaceWeather, b->geoStorms, b->solarStorms, b->radioBlackouts, b->spaceWeatherF,
+                             b->geoStormsF, b->solarStormsF, b->radioBlackoutsF})
+        EXPECT_EQ(v, "None");
+}
+
+TEST(WWVBulletin, RealBulletinForecastsNoneAfterStormsOfThePastDay)
+{
+    const std::optional<WWVBulletin> b = parseWWV(realProduct("wwv.2026-08-20.txt"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->flux, "126");
+    EXPECT_EQ(b->aIndex, "20");
+    EXPECT_EQ(b->kIndex, "2.67");
+    EXPECT_EQ(b->kIndexTime, "0300");
+    EXPECT_EQ(b->spaceWeather, "MINOR");
+    EXPECT_EQ(b->geoStorms, "G1");
+    EXPECT_EQ(b->solarStorms, "None");
+    EXPECT_EQ(b->radioBlackouts, "R1");
+    // "No space weather storms are predicted for the next 24 hours."
+    ASSERT_TRUE(b->hasForecast);
+    EXPECT_EQ(b->spaceWeatherF, "None");
+    EXPECT_EQ(b->geoStormsF, "None");
+    EXPECT_EQ(b->solarStormsF, "None");
+    EXPECT_EQ(b->radioBlackoutsF, "None");
+}
+
+TEST(WWVBulletin, ForecastInEitherWording)
+{
+    struct Case {
+        const char* text;   // what follows the indices
+        const char* past[4];
+        const char* next[4];   // space weather, G, S, R
+    } cases[] = {
+        {"Space weather for the past 24 hours has been moderate.\nGeomagnetic storms reaching the G2 level occurred.\n\n"
+         "Space weather for the next 24 hours is predicted to be minor.\n"
+         "Geomagnetic storms reaching the G1 level are expected.\n",
+         {"MODERATE", "G2", "None", "None"}, {"MINOR", "G1", "None", "None"}},
+        {"Space weather for the past 24 hours has been minor.\nRadio blackouts reaching the R1 level occurred.\n\n"
+         "Space weather for the next 24 hours is predicted to be moderate.\n"
+         "Radio blackouts reaching the R2 level are likely.\n",
+         {"MINOR", "None", "None", "R1"}, {"MODERATE", "None", "None", "R2"}},
+        {"No space weather storms were observed for the past 24 hours.\n\n"
+         "Space weather for the next 24 hours is predicted to be minor.\n"
+         "Geomagnetic storms reaching the G1 level are likely.\n"
+         "Solar radiation storms reaching the S1 level are likely.\n",
+         {"None", "None", "None", "None"}, {"MINOR", "G1", "S1", "None"}},
+        // the older wording still reads
+        {"Space weather for the past 24 hours has been minor.\n"
+         "Space weather for the next 24 hours is expected to be strong.\n"
+         "Radio blackouts reaching the R3 level are expected.\n",
+         {"MINOR", "None", "None", "None"}, {"STRONG", "None", "None", "R3"}},
+    };
+    for (const Case& c : cases) {
+        const auto b = parseWWV(QByteArray("Solar flux 140 and estimated planetary A-index 7.\n"
+                                           "The estimated planetary K-index at 0900 UTC on 2 May was 1.67.\n\n")
+                                + c.text);
+        ASSERT_TRUE(b) << c.text;
+        EXPECT_EQ((QStringList{b->spaceWeather, b->geoStorms, b->solarStorms, b->radioBlackouts}),
+                  (QStringList{c.past[0], c.past[1], c.past[2], c.past[3]}))
+            << c.text;
+        EXPECT_EQ((QStringList{b->spaceWeatherF, b->geoStormsF, b->solarStormsF, b->radioBlackoutsF}),
+                  (QStringList{c.next[0], c.next[1], c.next[2], c.next[3]}))
+            << c.text;
+    }
+}
+
+TEST(WWVBulletin, IndicesWithoutLevelsLeaveBothColumns)
+{
+    const auto b = parseWWV("Solar flux 140 and estimated planetary A-index 7.\n"
+                            "The estimated planetary K-index at 0900 UTC was 1.\n");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->flux, "140");
+    EXPECT_EQ(b->kIndex, "1.00");
+    EXPECT_FALSE(b->hasPast);
+    EXPECT_FALSE(b->hasForecast);
 }
 
 // ---------------------------------------------------------------- daily solar indices
@@ -195,19 +285,47 @@ TEST(DailySolarIndices, NegativeNumberShowsUnavailable)
 
 // ---------------------------------------------------------------- ACE
 
-TEST(AceSolarWind, FirstDataLineOnly)
+TEST(AceSolarWind, NewestGoodRecord)
 {
-    const std::optional<SolarWind> w = firstSolarWind(fixture("ace-swepam.txt"));
+    // The written list runs newest first.
+    const std::optional<SolarWind> w = newestSolarWind(fixture("ace-swepam.txt"));
     ASSERT_TRUE(w);
     EXPECT_EQ(solarWindLine(*w), "Solar wind: 389.3 km/s  Density: 4.4 p/cc  Temperature: 113000 K");
 
-    const QString good = aceLine({{37, "0"}, {42, "     5.0"}, {53, "   400.0"}, {64, "  1.5e+05"}});
-    const QString bad = aceLine({{37, "9"}, {42, " -9999.9"}, {53, " -9999.9"}, {64, " -1.00e+05"}});
-    EXPECT_EQ(firstSolarWind(lines({"# heading", good}))->temperature, 150000);
-    EXPECT_FALSE(firstSolarWind(lines({bad, good})));     // a bad newest record is not passed over
-    EXPECT_FALSE(firstSolarWind(lines({good.left(36), good})));   // ends before the status
-    EXPECT_FALSE(firstSolarWind(fixture("ace-swepam-truncated.txt")));
-    EXPECT_FALSE(firstSolarWind("<html>404</html>"));
+    auto at = [](const char* time, const char* status, const char* density, const char* speed, const char* temp) {
+        QString l = aceLine({{37, status}, {42, density}, {53, speed}, {64, temp}});
+        return l.replace(QLatin1String("1200"), QLatin1String(time));
+    };
+    const QString older = at("1200", "0", "     5.0", "   400.0", "  1.5e+05");
+    const QString newer = at("1201", "0", "     6.0", "   410.0", "  1.6e+05");
+    const QString bad = at("1202", "9", " -9999.9", " -9999.9", " -1.00e+05");
+    EXPECT_EQ(newestSolarWind(lines({"# heading", older, newer}))->speed, 410);
+    EXPECT_EQ(newestSolarWind(lines({newer, older}))->speed, 410);
+    EXPECT_EQ(newestSolarWind(lines({older, newer, bad}))->speed, 410);   // a bad newest record is passed over
+    // Status 0 with the service's missing marks is no good record either.
+    EXPECT_EQ(newestSolarWind(lines({older, at("1203", "0", " -9999.9", "   420.0", "  1.6e+05")}))->speed, 400);
+    EXPECT_EQ(newestSolarWind(lines({older, at("1203", "0", "     6.0", " -9999.9", "  1.6e+05")}))->speed, 400);
+    EXPECT_EQ(newestSolarWind(lines({older, at("1203", "0", "     6.0", "   420.0", " -1.00e+05")}))->speed, 400);
+    EXPECT_EQ(newestSolarWind(lines({newer.left(36), older}))->speed, 400);   // ends before the status
+    EXPECT_FALSE(newestSolarWind(lines({bad, bad})));
+    EXPECT_FALSE(newestSolarWind(fixture("ace-swepam-truncated.txt")));
+    EXPECT_FALSE(newestSolarWind("<html>404</html>"));
+}
+
+TEST(AceSolarWind, RealListGivesItsNewestMinute)
+{
+    // Oldest first, opening with status-9 rows; the last line is 2053 UT.
+    const std::optional<SolarWind> w = newestSolarWind(realProduct("ace-swepam.2025-02-20.txt"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(solarWindLine(*w), "Solar wind: 420 km/s  Density: 0.5 p/cc  Temperature: 138000 K");
+}
+
+TEST(AceMagnetometer, RealListGivesItsNewestMinute)
+{
+    const MagResult r = readMagnetometer(realProduct("ace-magnetometer.2025-02-20.txt"));
+    ASSERT_TRUE(r.lastGood);
+    EXPECT_EQ(magFieldLine(*r.lastGood),
+              "Magnetic Field  Bx: 1.9  By: -4.4  Bz: -0.6  Bt: 4.8 nT  Lat: -6.8  Long: 293.6 deg");
 }
 
 TEST(AceMagnetometer, LastGoodRecordWins)
@@ -240,6 +358,10 @@ TEST(AceMagnetometer, BodiesWithoutAGoodRecord)
     const MagResult flagged = readMagnetometer(lines({bad, bad}));
     EXPECT_TRUE(flagged.usable);
     EXPECT_FALSE(flagged.lastGood);
+    // Status 0 carrying the missing mark is no good record.
+    const QString marked =
+        aceLine({{37, " 0"}, {41, "    1.0"}, {50, "   -4.5"}, {57, " -999.9"}, {66, "   14.1"}, {74, "  10.0"}, {81, "  20.0"}});
+    EXPECT_FALSE(readMagnetometer(lines({marked})).lastGood);
     // An error page, an empty body or cut-off records say nothing.
     for (const QByteArray& body : {QByteArray("<html>404</html>"), QByteArray(), fixture("ace-magnetometer-truncated.txt")})
         EXPECT_FALSE(readMagnetometer(body).usable) << body.constData();
@@ -290,4 +412,30 @@ TEST(LatestFlare, UnreadableDocumentsChangeNothing)
         EXPECT_EQ(x.currentClass, "B1.0");
         EXPECT_EQ(x.beginClass, "");
     }
+}
+
+// ---------------------------------------------------------------- status line
+
+TEST(UpdateStatusLine, NamesTheOldProductsAndFromWhenTheyAre)
+{
+    const QDateTime t0(QDate(2026, 3, 13), QTime(12, 5, 40), Qt::UTC);
+    UpdateStatus s;
+    EXPECT_EQ(s.text(t0), "");
+    for (int f = 0; f < UpdateStatus::FeedCount; ++f)
+        s.succeeded(UpdateStatus::Feed(f), t0);
+    s.succeeded(UpdateStatus::MagneticField, t0.addSecs(60));
+    EXPECT_EQ(s.text(t0), "");
+
+    s.failed(UpdateStatus::Bulletin, QStringLiteral("status 404"));
+    s.failed(UpdateStatus::XrayFlares, QStringLiteral("status 404"));
+    s.failed(UpdateStatus::MagneticField, QStringLiteral("Couldn't connect to server"));
+    EXPECT_EQ(s.text(t0.addSecs(600)),
+              "Update failed (status 404; Couldn't connect to server): bulletin, X-ray flares shown as of 12:05 UTC; "
+              "magnetic field shown as of 12:06 UTC.");
+    EXPECT_TRUE(s.failing(UpdateStatus::Bulletin));
+    EXPECT_EQ(s.lastGood(UpdateStatus::Bulletin), t0);   // a failure keeps the time of the last good one
+
+    s.succeeded(UpdateStatus::Bulletin, t0.addSecs(900));
+    s.succeeded(UpdateStatus::MagneticField, t0.addSecs(900));
+    EXPECT_EQ(s.text(t0.addDays(1)), "Update failed (status 404): X-ray flares shown as of 2026-03-13 12:05 UTC.");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The small product copies written for these tests (fixtures/).
+// The small product copies written for these tests (fixtures/) and the
+// agency's real products (conditions/fixtures/space-weather/).
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -7,5 +8,11 @@
 inline QByteArray fixture(const char* name)
 {
     QFile f(QStringLiteral(QM_CURRENT_FIXTURES "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QByteArray realProduct(const char* name)
+{
+    QFile f(QStringLiteral(QM_SPACE_WEATHER_FIXTURES "/") + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -36,6 +36,23 @@ void setTextSize(QWidget* w, int size)
 
 bool usable(const DownloadUrlSocketClass* s) { return s && s->theThread && s->theThread->ok(); }
 
+// Why a finished transfer brought nothing to read; empty when it worked.
+QString transferProblem(const DownloadUrlSocketClass* s)
+{
+    if (!s || !s->theThread)
+        return QStringLiteral("no transfer");
+    const DownloadUrlClass& t = *s->theThread;
+    if (t.e() != 0) {
+        const QString text = t.GetLastErrorText();
+        return text.isEmpty() ? QStringLiteral("transfer error %1").arg(t.e()) : text;
+    }
+    if (t.status() >= 400)
+        return QStringLiteral("status %1").arg(t.status());
+    return {};
+}
+
+const QString kUnreadable = QStringLiteral("the reply held no readable values");
+
 QString urlAt(int index)
 {
     const std::vector<QString>& list = qm::App()->urlList;
@@ -170,6 +187,9 @@ CurrentWindow::CurrentWindow() : QmWindow(QStringLiteral("CurrentWindow"), 6, QS
     ElectronButton3 = button("S W Alerts 1", 192, 206, 90);
     ElectronButton4 = button("S W Alerts 2", 335, 206, 90);
     ElectronButton5 = button("Alerts", 292, 472, 90);
+    StaticUpdateStatus = place(new QLabel(c), 20, 496, 490, 24);
+    StaticUpdateStatus->setWordWrap(true);
+    setTextSize(StaticUpdateStatus, 10);
 
     // Other windows find the controls by name (the propagation windows read StaticFlux).
     const std::pair<QObject*, const char*> controlNames[] = {
@@ -240,6 +260,7 @@ CurrentWindow::CurrentWindow() : QmWindow(QStringLiteral("CurrentWindow"), 6, QS
         {ElectronButton3, "ElectronButton3"},
         {ElectronButton4, "ElectronButton4"},
         {ElectronButton5, "ElectronButton5"},
+        {StaticUpdateStatus, "StaticUpdateStatus"},
     };
     for (const auto& [control, name] : controlNames)
         control->setObjectName(QLatin1String(name));
@@ -280,7 +301,10 @@ CurrentWindow::CurrentWindow() : QmWindow(QStringLiteral("CurrentWindow"), 6, QS
         connect(b, &QPushButton::clicked, this, handler);
 
     // The daily-data window hands over its sunspot number while this window is open.
-    connect(qm::App(), &App::dailySolarValues, this, [this](int64_t ssn, int64_t) { setSunspotNumber(ssn); });
+    connect(qm::App(), &App::dailySolarValues, this, [this](int64_t ssn, int64_t) {
+        setSunspotNumber(ssn);
+        updated(UpdateStatus::SunspotNumber);
+    });
 }
 
 CurrentWindow::~CurrentWindow() = default;
@@ -332,31 +356,37 @@ void CurrentWindow::CheckBoxPlayAlert_Action() { qm::App()->playAlertSound = Che
 
 void CurrentWindow::GetWWV()
 {
-    WWVDownloadUrlSocketClass->get(urlAt(kUrlGeophysicalAlert));
-    SolarDataDownloadUrlSocketClass->get(urlAt(kUrlDailySolarIndices));
+    fetch(WWVDownloadUrlSocketClass, urlAt(kUrlGeophysicalAlert), UpdateStatus::Bulletin);
+    fetch(SolarDataDownloadUrlSocketClass, urlAt(kUrlDailySolarIndices), UpdateStatus::SunspotNumber);
 }
 
 void CurrentWindow::WWVDownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* sender)
 {
     // A failed transfer or a page that is not the bulletin keeps what is shown.
     if (!usable(sender))
-        return;
+        return updated(UpdateStatus::Bulletin, transferProblem(sender));
     const std::optional<WWVBulletin> b = parseWWV(sender->theThread->str());
     if (!b)
-        return;
+        return updated(UpdateStatus::Bulletin, kUnreadable);
     StaticFlux->setText(b->flux);
     GlobalUpdateSolarFlux(StaticFlux->text());
     StaticAIndex->setText(b->aIndex);
     StaticKIndexTime->setText(b->kIndexTime);
     StaticKIndex->setText(b->kIndex);
-    StaticSpaceWeather->setText(b->spaceWeather);
-    StaticSpaceWeatherF->setText(b->spaceWeatherF);
-    StaticGeoStorms->setText(b->geoStorms);
-    StaticSolarStorms->setText(b->solarStorms);
-    StaticRadioBlackouts->setText(b->radioBlackouts);
-    StaticGeoStormsF->setText(b->geoStormsF);
-    StaticSolarStormsF->setText(b->solarStormsF);
-    StaticRadioBlackoutsF->setText(b->radioBlackoutsF);
+    // A column the bulletin says nothing about keeps its levels.
+    if (b->hasPast) {
+        StaticSpaceWeather->setText(b->spaceWeather);
+        StaticGeoStorms->setText(b->geoStorms);
+        StaticSolarStorms->setText(b->solarStorms);
+        StaticRadioBlackouts->setText(b->radioBlackouts);
+    }
+    if (b->hasForecast) {
+        StaticSpaceWeatherF->setText(b->spaceWeatherF);
+        StaticGeoStormsF->setText(b->geoStormsF);
+        StaticSolarStormsF->setText(b->solarStormsF);
+        StaticRadioBlackoutsF->setText(b->radioBlackoutsF);
+    }
+    updated(UpdateStatus::Bulletin);
 }
 
 void CurrentWindow::GlobalUpdateSolarFlux(const QString& fluxText)
@@ -372,12 +402,16 @@ void CurrentWindow::SolarDataDownloadUrlSocketClass_DataReady(DownloadUrlSocketC
 {
     if (usable(sender))
         ParseSolarData(sender->theThread->str());
+    else
+        updated(UpdateStatus::SunspotNumber, transferProblem(sender));
 }
 
 void CurrentWindow::ParseSolarData(const QByteArray& body)
 {
-    if (const std::optional<int64_t> n = lastSunspotNumber(body))
+    const std::optional<int64_t> n = lastSunspotNumber(body);
+    if (n)
         setSunspotNumber(*n);
+    updated(UpdateStatus::SunspotNumber, n ? QString() : kUnreadable);
 }
 
 void CurrentWindow::setSunspotNumber(int64_t n)
@@ -391,33 +425,40 @@ void CurrentWindow::setSunspotNumber(int64_t n)
 
 void CurrentWindow::GetACE()
 {
-    Ace1DownloadUrlSocketClass->get(urlAt(kUrlAceSolarWindList));
-    Ace2DownloadUrlSocketClass->get(urlAt(kUrlAceMagnetometerList));
+    fetch(Ace1DownloadUrlSocketClass, urlAt(kUrlAceSolarWindList), UpdateStatus::SolarWind);
+    fetch(Ace2DownloadUrlSocketClass, urlAt(kUrlAceMagnetometerList), UpdateStatus::MagneticField);
 }
 
 void CurrentWindow::Ace1DownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* sender)
 {
     if (usable(sender))
         ParseACEData(sender->theThread->str());
+    else
+        updated(UpdateStatus::SolarWind, transferProblem(sender));
 }
 
 void CurrentWindow::Ace2DownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* sender)
 {
     if (usable(sender))
         ParseMagData(sender->theThread->str());
+    else
+        updated(UpdateStatus::MagneticField, transferProblem(sender));
 }
 
 void CurrentWindow::ParseACEData(const QByteArray& body)
 {
-    if (const std::optional<SolarWind> w = firstSolarWind(body))
+    const std::optional<SolarWind> w = newestSolarWind(body);
+    if (w)
         StaticACE->setText(solarWindLine(*w));
+    updated(UpdateStatus::SolarWind, w ? QString() : kUnreadable);
 }
 
 void CurrentWindow::ParseMagData(const QByteArray& body)
 {
     const MagResult r = readMagnetometer(body);
     if (!r.usable)
-        return;
+        return updated(UpdateStatus::MagneticField, kUnreadable);
+    updated(UpdateStatus::MagneticField);
     if (!r.lastGood) {
         StaticACEMag->setText(QLatin1String(kNoMagneticData));
         return;
@@ -434,13 +475,18 @@ void CurrentWindow::ParseMagData(const QByteArray& body)
 void CurrentWindow::GetFlux()
 {
     if (qm::App()->internetAlive)
-        GoesFlaresDataSocket->get(spaceWeatherUrl("/json/goes/primary/xray-flares-latest.json"));
+        fetch(GoesFlaresDataSocket, spaceWeatherUrl("/json/goes/primary/xray-flares-latest.json"),
+              UpdateStatus::XrayFlares);
 }
 
 void CurrentWindow::GoesFlaresDataSocket_DataReady(DownloadUrlSocketClass* sender)
 {
-    if (usable(sender) && goesData && readLatestFlare(sender->theThread->str(), *goesData))
-        UpdateFluxInfo();
+    if (!usable(sender))
+        return updated(UpdateStatus::XrayFlares, transferProblem(sender));
+    if (!goesData || !readLatestFlare(sender->theThread->str(), *goesData))
+        return updated(UpdateStatus::XrayFlares, kUnreadable);
+    UpdateFluxInfo();
+    updated(UpdateStatus::XrayFlares);
 }
 
 void CurrentWindow::UpdateFluxInfo()
@@ -454,6 +500,28 @@ void CurrentWindow::UpdateFluxInfo()
     Static12MaxFlux->setText(goesData->maxClass);
     Static12MaxTime->setText(goesData->maxTime);
     currentFlux12 = goesData->currentClass;
+}
+
+// ---------------------------------------------------------------- status line
+
+void CurrentWindow::fetch(DownloadUrlSocketClass* socket, const QString& url, UpdateStatus::Feed feed)
+{
+    // The new request replaces one still running, which will never report.
+    if (socket->theThread && !socket->theThread->done())
+        updated(feed, QStringLiteral("no answer from the server"));
+    socket->get(url);
+}
+
+void CurrentWindow::updated(UpdateStatus::Feed feed, const QString& problem)
+{
+    const QDateTime now = qm::Clock::nowUtc();
+    if (problem.isEmpty())
+        updateStatus_.succeeded(feed, now);
+    else
+        updateStatus_.failed(feed, problem);
+    const QString text = updateStatus_.text(now);
+    StaticUpdateStatus->setText(text);
+    StaticUpdateStatus->setToolTip(text);
 }
 
 // ---------------------------------------------------------------- alarms, clock, tile

@@ -7,6 +7,7 @@
 #include "app/ui/QmWindow.h"
 #include "conditions/current/core/Alarms.h"
 #include "conditions/current/core/GoesXrayClass.h"
+#include "conditions/current/core/UpdateStatus.h"
 
 #include <cstdint>
 #include <memory>
@@ -141,6 +142,8 @@ public:
     QPushButton* ElectronButton3;
     QPushButton* ElectronButton4;
     QPushButton* ElectronButton5;
+    // Says which products could not be updated and from when their values are.
+    QLabel* StaticUpdateStatus;
 
 protected:
     void Event_Open() override;
@@ -152,6 +155,12 @@ private:
     void ParseSolarData(const QByteArray& body);
     void ParseACEData(const QByteArray& body);
     void ParseMagData(const QByteArray& body);
+    // Starts a product's download; one that is still running counts as failed.
+    void fetch(DownloadUrlSocketClass* socket, const QString& url, qm::conditions::UpdateStatus::Feed feed);
+    // Records how a product's update went and shows it on the status line.
+    void updated(qm::conditions::UpdateStatus::Feed feed, const QString& problem = QString());
+
+    qm::conditions::UpdateStatus updateStatus_;
 };
 
 // Registers the window class with the application.

@@ -21,7 +21,11 @@ std::optional<AlertRow> ParseFields(const QJsonObject& alert)
 {
     AlertRow row;
     row.productId = stringOf(alert, QStringLiteral("product_id"));
-    row.lines = stringOf(alert, QStringLiteral("message")).split(QStringLiteral("\r\n"));
+    // Messages mix CR LF with bare LF (and could hold a bare CR): every one ends a line.
+    QString message = stringOf(alert, QStringLiteral("message"));
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    row.lines = message.split(QLatin1Char('\n'));
     int target = -1;
     for (int j = 0; j < row.lines.size(); ++j) {
         const QString& line = row.lines[j];

@@ -17,7 +17,7 @@ struct AlertRow {
     QString code;        // after "Space Weather Message Code: "
     QString issueTime;   // after "Issue Time: ", verbatim
     QString headline;    // the line two below the "Issue Time: " line
-    QStringList lines;   // the message split at CR LF
+    QStringList lines;   // the message split at its line ends (CR LF, LF or CR)
 };
 
 // The row of one alert object, or nothing when one of the four values is missing.

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -29,6 +31,14 @@ namespace {
 QByteArray fixture(const char* name)
 {
     QFile f(QStringLiteral(QM_REPORTS_FIXTURES "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+// The agency's products as it published them.
+QByteArray realProduct(const char* name)
+{
+    QFile f(QStringLiteral(QM_SPACE_WEATHER_FIXTURES "/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }
@@ -370,6 +380,34 @@ TEST_F(TextWindowTest, FailedProductsKeepTheirTextAndAStalledOneDoesNotFreeze)
     EXPECT_EQ(w->TextDisplay->toPlainText(), QString::fromUtf8(first[2]));
 }
 
+TEST_F(TextWindowTest, WideTablesKeepTheirColumnsAndScrollSideways)
+{
+    serveProducts("v1");
+    // The agency's own bulletins where we have them.
+    const std::pair<int, const char*> real[] = {
+        {9, "wwv.2026-08-20.txt"}, {53, "27-day-outlook.2026-08-10.txt"},
+        {56, "daily-geomagnetic-indices.2026-11-04.txt"}, {58, "daily-solar-indices.2026-08-20.txt"},
+        {84, "3-day-forecast.2026-08-01.txt"},
+    };
+    for (const auto& [index, name] : real)
+        product(index, QStringLiteral("/text/product-%1.txt").arg(index), realProduct(name));
+    app->dispatchMenu(QStringLiteral("WindowsReports"));
+    auto* w = qobject_cast<TextWindow*>(app->existingWindow(QStringLiteral("TextWindow")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }, 15000));
+    EXPECT_TRUE(QFontInfo(w->TextDisplay->font()).fixedPitch()) << QFontInfo(w->TextDisplay->font()).family().toStdString();
+    EXPECT_EQ(w->TextDisplay->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_NE(w->TextDisplay->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // Row 4: the daily geomagnetic table, 111 columns wide, in a 620-pixel window.
+    w->URLPopup->setCurrentIndex(4);
+    const QByteArray geomag = realProduct("daily-geomagnetic-indices.2026-11-04.txt");
+    EXPECT_EQ(w->TextDisplay->toPlainText(), QString::fromUtf8(geomag));
+    // Lines run past the right edge instead of wrapping.
+    EXPECT_TRUE(waitFor([w] { return w->TextDisplay->horizontalScrollBar()->maximum() > 0; }));
+    EXPECT_TRUE(waitFor([w] { return w->TextDisplay->horizontalScrollBar()->isVisibleTo(w); })) << w->isVisible();
+}
+
 // ---------------------------------------------------------------- alerts list
 
 class AlertsWindowTest : public ReportWindowsTest {
@@ -422,6 +460,30 @@ TEST_F(AlertsWindowTest, ListsCodeTimeAndHeadlineAndShowsTheMessage)
     w->DoUpdate();
     ASSERT_TRUE(waitFor([w] { return w->Listbox2->topLevelItemCount() == 0; }));
     EXPECT_TRUE(w->StatusText->text().startsWith("Alerts as of"));
+}
+
+TEST_F(AlertsWindowTest, RealAlertsGiveOneLineRows)
+{
+    // Message bodies of 2026 mix CR LF with bare LF.
+    srv->serve("/products/alerts.json", realProduct("alerts.2026-08-01.json"));
+    AlertsWindow* w = pressAlertsButton();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitFor([w] { return w->Listbox2->topLevelItemCount() == 118; }));
+    EXPECT_EQ(row(w, 0), (QStringList{"P11W", "WARPX1", "2026 Jul 31 2154 UTC",
+                                      "EXTENDED WARNING: Proton 10MeV Integral Flux above 10pfu expected"}));
+    for (int i = 0; i < w->Listbox2->topLevelItemCount(); ++i)
+        for (const QString& cell : row(w, i))
+            ASSERT_FALSE(cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) << i;
+    // Rows as high as one line of text: the window shows many at once.
+    const QRect first = w->Listbox2->visualItemRect(w->Listbox2->topLevelItem(0));
+    EXPECT_LT(first.height(), 2 * w->Listbox2->fontMetrics().height());
+
+    w->Listbox2->setCurrentItem(w->Listbox2->topLevelItem(0));
+    EXPECT_EQ(w->TextArea1->toPlainText(),
+              "Space Weather Message Code: WARPX1\nSerial Number: 630\nIssue Time: 2026 Jul 31 2154 UTC\n\n"
+              "EXTENDED WARNING: Proton 10MeV Integral Flux above 10pfu expected\nExtension to Serial Number: 629\n"
+              "Valid From: 2026 Jul 31 1335 UTC\nNow Valid Until: 2026 Aug 01 1200 UTC\n"
+              "Warning Condition: Persistence\n\n\nNOAA Scale: S1 - Minor\n");
 }
 
 TEST_F(AlertsWindowTest, BrokenDownloadsKeepTheListAndSaySo)

@@ -24,6 +24,14 @@ QByteArray fixture(const char* name)
     return f.readAll();
 }
 
+// The agency's products as it published them.
+QByteArray realProduct(const char* name)
+{
+    QFile f(QStringLiteral(QM_SPACE_WEATHER_FIXTURES "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
 QString shortDate(int y, int m, int d) { return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat); }
 
 // Paints the chart on a 754 x 60 field, as the daily-data window does, so the tips know the pitch.
@@ -134,6 +142,30 @@ TEST(DailyIndices, ChartColours)
     EXPECT_EQ(kIndexColour(9), QColor(198, 7, 0));
     EXPECT_EQ(kIndexColour(12), QColor(255, 0, 0));   // kept within the colour range
     EXPECT_EQ(kIndexColour(-1), QColor(0, 227, 0));
+}
+
+TEST(DailyIndices, RealBulletinsReadAsPublished)
+{
+    const std::vector<SolarDay> solar = ParseSolarData(realProduct("daily-solar-indices.2026-08-20.txt"));
+    ASSERT_EQ(solar.size(), 30u);
+    const SolarDay& s = solar.back();
+    EXPECT_EQ((std::vector<int64_t>{s.year, s.month, s.day, s.flux, s.ssn, s.cFlares, s.mFlares, s.xFlares}),
+              (std::vector<int64_t>{2026, 8, 19, 126, 78, 18, 1, 0}));
+
+    // Station values not in yet are glued together ("-1-1-1"); planetary K
+    // values not in yet are -1.00, the charts' mark for "no value".
+    const std::vector<GeomagDay> geomag = ParseGeomagneticData(realProduct("daily-geomagnetic-indices.2026-11-04.txt"));
+    ASSERT_EQ(geomag.size(), 30u);
+    EXPECT_EQ(geomag[28].a, 5);
+    EXPECT_EQ(geomag[28].k, (std::array<double, 8>{0.67, 1.67, 2.00, 1.67, 0.67, 1.33, 1.67, 1.33}));
+    EXPECT_EQ(geomag[29].a, 8);
+    EXPECT_EQ(geomag[29].k, (std::array<double, 8>{2.33, 2.67, 3.33, 2.33, -1, -1, -1, -1}));
+    StripChartModel a, k;
+    FillGeomagneticCharts(geomag, a, k);
+    paintOnce(k);
+    const double lastBar = double(k.barWidth) * double(k.numEntries - 1) + 1;
+    EXPECT_EQ(k.tipAt(lastBar).kind, StripChartModel::TipKind::Unchanged);   // no value shown for it
+    EXPECT_EQ(k.tipAt(lastBar - 4 * k.barWidth).kind, StripChartModel::TipKind::Entry);
 }
 
 TEST(DailyCharts, FixtureFillsTheFiveCharts)
@@ -340,6 +372,33 @@ TEST(AlertsProduct, FixtureRows)
     EXPECT_EQ((*rows)[1].code, "ALTEF3");
     EXPECT_EQ((*rows)[2].headline, "WATCH: Geomagnetic Storm Category G1 Predicted");
     EXPECT_EQ(messageText({"a", "", "b"}), "a\n\nb\n");
+}
+
+TEST(AlertsProduct, RealProductMixesLineEnds)
+{
+    // Bodies of 2026 mix CR LF with bare LF: each ends a line.
+    const auto rows = ParseAlertsData(realProduct("alerts.2026-08-01.json"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 118u);
+    const AlertRow& r = (*rows)[0];
+    EXPECT_EQ(r.productId, "P11W");
+    EXPECT_EQ(r.code, "WARPX1");
+    EXPECT_EQ(r.issueTime, "2026 Jul 31 2154 UTC");
+    EXPECT_EQ(r.headline, "EXTENDED WARNING: Proton 10MeV Integral Flux above 10pfu expected");
+    EXPECT_EQ(r.lines, (QStringList{"Space Weather Message Code: WARPX1", "Serial Number: 630",
+                                    "Issue Time: 2026 Jul 31 2154 UTC", "",
+                                    "EXTENDED WARNING: Proton 10MeV Integral Flux above 10pfu expected",
+                                    "Extension to Serial Number: 629", "Valid From: 2026 Jul 31 1335 UTC",
+                                    "Now Valid Until: 2026 Aug 01 1200 UTC", "Warning Condition: Persistence", "", "",
+                                    "NOAA Scale: S1 - Minor"}));
+    for (const AlertRow& row : *rows)
+        for (const QString& v : {row.productId, row.code, row.issueTime, row.headline})
+            EXPECT_FALSE(v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r'))) << v.toStdString();
+    // A bare CR ends a line too.
+    const auto cr = ParseFields(QJsonObject{{"product_id", "K05A"},
+                                            {"message", "Space Weather Message Code: ALTK05\rIssue Time: T1\r\rHEAD"}});
+    ASSERT_TRUE(cr);
+    EXPECT_EQ(cr->headline, "HEAD");
 }
 
 TEST(AlertsProduct, RowsNeedAllFourValues)

@@ -5,6 +5,8 @@
 #include "conditions/reports/ui/ReportFetch.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -34,14 +36,21 @@ TextWindow::TextWindow() : QmWindow(QStringLiteral("TextWindow"), 5, QStringLite
     ReloadButton->setFocusPolicy(Qt::NoFocus);
 
     TextDisplay = new QPlainTextEdit(c);
+    // The bulletins are tables in fixed columns: a fixed-width font, lines
+    // never wrapped, and a horizontal scroll bar for the wide ones.
     QFont courier(QStringLiteral("Courier"));
     courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
     courier.setPixelSize(12);
+    if (!QFontInfo(courier).fixedPitch()) {
+        courier = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        courier.setPixelSize(12);
+    }
     TextDisplay->setFont(courier);
     // Typing never changes a bulletin; selecting and copying still work.
     TextDisplay->setReadOnly(true);
-    TextDisplay->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    TextDisplay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextDisplay->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextDisplay->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TextDisplay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette pal = TextDisplay->palette();
     pal.setColor(QPalette::Base, Qt::white);
