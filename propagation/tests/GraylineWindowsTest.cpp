@@ -158,6 +158,20 @@ TEST_F(GraylineWindows, OpensAtTheCurrentUtcMoment)
     EXPECT_EQ(w->beacons.numBeacons, 18);
 }
 
+TEST_F(GraylineWindows, OpenedFromTheMenuAndByTheReceiversWindowCommand)
+{
+    app->dispatchMenu(QStringLiteral("WindowsGrayline"));
+    auto* w = app->existingWindow(QStringLiteral("GraylineWindow"));
+    ASSERT_NE(w, nullptr);
+    w->close();
+    app->GotSdrDxString(QStringLiteral("openwindow:grayline"));
+    ASSERT_NE(app->existingWindow(QStringLiteral("GraylineWindow")), nullptr);
+    app->GotSdrDxString(QStringLiteral("closewindow:grayline"));
+    EXPECT_EQ(app->existingWindow(QStringLiteral("GraylineWindow")), nullptr);
+    app->dispatchMenu(QStringLiteral("WindowsAzimuthalProjectionMap"));
+    EXPECT_NE(app->existingWindow(QStringLiteral("WindowAzimuthal")), nullptr);
+}
+
 TEST_F(GraylineWindows, CalcAppliesTheTypedDateAndTime)
 {
     GraylineWindow* w = grayline();
