@@ -18,7 +18,9 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kCos102 = -0.20791169081775934;   // sun 12 degrees below the horizon
 constexpr double kCos168 = -0.9781476007338057;    // 12 degrees from the antisolar point
 
-const std::array<QColor, kPathColourCount>& pathColours()
+} // namespace
+
+const std::array<QColor, kPathColourCount>& pathColors()
 {
     static const std::array<QColor, kPathColourCount> colours{{
         {255, 255, 255}, {230, 25, 75}, {60, 180, 75}, {255, 255, 25}, {0, 130, 200}, {245, 130, 48},
@@ -27,6 +29,8 @@ const std::array<QColor, kPathColourCount>& pathColours()
     }};
     return colours;
 }
+
+namespace {
 
 bool isGiven(double v) { return v != kNoPosition && v != 0; }
 
@@ -46,14 +50,14 @@ int shadeLevel(double c)
 QColor shortPathColour(int index)
 {
     if (index >= 0 && index < kPathColourCount)
-        return pathColours()[size_t(index)];
+        return pathColors()[size_t(index)];
     return QColor(255, 255, 255);
 }
 
 QColor longPathColour(int index)
 {
     if (index >= 0 && index < kPathColourCount) {
-        const QColor c = pathColours()[size_t(index)];
+        const QColor c = pathColors()[size_t(index)];
         return QColor(int(c.red() * 0.333), int(c.green() * 0.333), int(c.blue() * 0.333));
     }
     return QColor(85, 85, 85);
@@ -242,29 +246,43 @@ const QImage& GraylineRenderer::compose(const GraylineFrame& frame)
     }
     if (frame.drawPaths && !frame.targets.empty()) {
         QPainter p(&mapBuf_);
-        const auto drawPath = [&](const PathTarget& t, const QColor& colour, bool longPath) {
-            QPen pen(colour);
-            pen.setWidth(2);
-            pen.setCapStyle(Qt::SquareCap);
-            p.setPen(pen);
-            const std::vector<QLineF> lines = pathSegments(frame.homeLat, frame.homeLon, t.lat, t.lon, longPath);
-            p.drawLines(lines.data(), int(lines.size()));
-        };
-        for (size_t i = 0; i < frame.targets.size(); ++i) {
-            const PathTarget& t = frame.targets[i];
-            if (t.hasPath)
-                drawPath(t, shortPathColour(int(i)), false);
-            // The marker, path or not, at the target's whole pixel.
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 5, 5));
-            const double xm = std::trunc(mapX(t.lon)), ym = std::trunc(mapY(t.lat));
-            p.drawEllipse(QRectF(xm - 3, ym - 3, 7, 7));
-        }
-        for (size_t i = 0; i < frame.targets.size(); ++i)
-            if (frame.targets[i].hasPath)
-                drawPath(frame.targets[i], longPathColour(int(i)), true);
+        DrawGreatCircle(p, frame);
+        DrawLongPath(p, frame);
     }
     return mapBuf_;
+}
+
+namespace {
+void drawPath(QPainter& p, const GraylineFrame& frame, const PathTarget& t, const QColor& colour, bool longPath)
+{
+    QPen pen(colour);
+    pen.setWidth(2);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    const std::vector<QLineF> lines = pathSegments(frame.homeLat, frame.homeLon, t.lat, t.lon, longPath);
+    p.drawLines(lines.data(), int(lines.size()));
+}
+} // namespace
+
+void GraylineRenderer::DrawGreatCircle(QPainter& p, const GraylineFrame& frame)
+{
+    for (size_t i = 0; i < frame.targets.size(); ++i) {
+        const PathTarget& t = frame.targets[i];
+        if (t.hasPath)
+            drawPath(p, frame, t, shortPathColour(int(i)), false);
+        // The marker, path or not, at the target's whole pixel.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 5, 5));
+        const double xm = std::trunc(mapX(t.lon)), ym = std::trunc(mapY(t.lat));
+        p.drawEllipse(QRectF(xm - 3, ym - 3, 7, 7));
+    }
+}
+
+void GraylineRenderer::DrawLongPath(QPainter& p, const GraylineFrame& frame)
+{
+    for (size_t i = 0; i < frame.targets.size(); ++i)
+        if (frame.targets[i].hasPath)
+            drawPath(p, frame, frame.targets[i], longPathColour(int(i)), true);
 }
 
 } // namespace qm::prop::grayline

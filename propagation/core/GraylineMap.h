@@ -10,7 +10,10 @@
 #include <QLineF>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <vector>
+
+class QPainter;
 
 namespace qm::prop::grayline {
 
@@ -27,9 +30,12 @@ inline double mapY(double lat) { return 256 - kYPerDegree * lat; }
 int shadeLevel(double c);
 
 // Path colours by target index: short path, and the dimmed long path.
+constexpr int kPathColourCount = 17;
+// The 17 colours of the paths to stations 0 to 16.
+const std::array<QColor, kPathColourCount>& pathColors();
+// Short path: pathColors, white beyond them; long path: each part times 0.333, grey 85 beyond.
 QColor shortPathColour(int index);
 QColor longPathColour(int index);
-constexpr int kPathColourCount = 17;
 
 // One target of the path drawing.
 struct PathTarget {
@@ -90,6 +96,10 @@ public:
     // Base map, markers, the shading blended over them (85 parts map, 170
     // parts shading), then the paths on top. Returns the composed map.
     const QImage& compose(const GraylineFrame& frame);
+
+    // The short paths with their target markers, and the long paths, into the map.
+    static void DrawGreatCircle(QPainter& p, const GraylineFrame& frame);
+    static void DrawLongPath(QPainter& p, const GraylineFrame& frame);
 
     const QImage& shading() const { return pic_; }
     const QImage& mapBuf() const { return mapBuf_; }
