@@ -370,3 +370,28 @@ TEST(BeaconSchedule, ReceiverFrequenciesSelectPopupRows)
     EXPECT_EQ(freqItemsHz(QString::fromLatin1("freq:21150000\0", 14)), std::vector<double>{21150000});
     EXPECT_TRUE(freqItemsHz(QStringLiteral("mode:3|frequency:1")).empty());
 }
+
+TEST(GraylineRenderer, BeaconLabelSideFollowsTheHemisphere)
+{
+    QImage grey(720, 512, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    GraylineRenderer r(grey);
+    r.recomputeShading(0, 0);   // full day around (0, 0): the label box blends to a light grey
+    GraylineFrame frame;
+    frame.homeLat = -60;
+    frame.homeLon = -150;
+    frame.beaconName = QStringLiteral("CS3B");
+    const auto boxRightOf = [&](double lon) {
+        frame.beaconLat = 10;
+        frame.beaconLon = lon;
+        const QImage& out = r.compose(frame);
+        const int xb = int(mapX(lon)), yb = int(mapY(10));
+        // Inside the white box, 12 pixels to one side of the dot.
+        const QColor right = out.pixelColor(xb + 12, yb + 6);
+        const QColor left = out.pixelColor(xb - 12, yb + 6);
+        EXPECT_NE(right, left);
+        return right.red() > left.red();
+    };
+    EXPECT_TRUE(boxRightOf(0));     // xb = 360: to the right
+    EXPECT_FALSE(boxRightOf(0.5));  // xb = 361: to the left
+}
