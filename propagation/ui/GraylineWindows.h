@@ -1,0 +1,3 @@
+#pragma once
+// Registers GraylineWindow and WindowAzimuthal with the application.
+void registerGraylineWindows();
