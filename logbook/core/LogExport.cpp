@@ -6,6 +6,7 @@
 #include "app/core/TextUtil.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <sqlite3.h>
 
@@ -20,37 +21,56 @@ QString ZapSomeChars(const QString& text)
     return s;
 }
 
-namespace {
-QString dayField(const QString& stored)
-{
-    const QDate d = storedDay(stored);
-    return d.isValid() ? qm::yearMonthDay(d.year(), d.month(), d.day()) : QString();
-}
+class ExportFormats {
+public:
+    MemoFormat hhmm{QStringLiteral("0000")};
+    MemoFormat tenth{QStringLiteral("#####.0")};
+    // Latitude and longitude keep their sign.
+    MemoFormat degrees{QStringLiteral("-#####.0000")};
 
-QString setDateField(const QString& stored, const QLocale& locale)
-{
-    const QDate d = storedDay(stored);
-    return d.isValid() && d.year() > 1920 ? qm::dateFieldText(d, locale) : QString();
-}
+    // Sent and QSL: the short date of a day after 1920, else empty.
+    QString setDate(const QString& stored, const QLocale& locale)
+    {
+        const QDate d = storedDay(stored);
+        if (!d.isValid() || d.year() <= 1920)
+            return {};
+        auto it = dates_.constFind(d);
+        if (it != dates_.constEnd())
+            return *it;
+        if (dates_.size() > 4096)
+            dates_.clear();
+        return *dates_.insert(d, qm::dateFieldText(d, locale));
+    }
+
+private:
+    QHash<QDate, QString> dates_;
+};
+
+namespace {
+QString dayField(const QString& stored) { return storedDay(stored).isValid() ? stored.left(10) : QString(); }
 } // namespace
 
 QStringList exportFields(Band band, const LogRecord& r, const QLocale& locale)
 {
+    ExportFormats f;
+    return exportFields(band, r, locale, f);
+}
+
+QStringList exportFields(Band band, const LogRecord& r, const QLocale& locale, ExportFormats& f)
+{
     const QString id = QString::number(r.id);
     const QString date = dayField(r.date);
-    const QString utc = qm::formatNumber(double(r.utc), QStringLiteral("0000"));
-    const QString end = qm::formatNumber(double(r.end), QStringLiteral("0000"));
-    const QString freq = qm::formatNumber(r.freq, QStringLiteral("#####.0"));
-    const QString sent = setDateField(r.sent, locale);
-    const QString qsl = setDateField(r.qsl, locale);
+    const QString utc = f.hhmm(double(r.utc));
+    const QString end = f.hhmm(double(r.end));
+    const QString freq = f.tenth(r.freq);
+    const QString sent = f.setDate(r.sent, locale);
+    const QString qsl = f.setDate(r.qsl, locale);
     if (band == Band::Shortwave)
         return {id, firstChars(r.station, 36), firstChars(r.type, 36), date, utc, end, freq,
                 firstChars(r.country, 26), firstChars(r.sio, 6), sent, qsl, r.details, r.notes};
-    // Latitude and longitude keep their sign.
     return {id, firstChars(r.station, 36), date, utc, end, freq, firstChars(r.city, 36), firstChars(r.state, 6),
-            firstChars(r.country, 26), firstChars(r.sio, 6), qm::formatNumber(r.watts, QStringLiteral("#####.0")),
-            qm::formatNumber(r.latitude, QStringLiteral("-#####.0000")),
-            qm::formatNumber(r.longitude, QStringLiteral("-#####.0000")), sent, qsl, r.details, r.notes};
+            firstChars(r.country, 26), firstChars(r.sio, 6), f.tenth(r.watts), f.degrees(r.latitude),
+            f.degrees(r.longitude), sent, qsl, r.details, r.notes};
 }
 
 ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& locale, QString* message)
@@ -83,16 +103,18 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
     const Band band = store.band();
     QByteArray line = exportHeadings(band).join(QLatin1Char('\t')).toUtf8() + '\n';
     bool writeOk = file.write(line) == line.size();
-    const bool queryOk = writeOk && store.selectAll(
+    ExportFormats formats;
+    const bool queryOk = writeOk && store.select(
+                                        QStringLiteral("SELECT * FROM Loggings"), {},
                                         [&](const LogRecord& r) {
-                                            QStringList fields = exportFields(band, r, locale);
+                                            QStringList fields = exportFields(band, r, locale, formats);
                                             for (QString& f : fields)
                                                 f = ZapSomeChars(f);
                                             line = fields.join(QLatin1Char('\t')).toUtf8() + '\n';
                                             writeOk = file.write(line) == line.size();
                                             return writeOk;
                                         },
-                                        &error);
+                                        &error, LogStore::Read::NoNumberTexts);
     if (!writeOk)
         return writeFailed(file.errorString());
     if (!queryOk) {

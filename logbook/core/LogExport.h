@@ -17,6 +17,10 @@ QString ZapSomeChars(const QString& text);
 // written in the locale's short date form when their year is after 1920.
 QStringList exportFields(Band band, const LogRecord& r, const QLocale& locale = QLocale());
 
+// The same with the formatted texts made once per value.
+class ExportFormats;
+QStringList exportFields(Band band, const LogRecord& r, const QLocale& locale, ExportFormats& formats);
+
 enum class ExportResult { Written, QueryFailed, WriteFailed };
 
 // Writes every entry of the store to path through a temporary file and a

@@ -108,28 +108,48 @@ QString firstChars(const QString& s, int n)
 
 QString qslMarks(const QString& sent, const QString& qsl)
 {
+    static const QString marks[4] = {QStringLiteral("   "), QStringLiteral("  R"), QStringLiteral("S  "),
+                                     QStringLiteral("S R")};
     const QDate s = storedDay(sent);
     const QDate q = storedDay(qsl);
-    QString marks = s.isValid() && s.year() > 1910 ? QStringLiteral("S ") : QStringLiteral("  ");
-    marks += q.isValid() && q.year() > 1910 ? QLatin1Char('R') : QLatin1Char(' ');
-    return marks;
+    return marks[(s.isValid() && s.year() > 1910 ? 2 : 0) + (q.isValid() && q.year() > 1910 ? 1 : 0)];
+}
+
+QString MemoFormat::operator()(double value)
+{
+    auto it = texts_.constFind(value);
+    if (it != texts_.constEnd())
+        return *it;
+    if (texts_.size() > 4096)
+        texts_.clear();
+    return *texts_.insert(value, qm::formatNumber(value, pattern_));
 }
 
 namespace {
-QString dayText(const QString& stored)
-{
-    const QDate d = storedDay(stored);
-    return d.isValid() ? qm::yearMonthDay(d.year(), d.month(), d.day()) : QString();
-}
+// A stored date that reads as a day begins with its year-month-day text.
+QString dayText(const QString& stored) { return storedDay(stored).isValid() ? stored.left(10) : QString(); }
+
+struct CellFormats {
+    MemoFormat hhmm{QStringLiteral("0000")};
+    MemoFormat tenth{QStringLiteral("#####.0")};
+};
+
+QStringList rowCells(Band band, const LogRecord& r, const Home& home, CellFormats& f);
 } // namespace
 
 QStringList rowCells(Band band, const LogRecord& r, const Home& home)
 {
+    CellFormats f;
+    return rowCells(band, r, home, f);
+}
+
+namespace {
+QStringList rowCells(Band band, const LogRecord& r, const Home& home, CellFormats& f)
+{
     QStringList cells;
     cells.reserve(13);
-    cells << QString::number(r.id) << dayText(r.date) << qm::formatNumber(double(r.utc), QStringLiteral("0000"))
-          << qm::formatNumber(double(r.end), QStringLiteral("0000"))
-          << qm::formatNumber(r.freq, QStringLiteral("#####.0"));
+    cells << QString::number(r.id) << dayText(r.date) << f.hhmm(double(r.utc)) << f.hhmm(double(r.end))
+          << f.tenth(r.freq);
     if (band == Band::Shortwave) {
         cells << firstChars(r.mode, 6) << firstChars(r.sio, 6) << firstChars(r.station, 36)
               << firstChars(r.country, 26) << firstChars(r.type, 6) << qslMarks(r.sent, r.qsl);
@@ -142,10 +162,10 @@ QStringList rowCells(Band band, const LogRecord& r, const Home& home)
                               QStringLiteral("0"));
     }
     cells << firstChars(r.sio, 6) << firstChars(r.station, 36) << firstChars(r.city, 36) << firstChars(r.state, 6)
-          << firstChars(r.country, 26) << qm::formatNumber(r.watts, QStringLiteral("#####.0")) << km
-          << qslMarks(r.sent, r.qsl);
+          << firstChars(r.country, 26) << f.tenth(r.watts) << km << qslMarks(r.sent, r.qsl);
     return cells;
 }
+} // namespace
 
 QStringList errorRow(Band band)
 {
@@ -164,17 +184,18 @@ FillResult fillRows(LogStore& store, const SearchCriteria& c, int64_t rowId, con
     const Band band = store.band();
     const Query q = buildQuery(band, c);
     const RowTests tests(c, dates, locale);
+    CellFormats formats;
     result.ok = store.select(
         q.sql, q.params,
         [&](const LogRecord& r) {
             if (!tests.passes(r))
                 return true;
-            result.rows.push_back(rowCells(band, r, home));
+            result.rows.push_back(rowCells(band, r, home, formats));
             if (r.id == rowId)
                 result.scrollTarget = int(result.rows.size()) - 1;
             return true;
         },
-        &result.error);
+        &result.error, LogStore::Read::Brief);
     if (!result.ok) {
         result.rows = {errorRow(band)};
         result.scrollTarget = 0;

@@ -5,6 +5,7 @@
 #include "LogDate.h"
 #include "LogStore.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,18 @@ private:
 QString firstChars(const QString& s, int n);
 // "S R", "S  ", "  R" or three blanks: a Sent or QSL date after 1910.
 QString qslMarks(const QString& sent, const QString& qsl);
+
+// A number pattern that formats each value once: logbooks repeat their
+// times, frequencies and powers.
+class MemoFormat {
+public:
+    explicit MemoFormat(QString pattern) : pattern_(std::move(pattern)) {}
+    QString operator()(double value);
+
+private:
+    QString pattern_;
+    QHash<double, QString> texts_;
+};
 
 struct Home {
     double latitude = 0;

@@ -105,7 +105,7 @@ struct ColumnMap {
         }
     }
 
-    LogRecord read(sqlite3_stmt* st) const
+    LogRecord read(sqlite3_stmt* st, LogStore::Read read) const
     {
         LogRecord r;
         r.id = intAt(st, at[ID]);
@@ -123,13 +123,17 @@ struct ColumnMap {
         r.watts = doubleAt(st, at[Watts]);
         r.latitude = doubleAt(st, at[Latitude]);
         r.longitude = doubleAt(st, at[Longitude]);
-        r.wattsText = textAt(st, at[Watts]);
-        r.latitudeText = textAt(st, at[Latitude]);
-        r.longitudeText = textAt(st, at[Longitude]);
         r.sent = textAt(st, at[Sent]);
         r.qsl = textAt(st, at[QSL]);
-        r.details = bytesAt(st, at[Details]);
-        r.notes = bytesAt(st, at[Notes]);
+        if (read == LogStore::Read::Whole) {
+            r.wattsText = textAt(st, at[Watts]);
+            r.latitudeText = textAt(st, at[Latitude]);
+            r.longitudeText = textAt(st, at[Longitude]);
+        }
+        if (read != LogStore::Read::Brief) {
+            r.details = bytesAt(st, at[Details]);
+            r.notes = bytesAt(st, at[Notes]);
+        }
         return r;
     }
 };
@@ -330,7 +334,7 @@ std::optional<LogRecord> LogStore::record(int64_t id, QString* error)
 }
 
 bool LogStore::select(const QString& sql, const QVariantList& params,
-                      const std::function<bool(const LogRecord&)>& each, QString* error)
+                      const std::function<bool(const LogRecord&)>& each, QString* error, Read read)
 {
     Statement st(db_, sql);
     if (!st.ok()) {
@@ -362,7 +366,7 @@ bool LogStore::select(const QString& sql, const QVariantList& params,
                 *error = lastError();
             return false;
         }
-        if (!each(map.read(st.get())))
+        if (!each(map.read(st.get(), read)))
             return true;
     }
 }

@@ -81,8 +81,11 @@ public:
     // Runs a SELECT (text with ? placeholders and their values, bound as text
     // or numbers) and hands every row to each; each returns false to stop.
     // False with SQLite's message when the statement fails.
+    // Brief leaves out what a list row does not show: Details, Notes and
+    // the texts of Watts, Latitude and Longitude; NoNumberTexts only those texts.
+    enum class Read { Whole, NoNumberTexts, Brief };
     bool select(const QString& sql, const QVariantList& params, const std::function<bool(const LogRecord&)>& each,
-                QString* error = nullptr);
+                QString* error = nullptr, Read read = Read::Whole);
     bool selectAll(const std::function<bool(const LogRecord&)>& each, QString* error = nullptr)
     {
         return select(QStringLiteral("SELECT * FROM Loggings"), {}, each, error);
