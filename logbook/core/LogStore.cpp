@@ -1,0 +1,374 @@
+#include "LogStore.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace qm::logbook {
+
+QString dateTimeText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDate storedDay(const QString& text)
+{
+    // "YYYY-MM-DD", optionally followed by a blank or "T" and a time.
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return {};
+    if (text.size() > 10 && text[10] != QLatin1Char(' ') && text[10] != QLatin1Char('T'))
+        return {};
+    int v[3] = {0, 0, 0};
+    const int start[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = start[k]; i < start[k] + len[k]; ++i) {
+            const QChar c = text[i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+            v[k] = v[k] * 10 + (c.unicode() - '0');
+        }
+    const QDate d(v[0], v[1], v[2]);
+    return d.isValid() ? d : QDate();
+}
+
+namespace {
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray s = sql.toUtf8();
+        rc_ = db ? sqlite3_prepare_v2(db, s.constData(), int(s.size()), &st_, nullptr) : SQLITE_MISUSE;
+    }
+    ~Statement() { sqlite3_finalize(st_); }
+    bool ok() const { return rc_ == SQLITE_OK && st_; }
+    sqlite3_stmt* get() const { return st_; }
+
+    // Keeps the bytes alive until the statement is done (SQLITE_TRANSIENT copies anyway).
+    void bindText(int i, const QString& v)
+    {
+        const QByteArray b = v.toUtf8();
+        sqlite3_bind_text(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    void bindBlob(int i, const QString& v)
+    {
+        const QByteArray b = v.toUtf8();
+        sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    void bindInt(int i, int64_t v) { sqlite3_bind_int64(st_, i, v); }
+    void bindDouble(int i, double v) { sqlite3_bind_double(st_, i, v); }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+QString textAt(sqlite3_stmt* st, int i)
+{
+    if (i < 0)
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+// A text stored either as a BLOB of UTF-8 bytes (insert) or as text (update).
+QString bytesAt(sqlite3_stmt* st, int i)
+{
+    if (i < 0)
+        return {};
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+int64_t intAt(sqlite3_stmt* st, int i) { return i < 0 ? 0 : sqlite3_column_int64(st, i); }
+double doubleAt(sqlite3_stmt* st, int i) { return i < 0 ? 0 : sqlite3_column_double(st, i); }
+
+// Where each known column lies in a result (-1 when absent).
+struct ColumnMap {
+    enum Field { ID, Date, UTC, End, Freq, Mode, SIO, Station, City, State, Country, Type, Watts, Latitude,
+                 Longitude, Sent, QSL, Details, Notes, Count };
+    int at[Count];
+
+    explicit ColumnMap(sqlite3_stmt* st)
+    {
+        static const char* const names[Count] = {"ID", "Date", "UTC", "End", "Freq", "Mode", "SIO",
+                                                 "Station", "City", "State", "Country", "Type", "Watts",
+                                                 "Latitude", "Longitude", "Sent", "QSL", "Details", "Notes"};
+        for (int& a : at)
+            a = -1;
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            const char* name = sqlite3_column_name(st, c);
+            for (int f = 0; f < Count; ++f)
+                if (at[f] < 0 && name && sqlite3_stricmp(name, names[f]) == 0)
+                    at[f] = c;
+        }
+    }
+
+    LogRecord read(sqlite3_stmt* st, LogStore::Read read) const
+    {
+        LogRecord r;
+        r.id = intAt(st, at[ID]);
+        r.date = textAt(st, at[Date]);
+        r.utc = intAt(st, at[UTC]);
+        r.end = intAt(st, at[End]);
+        r.freq = doubleAt(st, at[Freq]);
+        r.mode = textAt(st, at[Mode]);
+        r.sio = textAt(st, at[SIO]);
+        r.station = textAt(st, at[Station]);
+        r.city = textAt(st, at[City]);
+        r.state = textAt(st, at[State]);
+        r.country = textAt(st, at[Country]);
+        r.type = textAt(st, at[Type]);
+        r.watts = doubleAt(st, at[Watts]);
+        r.latitude = doubleAt(st, at[Latitude]);
+        r.longitude = doubleAt(st, at[Longitude]);
+        r.sent = textAt(st, at[Sent]);
+        r.qsl = textAt(st, at[QSL]);
+        if (read == LogStore::Read::Whole) {
+            r.wattsText = textAt(st, at[Watts]);
+            r.latitudeText = textAt(st, at[Latitude]);
+            r.longitudeText = textAt(st, at[Longitude]);
+        }
+        if (read != LogStore::Read::Brief) {
+            r.details = bytesAt(st, at[Details]);
+            r.notes = bytesAt(st, at[Notes]);
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+LogStore::LogStore(Band band) : band_(band) {}
+
+LogStore::~LogStore() { sqlite3_close_v2(db_); }
+
+void LogStore::setBusyTimeout(int ms)
+{
+    busyMs_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+QString LogStore::lastError() const
+{
+    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database is open");
+}
+
+bool LogStore::exec(const char* sql, QString* error)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = msg ? QString::fromUtf8(msg) : lastError();
+    sqlite3_free(msg);
+    return false;
+}
+
+LogStore::OpenResult LogStore::open(const QString& path, QString* error)
+{
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_ = path;
+    const bool exists = QFileInfo::exists(path);
+    const QByteArray p = path.toUtf8();
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(p.constData(), &db, flags, nullptr);
+    auto fail = [&](OpenResult r) {
+        if (error)
+            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return r;
+    };
+    if (rc != SQLITE_OK)
+        return fail(exists ? OpenResult::ConnectionError : OpenResult::CreateError);
+    sqlite3_busy_timeout(db, busyMs_);
+    // SQLite opens lazily: reading the schema is what finds a file that is no database.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(exists ? OpenResult::ConnectionError : OpenResult::CreateError);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    db_ = db;
+    if (exists)
+        return OpenResult::Opened;
+    const QByteArray create = createTableSql(band_).toUtf8();
+    if (!exec(create.constData(), error))
+        return OpenResult::CreateError;
+    return OpenResult::Created;
+}
+
+std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
+{
+    if (!db_) {
+        if (error)
+            *error = lastError();
+        return std::nullopt;
+    }
+    if (!exec("BEGIN TRANSACTION", error))
+        return std::nullopt;
+    const bool sw = band_ == Band::Shortwave;
+    const QString sql = sw ? QStringLiteral("INSERT INTO Loggings (Date, UTC, End, Freq, Mode, SIO, Station, Country, "
+                                            "Type, Sent, QSL, Details, Notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                           : QStringLiteral("INSERT INTO Loggings (Date, UTC, End, Freq, SIO, Station, City, State, "
+                                            "Country, Watts, Latitude, Longitude, Sent, QSL, Details, Notes) "
+                                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    int64_t id = 0;
+    bool ok = false;
+    {
+        Statement st(db_, sql);
+        if (st.ok()) {
+            int i = 1;
+            st.bindText(i++, dateTimeText(QDateTime(e.date.date(), QTime(0, 0))));
+            st.bindInt(i++, e.utc);
+            st.bindInt(i++, e.end);
+            st.bindDouble(i++, e.freq);
+            if (sw) {
+                for (const QString* s : {&e.mode, &e.sio, &e.station, &e.country, &e.type})
+                    st.bindText(i++, *s);
+            } else {
+                for (const QString* s : {&e.sio, &e.station, &e.city, &e.state, &e.country, &e.watts, &e.latitude,
+                                         &e.longitude})
+                    st.bindText(i++, *s);
+            }
+            st.bindText(i++, dateTimeText(e.sent));
+            st.bindText(i++, dateTimeText(e.qsl));
+            st.bindBlob(i++, e.details);
+            st.bindBlob(i++, e.notes);
+            ok = sqlite3_step(st.get()) == SQLITE_DONE;
+            id = sqlite3_last_insert_rowid(db_);
+        }
+    }
+    if (ok)
+        ok = exec("COMMIT", error);
+    else if (error)
+        *error = lastError();
+    if (!ok) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return std::nullopt;
+    }
+    return id;
+}
+
+LogStore::UpdateResult LogStore::update(int64_t id, const LogEntry& e, QString* error)
+{
+    {
+        Statement find(db_, QStringLiteral("SELECT ID FROM Loggings WHERE ID=?"));
+        if (!find.ok()) {
+            if (error)
+                *error = lastError();
+            return UpdateResult::NotFound;
+        }
+        find.bindInt(1, id);
+        if (sqlite3_step(find.get()) != SQLITE_ROW) {
+            if (error)
+                *error = lastError();
+            return UpdateResult::NotFound;
+        }
+    }
+    const bool sw = band_ == Band::Shortwave;
+    const QString sql =
+        sw ? QStringLiteral("UPDATE Loggings SET Date=?, UTC=?, End=?, Freq=?, Mode=?, SIO=?, Station=?, Country=?, "
+                            "Type=?, Sent=?, QSL=?, Details=?, Notes=? WHERE ID=?")
+           : QStringLiteral("UPDATE Loggings SET Date=?, UTC=?, End=?, Freq=?, SIO=?, Station=?, City=?, State=?, "
+                            "Country=?, Watts=?, Latitude=?, Longitude=?, Sent=?, QSL=?, Details=?, Notes=? "
+                            "WHERE ID=?");
+    Statement st(db_, sql);
+    if (!st.ok()) {
+        if (error)
+            *error = lastError();
+        return UpdateResult::EditError;
+    }
+    int i = 1;
+    st.bindText(i++, dateTimeText(QDateTime(e.date.date(), QTime(0, 0))));
+    st.bindInt(i++, e.utc);
+    st.bindInt(i++, e.end);
+    st.bindDouble(i++, e.freq);
+    if (sw) {
+        for (const QString* s : {&e.mode, &e.sio, &e.station, &e.country, &e.type})
+            st.bindText(i++, *s);
+    } else {
+        for (const QString* s :
+             {&e.sio, &e.station, &e.city, &e.state, &e.country, &e.watts, &e.latitude, &e.longitude})
+            st.bindText(i++, *s);
+    }
+    st.bindText(i++, dateTimeText(e.sent));
+    st.bindText(i++, dateTimeText(e.qsl));
+    // The update stores Details and Notes as text values.
+    st.bindText(i++, e.details);
+    st.bindText(i++, e.notes);
+    st.bindInt(i++, id);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) {
+        if (error)
+            *error = lastError();
+        return UpdateResult::UpdateError;
+    }
+    return UpdateResult::Updated;
+}
+
+bool LogStore::remove(int64_t id, QString* error)
+{
+    Statement st(db_, QStringLiteral("DELETE FROM Loggings WHERE ID=?"));
+    if (st.ok()) {
+        st.bindInt(1, id);
+        if (sqlite3_step(st.get()) == SQLITE_DONE)
+            return true;
+    }
+    if (error)
+        *error = lastError();
+    return false;
+}
+
+std::optional<LogRecord> LogStore::record(int64_t id, QString* error)
+{
+    std::optional<LogRecord> found;
+    select(QStringLiteral("SELECT * FROM Loggings WHERE ID=?"), {QVariant::fromValue<qint64>(id)},
+           [&](const LogRecord& r) {
+               found = r;
+               return false;
+           },
+           error);
+    return found;
+}
+
+bool LogStore::select(const QString& sql, const QVariantList& params,
+                      const std::function<bool(const LogRecord&)>& each, QString* error, Read read)
+{
+    Statement st(db_, sql);
+    if (!st.ok()) {
+        if (error)
+            *error = lastError();
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            st.bindInt(i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            st.bindDouble(i + 1, v.toDouble());
+            break;
+        default:
+            st.bindText(i + 1, v.toString());
+        }
+    }
+    const ColumnMap map(st.get());
+    for (;;) {
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW) {
+            if (error)
+                *error = lastError();
+            return false;
+        }
+        if (!each(map.read(st.get(), read)))
+            return true;
+    }
+}
+
+} // namespace qm::logbook
