@@ -40,11 +40,11 @@ QByteArray toMacRoman(const QString& s)
 
 QString fromMacRoman(const QByteArray& b)
 {
-    QString out;
-    out.reserve(b.size());
-    for (char ch : b) {
-        auto u = static_cast<unsigned char>(ch);
-        out.append(u < 0x80 ? QChar(u) : QChar(kMacRomanHigh[u - 0x80]));
+    QString out(b.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        auto u = static_cast<unsigned char>(b[i]);
+        d[i] = u < 0x80 ? QChar(u) : QChar(kMacRomanHigh[u - 0x80]);
     }
     return out;
 }

@@ -8,7 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringConverter>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace qm::sked {
@@ -28,34 +29,67 @@ void ScheduleEntries::clear()
     uteArray.clear();
 }
 
+namespace {
+
+// The number a field begins with: optional blanks, sign, digits, and a
+// decimal point followed by digits; 0 when it begins with none.
+double fieldValue(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    while (i < n && t[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    double v = 0;
+    bool digits = false;
+    while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
+        v = v * 10 + (t[i].unicode() - '0');
+        digits = true;
+        ++i;
+    }
+    if (i + 1 < n && t[i] == QLatin1Char('.') && t[i + 1].unicode() >= '0' && t[i + 1].unicode() <= '9') {
+        double scale = 0.1;
+        for (++i; i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9'; ++i, scale /= 10)
+            v += (t[i].unicode() - '0') * scale;
+        digits = true;
+    }
+    if (!digits)
+        return 0;
+    return negative ? -v : v;
+}
+
+} // namespace
+
 void ScheduleEntries::appendLine(const QString& line)
 {
     // Fields 1 to 8; a field the line does not reach is empty.
-    QString f[8];
+    QStringView f[8];
+    const QStringView l(line);
     int field = 0;
     qsizetype start = 0;
-    const qsizetype n = line.size();
     while (field < 8) {
-        qsizetype semi = line.indexOf(QLatin1Char(';'), start);
+        const qsizetype semi = l.indexOf(QLatin1Char(';'), start);
         if (semi < 0) {
-            f[field++] = line.mid(start);
+            f[field++] = l.mid(start);
             break;
         }
-        f[field++] = line.mid(start, semi - start);
+        f[field++] = l.mid(start, semi - start);
         start = semi + 1;
-        if (start > n)
-            break;
     }
-    freqArray.push_back(static_cast<int64_t>(leadingNumber(f[0])));
-    timeArray.push_back(f[1]);
-    daysArray.push_back(f[2]);
-    ituArray.push_back(f[3]);
-    stationArray.push_back(f[4]);
-    langArray.push_back(f[5]);
-    targetArray.push_back(f[6]);
-    transmitterArray.push_back(f[7]);
-    startTimeArray.push_back(static_cast<int64_t>(leadingNumber(f[1].left(4))));
-    endTimeArray.push_back(static_cast<int64_t>(leadingNumber(f[1].right(4))));
+    freqArray.push_back(static_cast<int64_t>(fieldValue(f[0])));
+    timeArray.push_back(f[1].toString());
+    daysArray.push_back(f[2].toString());
+    ituArray.push_back(f[3].toString());
+    stationArray.push_back(f[4].toString());
+    langArray.push_back(f[5].toString());
+    targetArray.push_back(f[6].toString());
+    transmitterArray.push_back(f[7].toString());
+    startTimeArray.push_back(static_cast<int64_t>(fieldValue(f[1].left(4))));
+    endTimeArray.push_back(static_cast<int64_t>(fieldValue(f[1].right(4))));
 }
 
 void ScheduleEntries::appendLines(const QStringList& lines)
@@ -75,6 +109,35 @@ void ScheduleEntries::appendLines(const QStringList& lines)
         appendLine(l);
 }
 
+namespace {
+bool isValidUtf8(const QByteArray& b)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int more = 0;
+        if (c < 0x80)
+            more = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3;
+        else
+            return false;
+        if (i + more >= n + (more ? 0 : 1) && more)
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += 1 + more;
+    }
+    return true;
+}
+} // namespace
+
 QString decodeScheduleText(const QByteArray& bytes)
 {
     bool high = false;
@@ -91,10 +154,8 @@ QString decodeScheduleText(const QByteArray& bytes)
     }
     if (!high)
         return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
     return c1 ? fromMacRoman(bytes) : QString::fromLatin1(bytes);
 }
 
@@ -184,10 +245,143 @@ bool readFile(const QString& path, QByteArray* out)
 }
 } // namespace
 
+namespace {
+
+enum class Codec { Latin1, MacRoman, Utf8 };
+
+Codec detectCodec(const QByteArray& bytes)
+{
+    bool high = false, c1 = false;
+    for (char ch : bytes) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 0x80) {
+            high = true;
+            if (u < 0xA0) {
+                c1 = true;
+                break;
+            }
+        }
+    }
+    if (!high)
+        return Codec::Latin1;
+    if (isValidUtf8(bytes))
+        return Codec::Utf8;
+    return c1 ? Codec::MacRoman : Codec::Latin1;
+}
+
+// The lines of a file as byte ranges (the same cut as splitTextLines);
+// decoding line by line spares a copy of the whole text.
+struct Range {
+    qsizetype start, length;
+};
+std::vector<Range> byteLines(const QByteArray& b)
+{
+    std::vector<Range> lines;
+    lines.reserve(size_t(b.size() / 40 + 1));
+    const char* p = b.constData();
+    const qsizetype n = b.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r') {
+            lines.push_back({start, i - start});
+            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.push_back({start, n - start});
+    return lines;
+}
+
+QString decodeField(const char* p, qsizetype n, Codec c)
+{
+    if (n == 0)
+        return {};
+    switch (c) {
+    case Codec::Utf8:
+        return QString::fromUtf8(p, n);
+    case Codec::MacRoman:
+        return fromMacRoman(QByteArray::fromRawData(p, n));
+    case Codec::Latin1:
+        break;
+    }
+    return QString::fromLatin1(p, n);
+}
+
+// One line's entry straight from its bytes: ';' is one byte in every
+// encoding here, so the fields can be cut before they are decoded.
+void appendByteLine(ScheduleEntries& e, const char* p, qsizetype n, Codec c)
+{
+    const char* f[8] = {};
+    qsizetype len[8] = {};
+    int field = 0;
+    qsizetype start = 0;
+    while (field < 8) {
+        const void* hit = start < n ? std::memchr(p + start, ';', size_t(n - start)) : nullptr;
+        const qsizetype semi = hit ? static_cast<const char*>(hit) - p : -1;
+        f[field] = p + start;
+        if (semi < 0) {
+            len[field++] = n - start;
+            break;
+        }
+        len[field++] = semi - start;
+        start = semi + 1;
+    }
+    const QString time = decodeField(f[1], len[1], c);
+    e.freqArray.push_back(static_cast<int64_t>(fieldValue(QString::fromLatin1(f[0], std::min<qsizetype>(len[0], 32)))));
+    e.startTimeArray.push_back(static_cast<int64_t>(fieldValue(QStringView(time).left(4))));
+    e.endTimeArray.push_back(static_cast<int64_t>(fieldValue(QStringView(time).right(4))));
+    e.timeArray.push_back(time);
+    e.daysArray.push_back(decodeField(f[2], len[2], c));
+    e.ituArray.push_back(decodeField(f[3], len[3], c));
+    e.stationArray.push_back(decodeField(f[4], len[4], c));
+    e.langArray.push_back(decodeField(f[5], len[5], c));
+    e.targetArray.push_back(decodeField(f[6], len[6], c));
+    e.transmitterArray.push_back(decodeField(f[7], len[7], c));
+}
+
+bool blank(const QByteArray& b, Range r)
+{
+    for (qsizetype i = 0; i < r.length; ++i)
+        if (!QChar::isSpace(static_cast<unsigned char>(b[r.start + i])))
+            return false;
+    return true;
+}
+
+// Appends the entries of a file's bytes; a main schedule skips its header
+// line and a blank last line.
+void appendFileEntries(ScheduleEntries& e, const QByteArray& bytes, bool mainSchedule)
+{
+    const Codec codec = detectCodec(bytes);
+    std::vector<Range> lines = byteLines(bytes);
+    size_t first = 0, end = lines.size();
+    if (mainSchedule) {
+        first = std::min<size_t>(1, end);
+        if (end > first && blank(bytes, lines[end - 1]))
+            --end;
+    }
+    const size_t want = e.size() + (end - first);
+    e.freqArray.reserve(want);
+    e.timeArray.reserve(want);
+    e.daysArray.reserve(want);
+    e.ituArray.reserve(want);
+    e.stationArray.reserve(want);
+    e.langArray.reserve(want);
+    e.targetArray.reserve(want);
+    e.transmitterArray.reserve(want);
+    e.startTimeArray.reserve(want);
+    e.endTimeArray.reserve(want);
+    for (size_t i = first; i < end; ++i)
+        appendByteLine(e, bytes.constData() + lines[i].start, lines[i].length, codec);
+}
+
+} // namespace
+
 ScheduleEntries parseMainSchedule(const QByteArray& bytes)
 {
     ScheduleEntries e;
-    e.appendLines(mainScheduleLines(bytes));
+    appendFileEntries(e, bytes, true);
     FindUtes(e);
     return e;
 }
@@ -212,13 +406,13 @@ ScheduleLoad loadSchedule()
     load.mainFile = main;
     QByteArray bytes;
     if (readFile(main, &bytes)) {
-        load.entries.appendLines(mainScheduleLines(bytes));
+        appendFileEntries(load.entries, bytes, true);
         load.entries.updateDate = QFileInfo(main).lastModified();
     }
     const QString user = userFilePath();
     if (!user.isEmpty() && readFile(user, &bytes)) {
         load.userFile = user;
-        load.entries.appendLines(userScheduleLines(bytes));
+        appendFileEntries(load.entries, bytes, false);
     }
     FindUtes(load.entries);
     return load;

@@ -56,7 +56,11 @@ const std::vector<const char*>& uteKeywords() { return kKeywords; }
 bool MightBeAUte(const QString& stationName)
 {
     // Keywords are ASCII: any other character becomes '?', which none holds.
-    const QByteArray name = stationName.toLower().toLatin1();
+    QByteArray name(stationName.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < stationName.size(); ++i) {
+        const char16_t u = stationName.at(i).unicode();
+        name[i] = u < 0x80 ? char(u >= 'A' && u <= 'Z' ? u + 32 : u) : '?';
+    }
     const Buckets& b = buckets();
     const char* s = name.constData();
     const size_t n = size_t(name.size());
