@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -212,11 +213,22 @@ TEST_F(ScheduleWindowTest, FiltersBandsSortAndSearch)
     EXPECT_LT(onNow, 86);
     EXPECT_FALSE(column(w, 0).contains("Radio Later"));
 
-    // The minute changes: the on-now list follows the clock.
+    // A search result stands while the minute lasts; the next minute brings
+    // the on-now list back at the same scroll position.
+    w->TextFieldSearch1->setText("voice");
+    w->PushButtonSearch->click();
+    EXPECT_EQ(w->listModel->rowCount(), 1);
+    Clock::setForTest([] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0, 59), Qt::UTC); });
+    w->SetCurrentUTC();
+    EXPECT_EQ(w->listModel->rowCount(), 1);
+    w->PushButtonAll->click();
+    w->ListboxSWBC->verticalScrollBar()->setValue(3);
     Clock::setForTest([] { return QDateTime(QDate(2026, 3, 1), QTime(1, 30), Qt::UTC); });
     w->SetCurrentUTC();
     EXPECT_TRUE(column(w, 0).contains("Radio Later"));
+    EXPECT_EQ(w->firstVisibleRow(), 3);
     EXPECT_TRUE(w->windowTitle().endsWith("UTC: 0130"));
+    w->TextFieldSearch1->clear();
     Clock::setForTest([] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC); });
     w->CheckBoxOnlyDisplayStationsOnNow->click();
     EXPECT_EQ(w->listModel->rowCount(), 86);
