@@ -413,6 +413,17 @@ TEST_F(ScheduleWindowTest, UpdateDownload)
     EXPECT_FALSE(QFileInfo::exists(sked::workingCopyPath()));
     closeWindow(w);
 
+    // A reply without a "0" names no version: nothing is downloaded.
+    srv.serve("/sked/sked_ver.txt", "12");
+    srv.clearRequests();
+    w = open();
+    ASSERT_TRUE(srv.waitForRequests(1));
+    rigtest::spin(300);
+    EXPECT_EQ(srv.requests().size(), 1u);
+    EXPECT_TRUE(w->downloadedVersion.isEmpty());
+    closeWindow(w);
+    srv.serve("/sked/sked_ver.txt", "0123");
+
     // Another version: the working copy byte for byte, the notice, the version, a reload.
     app->prefsLastSWBCSkedVersion = 7;
     srv.clearRequests();
