@@ -76,7 +76,7 @@ int greyFromDb(double dB)
 }
 
 std::optional<QImage> computeShadeLayer(const GridInputs& in, const MapPredictor& predict,
-                                        const std::atomic<bool>* cancel, int threads)
+                                        const StopCheck& stop, int threads)
 {
     QImage pic(kMapWidth, kMapHeight, QImage::Format_RGB32);
     // Taken once: the threads below write disjoint rows through it.
@@ -93,14 +93,14 @@ std::optional<QImage> computeShadeLayer(const GridInputs& in, const MapPredictor
         PropagationBlock block;
         int64_t hops = 0;
         for (int row = firstRow; row < kRows - 1; row += rowStep) {
-            if ((cancel && cancel->load(std::memory_order_relaxed)) || stopped.load(std::memory_order_relaxed)) {
-                stopped.store(true);
-                return;
-            }
             const int Y = 256 - kCell * row;
             const double lat = sampleLatitude(Y);
             auto* lines = reinterpret_cast<QRgb*>(bits) + qsizetype(kCell * row) * stride;
             for (int col = 0; col < kColumns - 1; ++col) {
+                if (stopped.load(std::memory_order_relaxed) || (stop && stop())) {
+                    stopped.store(true);
+                    return;
+                }
                 const int X = -360 + kCell * col;
                 const double lon = sampleLongitude(X, in.homeLon);
                 const double dB =

@@ -71,8 +71,10 @@ struct GridInputs {
     double homeLon = 0;
     double dBOffset = 0;
 };
+// stop is asked before every prediction.
+using StopCheck = std::function<bool()>;
 std::optional<QImage> computeShadeLayer(const GridInputs& in, const MapPredictor& predict,
-                                        const std::atomic<bool>* cancel = nullptr, int threads = 1);
+                                        const StopCheck& stop = {}, int threads = 1);
 
 // The world picture brought to 720 x 512, 32 bits per pixel (a blank picture
 // for a null one).

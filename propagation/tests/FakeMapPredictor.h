@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@ class FakeMapPredictor {
 public:
     struct Call {
         double month, day, hour, flux, freq, latA, lonA, latB, lonB, dBtx;
+        std::thread::id thread;
     };
 
     double value = 0;
@@ -29,6 +31,8 @@ public:
     std::function<double(double lat, double lon)> byPlace;
     // Time each prediction takes.
     std::chrono::microseconds delay{0};
+    // Thrown by every prediction when set (a missing prediction entry).
+    bool fail = false;
 
     qm::prop::mufmap::MapPredictor predictor()
     {
@@ -37,11 +41,13 @@ public:
             const qm::prop::PathRequest r = qm::prop::requestFromBlock(block);
             Call c{get(block, qm::prop::PropagationBlock::Month), get(block, qm::prop::PropagationBlock::Day),
                    get(block, qm::prop::PropagationBlock::Hour),  get(block, qm::prop::PropagationBlock::Flux),
-                   r.freqMHz, r.latA, r.lonA, r.latB, r.lonB, r.txDbw};
+                   r.freqMHz, r.latA, r.lonA, r.latB, r.lonB, r.txDbw, std::this_thread::get_id()};
             {
                 std::lock_guard<std::mutex> lock(s->m);
                 s->calls.push_back(c);
             }
+            if (fail)
+                throw std::runtime_error("prediction entry not found");
             if (delay.count() > 0)
                 std::this_thread::sleep_for(delay);
             h = hops;

@@ -164,9 +164,13 @@ TEST(MufMapGrid, ShadeLayerAndBlend)
 TEST(MufMapGrid, CancelledGridGivesNothing)
 {
     qm::test::FakeMapPredictor fake;
-    std::atomic<bool> cancel{true};
-    EXPECT_FALSE(computeShadeLayer(GridInputs{params(), 0, 0, 0}, fake.predictor(), &cancel).has_value());
+    EXPECT_FALSE(computeShadeLayer(GridInputs{params(), 0, 0, 0}, fake.predictor(), [] { return true; }).has_value());
     EXPECT_TRUE(fake.calls().empty());
+    // Stopped part-way, by any of the threads.
+    std::atomic<int> asked{0};
+    const auto stop = [&asked] { return ++asked > 500; };
+    EXPECT_FALSE(computeShadeLayer(GridInputs{params(), 0, 0, 0}, fake.predictor(), stop, 3).has_value());
+    EXPECT_LT(fake.callCount(), size_t(600));
 }
 
 TEST(MufMapFit, KeepsProportionsFromTheTopLeft)
@@ -240,8 +244,8 @@ TEST(MufMapGrid, SharedAmongThreadsGivesTheSameLayerAndPassesErrorsOn)
     qm::test::FakeMapPredictor fake;
     fake.byPlace = [](double lat, double lon) { return lat / 3 + lon / 7; };
     const GridInputs in{params(), 40, -75.5, 0};
-    const auto one = computeShadeLayer(in, fake.predictor(), nullptr, 1);
-    const auto four = computeShadeLayer(in, fake.predictor(), nullptr, 4);
+    const auto one = computeShadeLayer(in, fake.predictor(), {}, 1);
+    const auto four = computeShadeLayer(in, fake.predictor(), {}, 4);
     ASSERT_TRUE(one && four);
     EXPECT_EQ(*one, *four);
     EXPECT_EQ(fake.callCount(), size_t(2 * 180 * 128));
@@ -249,5 +253,5 @@ TEST(MufMapGrid, SharedAmongThreadsGivesTheSameLayerAndPassesErrorsOn)
     const MapPredictor failing = [](const QByteArray&, int64_t&) -> double {
         throw std::runtime_error("prediction entry missing");
     };
-    EXPECT_THROW(computeShadeLayer(in, failing, nullptr, 4), std::runtime_error);
+    EXPECT_THROW(computeShadeLayer(in, failing, {}, 4), std::runtime_error);
 }

@@ -1,0 +1,11 @@
+#include "PropagationMapWindows.h"
+
+#include "MufMapWindow.h"
+#include "app/ui/App.h"
+
+void registerPropagationMapWindows()
+{
+    using namespace qm::prop;
+    ::App* app = qm::App();
+    app->registerWindowClass(QStringLiteral("MufMapWindow"), [] { return new MufMapWindow; });
+}
