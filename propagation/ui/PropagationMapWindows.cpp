@@ -1,5 +1,6 @@
 #include "PropagationMapWindows.h"
 
+#include "MUFCalcWindow.h"
 #include "MufMapWindow.h"
 #include "app/ui/App.h"
 
@@ -8,4 +9,5 @@ void registerPropagationMapWindows()
     using namespace qm::prop;
     ::App* app = qm::App();
     app->registerWindowClass(QStringLiteral("MufMapWindow"), [] { return new MufMapWindow; });
+    app->registerWindowClass(QStringLiteral("MUFCalcWindow"), [] { return new MUFCalcWindow; });
 }
