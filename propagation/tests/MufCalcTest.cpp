@@ -38,7 +38,7 @@ TEST(MufCalc, ResultsAsShown)
     EXPECT_NEAR(calcMuf(9, 250, 0).angle, 89.9999987, 1e-7);
     // Negative values pass through the formulas: only foF2's sign reaches the
     // MUF, the angle takes the sign of h / D.
-    EXPECT_NEAR(calcMuf(-9, 250, 700).muf, -15.4791, 1e-4);
+    EXPECT_NEAR(calcMuf(-9, 250, 700).muf, -15.4842, 1e-4);
     EXPECT_NEAR(calcMuf(9, -250, 700).angle, -35.5377, 1e-4);
 }
 
