@@ -213,7 +213,8 @@ void MufMapWindow::layoutControls()
     place(StaticText1, 80, 525, 35, 20);
     place(EditTime, 115, 524, 45, 22);
     place(StaticText3, 173, 525, 35, 20);
-    place(EditDate, 212, 523, 80, 22);
+    // A little wider than 80 pixels: a four-digit year must show whole.
+    place(EditDate, 212, 523, 92, 22);
     place(StaticText2, 307, 525, 35, 20);
     place(EditFreq, 346, 524, 30, 22);
     place(StaticText4, 402, 525, 30, 20);
