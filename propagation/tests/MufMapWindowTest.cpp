@@ -107,14 +107,21 @@ TEST_F(MufMapWindowTest, OpensAtTheUtcMomentWithTheCurrentFluxAndSharedFields)
     EXPECT_EQ(calls[0].lonA, -75.5);
     EXPECT_DOUBLE_EQ(calls[0].dBtx, 30);
 
-    // "Current" later that night.
+    // "Current" later that night, with the current-conditions window closed.
+    app->existingWindow(QStringLiteral("CurrentWindow"))->close();
+    QCoreApplication::processEvents();
+    qm::test::registerFakeCurrentWindow(QStringLiteral("171"));
+    w->EditFLUX->setText(QStringLiteral("90"));
     const QDateTime later(QDate(2024, 12, 31), QTime(23, 5), QTimeZone("America/New_York"));
     Clock::setForTest([later] { return later.toUTC(); });
     w->ButtonCurrent->click();
     w->waitForMap();
     EXPECT_EQ(w->EditTime->text(), "0405");
     EXPECT_EQ(w->time, 4);
+    EXPECT_NE(app->existingWindow(QStringLiteral("CurrentWindow")), nullptr);
+    EXPECT_EQ(w->EditFLUX->text(), "171");
     EXPECT_EQ(fake.calls().back().hour, 4);
+    EXPECT_EQ(fake.calls().back().flux, 171);
 }
 
 TEST_F(MufMapWindowTest, GridRunsOnWorkersAndTheMapBlendsItsGreys)
