@@ -38,6 +38,21 @@ void BM_MufMapGrid(benchmark::State& state)
 }
 BENCHMARK(BM_MufMapGrid)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The grid's own cost: blocks, sampling and greys around a prediction that costs nothing.
+void BM_MufMapGridOverhead(benchmark::State& state)
+{
+    const GridInputs in = inputs();
+    const MapPredictor predict = [](const QByteArray& block, int64_t& hops) {
+        hops = 1;
+        return double(block.size() % 7);
+    };
+    for (auto _ : state) {
+        auto shade = computeShadeLayer(in, predict);
+        benchmark::DoNotOptimize(shade);
+    }
+}
+BENCHMARK(BM_MufMapGridOverhead)->Unit(benchmark::kMillisecond);
+
 void BM_MufMapComposeAndFit(benchmark::State& state)
 {
     const QImage shade = *computeShadeLayer(inputs(), modelMapPredictor());
