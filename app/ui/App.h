@@ -64,6 +64,8 @@ public:
     // The program's windows, front (index 0) to back.
     std::vector<QWidget*> windowList();
     QWidget* frontWindow();
+    // Shows the VHF packet path map (no menu item; defined with that window).
+    bool _WindowsVHFPacketPropagationMap_Action();
     // Window kind table: the class recorded under a kind (empty for none).
     static QString kindClass(int kind);
 

@@ -1,0 +1,184 @@
+#include "propagation/ui/MUFCalcWindow.h"
+
+#include "app/net/Transfer.h"
+#include "app/ui/App.h"
+#include "propagation/tests/WindowTestBase.h"
+#include "propagation/ui/PropagationMapWindows.h"
+#include "tests/kit/TestServers.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::prop;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(QM_MAP_TEST_DATA "/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MUFCalcWindowTest : public qm::test::PropagationWindowTest {
+protected:
+    void SetUp() override
+    {
+        PropagationWindowTest::SetUp();
+        registerPropagationMapWindows();
+        app->internetAlive = true;
+        root.writeServices({{"muf-map-site", srv.url("/").chopped(1)}});
+        srv.serve("/www/fof2.gif", fixture("fof2.gif"));
+        srv.serve("/www/hmf2.gif", fixture("hmf2.gif"));
+    }
+    void TearDown() override
+    {
+        PropagationWindowTest::TearDown();
+        qm::net::setProxy(false, QString(), 0);
+        qm::net::setTimeoutsForTest(0, 0);
+    }
+
+    MUFCalcWindow* open() { return qobject_cast<MUFCalcWindow*>(app->showWindow(QStringLiteral("MUFCalcWindow"))); }
+    static bool bothMaps(MUFCalcWindow* w)
+    {
+        return w->pics.size() == 2 && !w->pics[0].isNull() && !w->pics[1].isNull() && !w->cycleRunning();
+    }
+    std::vector<QString> paths() const
+    {
+        std::vector<QString> out;
+        for (const auto& r : srv.requests())
+            out.push_back(r.path);
+        return out;
+    }
+
+    qm::test::HttpServer srv;
+    qm::test::TestRoot root;
+};
+
+} // namespace
+
+TEST_F(MUFCalcWindowTest, ResultsFollowEveryKeystroke)
+{
+    MUFCalcWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Maximum Usable Frequency Calculator");
+    EXPECT_EQ(w->windowKind(), 17);
+    EXPECT_EQ(w->TabPanel1->tabText(0), "Calc");
+    EXPECT_EQ(w->TabPanel1->tabText(1), "foF2");
+    EXPECT_EQ(w->TabPanel1->tabText(2), "hmF2");
+    EXPECT_EQ(w->Label11->text(), "15.5");
+    EXPECT_EQ(w->Label12->text(), "35.5");
+    w->TextField3->setText(QStringLiteral("0"));
+    EXPECT_EQ(w->Label11->text(), "9.0");
+    EXPECT_EQ(w->Label12->text(), "90.0");
+    w->TextField3->setText(QStringLiteral("700"));
+    w->TextField2->setText(QStringLiteral("0"));
+    EXPECT_EQ(w->Label11->text(), "-");
+    EXPECT_EQ(w->Label12->text(), ".0");
+    w->TextField2->setText(QStringLiteral("250"));
+    w->TextField1->setText(QString());
+    EXPECT_EQ(w->Label11->text(), ".0");
+}
+
+TEST_F(MUFCalcWindowTest, MapsArriveOneAfterTheOtherWithoutTheirTitleBand)
+{
+    MUFCalcWindow* w = open();
+    ASSERT_TRUE(qm::test::waitFor([w] { return bothMaps(w); }));
+    EXPECT_EQ(paths(), (std::vector<QString>{"/www/fof2.gif", "/www/hmf2.gif"}));
+    EXPECT_EQ(w->pics[0].size(), QSize(600, 362));
+    EXPECT_EQ(w->pics[0].pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(w->pics[1].pixel(0, 0), qRgb(0, 128, 0));
+    EXPECT_EQ(w->Timer1->interval(), 180000);
+    // Nothing was written next to the program's data.
+    EXPECT_TRUE(QDir(qm::Paths::appSupportFolder()).entryList({"quillmere-image318*"}).isEmpty());
+
+    // The foF2 tab draws its map fitted into the canvas.
+    w->TabPanel1->setCurrentIndex(1);
+    w->resize(600, 400);
+    const QImage shown = w->Canvas3->grab().toImage();
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 0, 255));
+}
+
+TEST_F(MUFCalcWindowTest, HmF2IsAskedForOnlyAfterFoF2Completed)
+{
+    srv.serveHang("/www/fof2.gif");
+    MUFCalcWindow* w = open();
+    ASSERT_TRUE(srv.waitForRequests(1));
+    qm::test::waitFor([] { return false; }, 400);
+    EXPECT_EQ(paths(), (std::vector<QString>{"/www/fof2.gif"}));
+    EXPECT_TRUE(w->cycleRunning());
+    // The window answers while it waits.
+    w->TextField1->setText(QStringLiteral("10"));
+    EXPECT_EQ(w->Label11->text(), "17.2");
+}
+
+TEST_F(MUFCalcWindowTest, FailedOrUnusableMapsKeepTheMapShown)
+{
+    qm::net::setTimeoutsForTest(2, 1);
+    MUFCalcWindow* w = open();
+    ASSERT_TRUE(qm::test::waitFor([w] { return bothMaps(w); }));
+    const QImage fof2 = w->pics[0];
+    const QImage hmf2 = w->pics[1];
+
+    const struct {
+        const char* what;
+        std::function<void()> serve;
+    } cases[] = {
+        {"404", [this] { srv.serveStatus("/www/hmf2.gif", 404); }},
+        {"error page with 200", [this] { srv.serve("/www/hmf2.gif", "<html>busy</html>"); }},
+        {"no rows below the band", [this] { srv.serve("/www/hmf2.gif", fixture("short.gif")); }},
+        {"picture with status 500", [this] { srv.serve("/www/hmf2.gif", fixture("fof2.gif"), 500); }},
+    };
+    for (const auto& c : cases) {
+        c.serve();
+        srv.clearRequests();
+        w->Timer1_Action();
+        ASSERT_TRUE(srv.waitForRequests(2)) << c.what;
+        ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); })) << c.what;
+        EXPECT_EQ(w->pics[0], fof2) << c.what;
+        EXPECT_EQ(w->pics[1], hmf2) << c.what;
+    }
+
+    // A hung hmF2: the tick during the cycle starts nothing new, the map stays.
+    srv.serveHang("/www/hmf2.gif");
+    srv.clearRequests();
+    w->Timer1_Action();
+    ASSERT_TRUE(srv.waitForRequests(2));
+    w->Timer1_Action();
+    qm::test::waitFor([] { return false; }, 300);
+    EXPECT_EQ(srv.requests().size(), 2u);
+    EXPECT_EQ(w->pics[1], hmf2);
+    w->TextField2->setText(QStringLiteral("300"));
+    EXPECT_EQ(w->Label11->text(), "13.8");
+    // The transfer gives up and the cycle ends with the old map.
+    ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); }, 8000));
+    EXPECT_EQ(w->pics[1], hmf2);
+    // The next cycle gets a fresh map again.
+    srv.serve("/www/hmf2.gif", fixture("fof2.gif"));
+    w->Timer1_Action();
+    ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning() && w->pics[1].pixel(0, 0) == qRgb(0, 0, 255); }));
+}
+
+TEST_F(MUFCalcWindowTest, OfflineRequestsNothingAndTheProxyIsUsed)
+{
+    app->internetAlive = false;
+    MUFCalcWindow* w = open();
+    EXPECT_FALSE(w->cycleRunning());
+    qm::test::waitFor([] { return false; }, 200);
+    EXPECT_TRUE(srv.requests().empty());
+    EXPECT_TRUE(w->pics[0].isNull());
+    w->close();
+    QCoreApplication::processEvents();
+
+    qm::test::ProxyServer proxy;
+    app->internetAlive = true;
+    qm::net::setProxy(true, proxy.address(), proxy.port());
+    w = open();
+    ASSERT_TRUE(qm::test::waitFor([w] { return bothMaps(w); }));
+    ASSERT_EQ(proxy.requests().size(), 2u);
+    EXPECT_EQ(proxy.requests()[0].target, srv.url("/www/fof2.gif"));
+}
