@@ -1,0 +1,336 @@
+#include "satellites/core/Satellite.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace qm::sat {
+
+namespace {
+
+constexpr double kPi = 3.14159265;
+
+// The elevation at one instant, as init + SetStartDateSeconds + CalcPosition
+// give it, with the per-model constants worked out once.
+class ElevationEvaluator {
+public:
+    ElevationEvaluator(const KeplerClass& m, const Site& site)
+    {
+        k_.init();
+        copyElementFields(m, k_, true);
+        k_.SetSiteParameters(site.lat, site.lon, site.altitude, 1.0);
+        k_.SemiMajorAxis = 331.25 * std::exp(2.0 / 3.0 * std::log(double(k_.MinutesPerDay) / k_.epochMeanMotion));
+        k_.GetPrecession();
+        refOrbit_ = k_.EpochMeanAnomaly / k_.PI2 + double(k_.EpochOrbitNum);
+        e_ = k_.Eccentricity;
+        radiusFactor_ = k_.SemiMajorAxis * (1 - e_ * e_);
+        sinI_ = std::sin(k_.Inclination);
+        ePositive_ = k_.Inclination < k_.PI / 2;
+        eNegative_ = k_.Inclination > k_.PI / 2;
+        sinSiteLat_ = std::sin(k_.SiteLat);
+        cosSiteLat_ = std::cos(k_.SiteLat);
+        rho_ = (1 - k_.EarthFlat / 2 + k_.EarthFlat / 2 * std::cos(2 * k_.SiteLat)) * k_.EarthRadius + k_.SiteAltitude;
+        trueFactor_ = std::sqrt((1 + e_) / (1 - e_));
+    }
+
+    // Elevation in degrees for the instant t (date seconds).
+    double operator()(int64_t t)
+    {
+        k_.SetStartDateSeconds(t);
+        const double ct = (k_.StartTime - 2 * k_.StepTime) + k_.StepTime;
+        const double orbit = (ct - k_.EpochDay) * k_.epochMeanMotion + refOrbit_;
+        const double meanAnomaly = (orbit - double(int64_t(orbit))) * k_.PI2;
+        // Kepler's equation as KeplerClass::Kepler solves it.
+        double E = meanAnomaly;
+        for (int n = 0; n < 200; ++n) {
+            const double d = (E - e_ * std::sin(E) - meanAnomaly) / (1 - e_ * std::cos(E));
+            E -= d;
+            if (std::fabs(d) < 1e-6)
+                break;
+        }
+        double v = std::fabs(E - k_.PI) < 1e-6 ? k_.PI : 2 * std::atan(trueFactor_ * std::tan(E / 2));
+        if (v < 0)
+            v += k_.PI2;
+        const double radius = radiusFactor_ / (1 + e_ * std::cos(v));
+        const double dt = ct - k_.EpochDay;
+        const double u = dt * k_.PerigeePrecession + k_.EpochArgPerigee + v;
+        double s = sinI_ * std::sin(u);
+        s = s > 1 ? 1 : (s < -1 ? -1 : s);
+        const double lat = std::asin(s);
+        const double cosLat = std::cos(lat);
+        double c = std::cos(u) / cosLat;
+        c = c > 1 ? 1 : (c < -1 ? -1 : (std::isnan(c) ? 1 : c));
+        double lambda = std::acos(c);
+        if (!((eNegative_ && lat < 0) || (ePositive_ && lat > 0)))
+            lambda = -lambda;
+        const double alpha = k_.EpochRAAN - dt * k_.RAANPrecession + lambda;
+        const double theta = k_.PI2 * (ct * k_.SiderealSolar + k_.RefSidereal);
+        const double x = -(alpha - theta);
+        const double sspLong = x - k_.PI2 * std::floor(x / k_.PI2);
+        const double cb = sinSiteLat_ * s + cosSiteLat_ * cosLat * std::cos(k_.SiteLong - sspLong);
+        const double sb = std::sqrt(std::max(0.0, 1 - cb * cb));
+        return std::atan((radius * cb - rho_) / (radius * sb)) * 180 / kPi;
+    }
+
+private:
+    KeplerClass k_;
+    double refOrbit_ = 0, e_ = 0, radiusFactor_ = 0, sinI_ = 0, sinSiteLat_ = 0, cosSiteLat_ = 0, rho_ = 0,
+           trueFactor_ = 0;
+    bool ePositive_ = false, eNegative_ = false;
+};
+
+// The search's span: first sample and the end no sample reaches.
+struct Span {
+    int64_t t0 = 0;
+    double end = 0;
+};
+
+Span spanOf(double meanMotion, double span, int64_t now)
+{
+    const int64_t P = int64_t(86400 / meanMotion);
+    const int64_t B = int64_t(1.5 * double(P));
+    Span s;
+    s.t0 = now - B;
+    if (span > 0) {
+        s.end = double(s.t0) + span;
+    } else {
+        const int64_t K = (20 * P + B) / 60;
+        s.end = double(s.t0 + 60 * K);
+    }
+    return s;
+}
+
+bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+} // namespace
+
+bool hasUsableElements(const KeplerClass& k)
+{
+    return k.elementsLoaded && k.epochMeanMotion > 0 && std::isfinite(k.epochMeanMotion)
+        && k.Eccentricity >= 0 && k.Eccentricity < 1;
+}
+
+void TrackForDisplayClass::DoTrackUpdate(const KeplerClass& model, std::vector<double>& satLat,
+                                         std::vector<double>& satLon, QByteArray* mm, const Site& site, int64_t now)
+{
+    KeplerClass k;
+    k.init();
+    copyElementFields(model, k, false);
+    k.SetSiteParameters(site.lat, site.lon, site.altitude, 1);
+    hasUpdateDate = true;
+    updateDate = now;
+    lat.clear();
+    lon.clear();
+    satLat.clear();
+    satLon.clear();
+    const double n = k.epochMeanMotion;
+    if (!(n > 0))
+        return;
+    const int64_t step = n < 2 ? 60 : 10;
+    const int64_t P = int64_t(86400 / n);
+    const int64_t B = int64_t(0.1 * double(P));
+    int64_t N = int64_t((double(B) + 2.1 * double(P)) / double(step));
+    if (N > 2000)
+        N = 2000;
+    int64_t t = now - B;
+    for (int64_t i = 0; i <= N; ++i, t += step) {
+        k.init();
+        k.SetStartDateSeconds(t);
+        k.CalcPosition();
+        const double la = k.SSPLat * 180 / kPi;
+        const double west = k.SSPLong * 180 / kPi;
+        lat.push_back(la);
+        satLat.push_back(la);
+        lon.push_back(west);
+        satLon.push_back(west);
+        if (mm && mm->size() >= 16 * (i + 1)) {
+            double east = 360 - west;
+            if (east > 180)
+                east -= 360;
+            std::memcpy(mm->data() + 16 * i, &la, 8);
+            std::memcpy(mm->data() + 16 * i + 8, &east, 8);
+        }
+    }
+}
+
+bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, const Site& site, int64_t now,
+                                        const std::atomic<bool>* stop)
+{
+    KeplerClass k;
+    k.init();
+    copyElementFields(model, k, true);
+    k.SetSiteParameters(site.lat, site.lon, site.altitude, 1);
+    hasUpdateDate = true;
+    updateDate = now;
+    start.clear();
+    this->stop.clear();
+    maxEl.clear();
+    maxTime.clear();
+    const double n = k.epochMeanMotion;
+    if (!(n > 0))
+        return true;
+    auto elevation = [&](int64_t t) {
+        k.init();
+        k.SetStartDateSeconds(t);
+        k.CalcPosition();
+        return k.Elevation * 180 / kPi;
+    };
+    const Span s = spanOf(n, span, now);
+    bool inside = false;
+    int64_t step = 60, aos = 0, best = 0;
+    double bestEl = 0;
+    for (int64_t t = s.t0; s.end > double(t); t += step) {
+        if (stopped(stop))
+            return false;
+        const double e = elevation(t);
+        if (!inside) {
+            if (e >= 0) {
+                aos = t;
+                bestEl = e;
+                best = t;
+                inside = true;
+                step = n < 2 ? 60 : 1;
+            }
+            continue;
+        }
+        if (e > bestEl) {
+            bestEl = e;
+            best = t;
+        }
+        if (e < 0) {
+            int64_t refined = aos;
+            for (int64_t i = 0; i <= 60; ++i)
+                if (elevation(aos - i) >= 0)
+                    refined = aos - i;
+            start.push_back(double(refined));
+            this->stop.push_back(double(t));
+            maxEl.push_back(bestEl);
+            maxTime.push_back(double(best));
+            inside = false;
+            step = 60;
+        }
+    }
+    return true;
+}
+
+bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Site& site, int64_t now,
+                                 const std::atomic<bool>* stopFlag)
+{
+    if (!(model.epochMeanMotion >= 2))
+        return DoPassesUpdateLiteral(model, span, site, now, stopFlag);
+    ElevationEvaluator elevation(model, site);
+    hasUpdateDate = true;
+    updateDate = now;
+    start.clear();
+    stop.clear();
+    maxEl.clear();
+    maxTime.clear();
+    const Span s = spanOf(model.epochMeanMotion, span, now);
+    // Within one pass of a satellite this fast the elevation rises once and
+    // falls once, so the horizon crossings and the highest second are found
+    // by bisection instead of stepping every second.
+    constexpr int64_t kProbe = 60;
+    int64_t lastBefore = int64_t(std::ceil(s.end)) - 1;   // last second a sample may take
+    for (int64_t t = s.t0; s.end > double(t); t += 60) {
+        if (stopped(stopFlag))
+            return false;
+        const double e = elevation(t);
+        if (e < 0)
+            continue;
+        const int64_t aos = t;
+        // LOS: the first second after AOS below the horizon.
+        int64_t lo = aos, best = aos;
+        double bestEl = e;
+        int64_t hi = -1;
+        for (;;) {
+            if (stopped(stopFlag))
+                return false;
+            int64_t p = lo + kProbe;
+            if (p > lastBefore) {
+                if (lastBefore <= lo || elevation(lastBefore) >= 0)
+                    return true;   // still up when the span ends: not stored
+                hi = lastBefore;
+                break;
+            }
+            const double ep = elevation(p);
+            if (ep < 0) {
+                hi = p;
+                break;
+            }
+            if (ep > bestEl) {
+                bestEl = ep;
+                best = p;
+            }
+            lo = p;
+        }
+        while (hi - lo > 1) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (elevation(mid) >= 0)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const int64_t los = hi;
+        // The highest second (the earliest of equal ones) near the best probe.
+        int64_t a = std::max(aos, best - kProbe), b = std::min(los - 1, best + kProbe);
+        while (a < b) {
+            const int64_t mid = a + (b - a) / 2;
+            if (elevation(mid + 1) <= elevation(mid))
+                b = mid;
+            else
+                a = mid + 1;
+        }
+        const double topEl = elevation(a);
+        // AOS refined to the earliest of the 60 seconds before it above the horizon.
+        int64_t refined;
+        if (elevation(aos - 60) >= 0) {
+            refined = aos - 60;
+        } else {
+            int64_t below = aos - 60, above = aos;
+            while (above - below > 1) {
+                const int64_t mid = below + (above - below) / 2;
+                if (elevation(mid) >= 0)
+                    above = mid;
+                else
+                    below = mid;
+            }
+            refined = above;
+        }
+        start.push_back(double(refined));
+        stop.push_back(double(los));
+        maxEl.push_back(topEl);
+        maxTime.push_back(double(a));
+        t = los;
+    }
+    return true;
+}
+
+void SatelliteClass::UpdateCurrentTrack(const Site& site, int64_t now)
+{
+    if (!currentTrack)
+        currentTrack = std::make_shared<TrackForDisplayClass>();
+    if (!currentTrack->hasUpdateDate) {
+        currentTrack->hasUpdateDate = true;
+        currentTrack->updateDate = 0;
+    }
+    if (!mm)
+        mm = std::make_shared<QByteArray>(kTrackBlockBytes, '\0');
+    if (!kepler || !hasUsableElements(*kepler))
+        return;
+    if (now - (currentTrack->updateDate + 60) > 0)
+        currentTrack->DoTrackUpdate(*kepler, *lat, *lon, mm.get(), site, now);
+}
+
+void SatelliteClass::UpdatePasses(const Site& site, int64_t now)
+{
+    if (!passes) {
+        passes = std::make_shared<PassesClass>();
+        passes->hasUpdateDate = true;
+        passes->updateDate = 0;
+    }
+    if (!kepler || !hasUsableElements(*kepler))
+        return;
+    if (now - (passes->updateDate + 3600) > 0)
+        passes->DoPassesUpdate(*kepler, 0, site, now);
+}
+
+} // namespace qm::sat
