@@ -105,7 +105,10 @@ bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::mem
 
 bool hasUsableElements(const KeplerClass& k)
 {
-    return k.elementsLoaded && k.epochMeanMotion > 0 && std::isfinite(k.epochMeanMotion)
+    // Below 0.01 rev/day (a 100-day period) the pass search's span would run
+    // for hours; a mean motion of 0 read on with the revolution digits
+    // ("0.00000000" + "12345") gives such values.
+    return k.elementsLoaded && k.epochMeanMotion >= 0.01 && std::isfinite(k.epochMeanMotion)
         && k.Eccentricity >= 0 && k.Eccentricity < 1;
 }
 
@@ -123,7 +126,7 @@ void TrackForDisplayClass::DoTrackUpdate(const KeplerClass& model, std::vector<d
     satLat.clear();
     satLon.clear();
     const double n = k.epochMeanMotion;
-    if (!(n > 0))
+    if (!hasUsableElements(k))
         return;
     const int64_t step = n < 2 ? 60 : 10;
     const int64_t P = int64_t(86400 / n);
@@ -166,7 +169,7 @@ bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, c
     maxEl.clear();
     maxTime.clear();
     const double n = k.epochMeanMotion;
-    if (!(n > 0))
+    if (!hasUsableElements(k))
         return true;
     auto elevation = [&](int64_t t) {
         k.init();
@@ -215,7 +218,7 @@ bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, c
 bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Site& site, int64_t now,
                                  const std::atomic<bool>* stopFlag)
 {
-    if (!(model.epochMeanMotion >= 2))
+    if (!(model.epochMeanMotion >= 2) || !hasUsableElements(model))
         return DoPassesUpdateLiteral(model, span, site, now, stopFlag);
     ElevationEvaluator elevation(model, site);
     hasUpdateDate = true;

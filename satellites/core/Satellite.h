@@ -87,7 +87,8 @@ public:
     void UpdatePasses(const Site& site, int64_t now);
 };
 
-// A usable element set: a positive mean motion (86400 / n is the period).
+// A usable element set: a mean motion of at least 0.01 rev/day (86400 / n
+// is the period the track and the pass search work from) and e < 1.
 bool hasUsableElements(const KeplerClass& k);
 
 } // namespace qm::sat

@@ -1,0 +1,27 @@
+#pragma once
+// Element sets and folders for the satellite tests.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace qm::sat::test {
+
+// One element set in the column layout of a two-line file (checksums 0).
+inline QByteArray tle(const QString& name, int norad, double epoch, double meanMotion, double incl = 51.6,
+                      double raan = 200, int ecc = 5000, double argp = 90, double ma = 10, int rev = 12345)
+{
+    QString l1 = QString::asprintf("1 %05dU 24001A   %014.8f  .00001000  00000-0  10000-3 0  9990", norad, epoch);
+    QString l2 = QString::asprintf("2 %05d %8.4f %8.4f %07d %8.4f %8.4f %11.8f%5d0", norad, incl, raan, ecc, argp,
+                                   ma, meanMotion, rev);
+    return (name + QLatin1Char('\n') + l1 + QLatin1Char('\n') + l2 + QLatin1Char('\n')).toUtf8();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+} // namespace qm::sat::test
