@@ -66,7 +66,7 @@ public:
         const double theta = k_.PI2 * (ct * k_.SiderealSolar + k_.RefSidereal);
         const double x = -(alpha - theta);
         const double sspLong = x - k_.PI2 * std::floor(x / k_.PI2);
-        const double cb = sinSiteLat_ * s + cosSiteLat_ * cosLat * std::cos(k_.SiteLong - sspLong);
+        const double cb = sinSiteLat_ * std::sin(lat) + cosSiteLat_ * cosLat * std::cos(k_.SiteLong - sspLong);
         const double sb = std::sqrt(std::max(0.0, 1 - cb * cb));
         return std::atan((radius * cb - rho_) / (radius * sb)) * 180 / kPi;
     }
@@ -155,33 +155,33 @@ void TrackForDisplayClass::DoTrackUpdate(const KeplerClass& model, std::vector<d
     }
 }
 
-bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, const Site& site, int64_t now,
-                                        const std::atomic<bool>* stop)
+namespace {
+
+void beginSearch(PassesClass& p, int64_t now)
 {
-    KeplerClass k;
-    k.init();
-    copyElementFields(model, k, true);
-    k.SetSiteParameters(site.lat, site.lon, site.altitude, 1);
-    hasUpdateDate = true;
-    updateDate = now;
-    start.clear();
-    this->stop.clear();
-    maxEl.clear();
-    maxTime.clear();
-    const double n = k.epochMeanMotion;
-    if (!hasUsableElements(k))
-        return true;
-    auto elevation = [&](int64_t t) {
-        k.init();
-        k.SetStartDateSeconds(t);
-        k.CalcPosition();
-        return k.Elevation * 180 / kPi;
-    };
-    const Span s = spanOf(n, span, now);
+    p.hasUpdateDate = true;
+    p.updateDate = now;
+    p.start.clear();
+    p.stop.clear();
+    p.maxEl.clear();
+    p.maxTime.clear();
+}
+
+void addPass(PassesClass& p, int64_t aos, int64_t los, double maxEl, int64_t maxTime)
+{
+    p.start.push_back(double(aos));
+    p.stop.push_back(double(los));
+    p.maxEl.push_back(maxEl);
+    p.maxTime.push_back(double(maxTime));
+}
+
+template <class F>
+bool literalSearch(F& elevation, double n, int64_t t0, double end, PassesClass& out, const std::atomic<bool>* stop)
+{
     bool inside = false;
     int64_t step = 60, aos = 0, best = 0;
     double bestEl = 0;
-    for (int64_t t = s.t0; s.end > double(t); t += step) {
+    for (int64_t t = t0; end > double(t); t += step) {
         if (stopped(stop))
             return false;
         const double e = elevation(t);
@@ -204,10 +204,7 @@ bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, c
             for (int64_t i = 0; i <= 60; ++i)
                 if (elevation(aos - i) >= 0)
                     refined = aos - i;
-            start.push_back(double(refined));
-            this->stop.push_back(double(t));
-            maxEl.push_back(bestEl);
-            maxTime.push_back(double(best));
+            addPass(out, refined, t, bestEl, best);
             inside = false;
             step = 60;
         }
@@ -215,43 +212,33 @@ bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, c
     return true;
 }
 
-bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Site& site, int64_t now,
-                                 const std::atomic<bool>* stopFlag)
+// Within one pass of a satellite of 2 rev/day or more the elevation rises
+// once and falls once, so the horizon crossings and the highest second are
+// found by bisection instead of stepping every second; the results are
+// those of the literal search.
+template <class F>
+bool fastSearch(F& elevation, int64_t t0, double end, PassesClass& out, const std::atomic<bool>* stop)
 {
-    if (!(model.epochMeanMotion >= 2) || !hasUsableElements(model))
-        return DoPassesUpdateLiteral(model, span, site, now, stopFlag);
-    ElevationEvaluator elevation(model, site);
-    hasUpdateDate = true;
-    updateDate = now;
-    start.clear();
-    stop.clear();
-    maxEl.clear();
-    maxTime.clear();
-    const Span s = spanOf(model.epochMeanMotion, span, now);
-    // Within one pass of a satellite this fast the elevation rises once and
-    // falls once, so the horizon crossings and the highest second are found
-    // by bisection instead of stepping every second.
     constexpr int64_t kProbe = 60;
-    int64_t lastBefore = int64_t(std::ceil(s.end)) - 1;   // last second a sample may take
-    for (int64_t t = s.t0; s.end > double(t); t += 60) {
-        if (stopped(stopFlag))
+    const int64_t lastSample = int64_t(std::ceil(end)) - 1;   // the last second a sample may take
+    for (int64_t t = t0; end > double(t); t += 60) {
+        if (stopped(stop))
             return false;
         const double e = elevation(t);
         if (e < 0)
             continue;
         const int64_t aos = t;
         // LOS: the first second after AOS below the horizon.
-        int64_t lo = aos, best = aos;
+        int64_t lo = aos, best = aos, hi = 0;
         double bestEl = e;
-        int64_t hi = -1;
         for (;;) {
-            if (stopped(stopFlag))
+            if (stopped(stop))
                 return false;
-            int64_t p = lo + kProbe;
-            if (p > lastBefore) {
-                if (lastBefore <= lo || elevation(lastBefore) >= 0)
+            const int64_t p = lo + kProbe;
+            if (p > lastSample) {
+                if (lastSample <= lo || elevation(lastSample) >= 0)
                     return true;   // still up when the span ends: not stored
-                hi = lastBefore;
+                hi = lastSample;
                 break;
             }
             const double ep = elevation(p);
@@ -274,7 +261,7 @@ bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Si
         }
         const int64_t los = hi;
         // The highest second (the earliest of equal ones) near the best probe.
-        int64_t a = std::max(aos, best - kProbe), b = std::min(los - 1, best + kProbe);
+        int64_t a = std::max(aos, best - kProbe + 1), b = std::min(los - 1, best + kProbe - 1);
         while (a < b) {
             const int64_t mid = a + (b - a) / 2;
             if (elevation(mid + 1) <= elevation(mid))
@@ -283,11 +270,9 @@ bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Si
                 a = mid + 1;
         }
         const double topEl = elevation(a);
-        // AOS refined to the earliest of the 60 seconds before it above the horizon.
-        int64_t refined;
-        if (elevation(aos - 60) >= 0) {
-            refined = aos - 60;
-        } else {
+        // AOS: the earliest of the 60 seconds before it above the horizon.
+        int64_t refined = aos - 60;
+        if (elevation(refined) < 0) {
             int64_t below = aos - 60, above = aos;
             while (above - below > 1) {
                 const int64_t mid = below + (above - below) / 2;
@@ -298,13 +283,63 @@ bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Si
             }
             refined = above;
         }
-        start.push_back(double(refined));
-        stop.push_back(double(los));
-        maxEl.push_back(topEl);
-        maxTime.push_back(double(a));
+        addPass(out, refined, los, topEl, a);
         t = los;
     }
     return true;
+}
+
+} // namespace
+
+void passSearchSpan(double meanMotion, double span, int64_t now, int64_t* t0, double* end)
+{
+    const Span s = spanOf(meanMotion, span, now);
+    *t0 = s.t0;
+    *end = s.end;
+}
+
+bool searchPassesLiteral(const std::function<double(int64_t)>& elevation, double meanMotion, int64_t t0, double end,
+                         PassesClass& out)
+{
+    auto f = elevation;
+    return literalSearch(f, meanMotion, t0, end, out, nullptr);
+}
+
+bool searchPassesFast(const std::function<double(int64_t)>& elevation, int64_t t0, double end, PassesClass& out)
+{
+    auto f = elevation;
+    return fastSearch(f, t0, end, out, nullptr);
+}
+
+bool PassesClass::DoPassesUpdateLiteral(const KeplerClass& model, double span, const Site& site, int64_t now,
+                                        const std::atomic<bool>* stop)
+{
+    KeplerClass k;
+    k.init();
+    copyElementFields(model, k, true);
+    k.SetSiteParameters(site.lat, site.lon, site.altitude, 1);
+    beginSearch(*this, now);
+    if (!hasUsableElements(k))
+        return true;
+    auto elevation = [&](int64_t t) {
+        k.init();
+        k.SetStartDateSeconds(t);
+        k.CalcPosition();
+        return k.Elevation * 180 / kPi;
+    };
+    const Span s = spanOf(k.epochMeanMotion, span, now);
+    return literalSearch(elevation, k.epochMeanMotion, s.t0, s.end, *this, stop);
+}
+
+bool PassesClass::DoPassesUpdate(const KeplerClass& model, double span, const Site& site, int64_t now,
+                                 const std::atomic<bool>* stop)
+{
+    if (!(model.epochMeanMotion >= 2) || !hasUsableElements(model))
+        return DoPassesUpdateLiteral(model, span, site, now, stop);
+    ElevationEvaluator elevation(model, site);
+    beginSearch(*this, now);
+    const Span s = spanOf(model.epochMeanMotion, span, now);
+    return fastSearch(elevation, s.t0, s.end, *this, stop);
 }
 
 void SatelliteClass::UpdateCurrentTrack(const Site& site, int64_t now)

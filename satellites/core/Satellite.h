@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,13 @@ public:
     // Searches the passes again when they are more than an hour old.
     void UpdatePasses(const Site& site, int64_t now);
 };
+
+// The pass search's first sample and the end no sample reaches.
+void passSearchSpan(double meanMotion, double span, int64_t now, int64_t* t0, double* end);
+// The two searches over any elevation function (degrees at a date second).
+bool searchPassesLiteral(const std::function<double(int64_t)>& elevation, double meanMotion, int64_t t0, double end,
+                         PassesClass& out);
+bool searchPassesFast(const std::function<double(int64_t)>& elevation, int64_t t0, double end, PassesClass& out);
 
 // A usable element set: a mean motion of at least 0.01 rev/day (86400 / n
 // is the period the track and the pass search work from) and e < 1.
