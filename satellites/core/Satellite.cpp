@@ -30,7 +30,20 @@ public:
         cosSiteLat_ = std::cos(k_.SiteLat);
         rho_ = (1 - k_.EarthFlat / 2 + k_.EarthFlat / 2 * std::cos(2 * k_.SiteLat)) * k_.EarthRadius + k_.SiteAltitude;
         trueFactor_ = std::sqrt((1 + e_) / (1 - e_));
+        // The sub-satellite point moves over the ground no faster than the
+        // fastest true-anomaly rate plus the drifts plus the Earth's turn;
+        // it is above the horizon only within horizonAngle_ of the observer.
+        const double n = k_.epochMeanMotion * 2 * M_PI / 86400;
+        const double e2 = 1 - e_ * e_;
+        const double fastest = n * (1 + e_) * (1 + e_) / (e2 * std::sqrt(e2));
+        maxGroundRate_ = fastest + (std::fabs(k_.PerigeePrecession) + std::fabs(k_.RAANPrecession)) / 86400
+            + 2 * M_PI * k_.SiderealSolar / 86400;
+        const double apogee = k_.SemiMajorAxis * (1 + e_);
+        horizonAngle_ = apogee > rho_ ? std::acos(rho_ / apogee) : 0;
     }
+
+    // After a call: seconds ahead during which the elevation surely stays below 0.
+    double lastGap() const { return gap_; }
 
     // Elevation in degrees for the instant t (date seconds).
     double operator()(int64_t t)
@@ -68,13 +81,15 @@ public:
         const double sspLong = x - k_.PI2 * std::floor(x / k_.PI2);
         const double cb = sinSiteLat_ * std::sin(lat) + cosSiteLat_ * cosLat * std::cos(k_.SiteLong - sspLong);
         const double sb = std::sqrt(std::max(0.0, 1 - cb * cb));
+        const double beta = std::acos(cb > 1 ? 1 : (cb < -1 ? -1 : cb));
+        gap_ = 0.9 * (beta - horizonAngle_) / maxGroundRate_ - 1;
         return std::atan((radius * cb - rho_) / (radius * sb)) * 180 / kPi;
     }
 
 private:
     KeplerClass k_;
     double refOrbit_ = 0, e_ = 0, radiusFactor_ = 0, sinI_ = 0, sinSiteLat_ = 0, cosSiteLat_ = 0, rho_ = 0,
-           trueFactor_ = 0;
+           trueFactor_ = 0, maxGroundRate_ = 1, horizonAngle_ = 0, gap_ = 0;
     bool ePositive_ = false, eNegative_ = false;
 };
 
@@ -225,8 +240,13 @@ bool fastSearch(F& elevation, int64_t t0, double end, PassesClass& out, const st
         if (stopped(stop))
             return false;
         const double e = elevation(t);
-        if (e < 0)
+        if (e < 0) {
+            // Skip the samples of the minutes in which it cannot rise.
+            const double gap = elevation.lastGap();
+            if (gap > 60)
+                t += 60 * (int64_t(std::ceil(gap / 60)) - 1);
             continue;
+        }
         const int64_t aos = t;
         // LOS: the first second after AOS below the horizon.
         int64_t lo = aos, best = aos, hi = 0;
@@ -307,7 +327,11 @@ bool searchPassesLiteral(const std::function<double(int64_t)>& elevation, double
 
 bool searchPassesFast(const std::function<double(int64_t)>& elevation, int64_t t0, double end, PassesClass& out)
 {
-    auto f = elevation;
+    struct NoGap {
+        const std::function<double(int64_t)>& f;
+        double operator()(int64_t t) const { return f(t); }
+        double lastGap() const { return 0; }
+    } f{elevation};
     return fastSearch(f, t0, end, out, nullptr);
 }
 

@@ -25,3 +25,39 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace qm::sat::test
+
+#include "satellites/core/KeplerClass.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace qm::sat::test {
+
+// The first count satellites of 11 rev/day or more in the seed element
+// files (weather, amateur, cubesat), as the benchmark searches them.
+inline std::vector<KeplerClass> seedLeoSet(const QString& resourcesDir, size_t count = 100)
+{
+    std::vector<KeplerClass> out;
+    for (const char* file : {"weather.txt", "amateur.txt", "cubesat.txt"}) {
+        QFile f(resourcesDir + "/satellites/" + QLatin1String(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i + 2 < lines.size() && out.size() < count; i += 3) {
+            KeplerClass k;
+            k.ParseTwoLineElement(lines[i], lines[i + 1], lines[i + 2]);
+            bool dup = false;
+            for (const KeplerClass& o : out)
+                dup = dup || o.noradID == k.noradID;
+            if (!dup && k.epochMeanMotion >= 11)
+                out.push_back(k);
+        }
+    }
+    return out;
+}
+
+// 2018-01-22 00:00 UTC in date seconds: a day after the seeds' epochs.
+inline constexpr int64_t kSeedNow = 1516579200LL + 2082844800LL;
+
+} // namespace qm::sat::test
