@@ -107,7 +107,7 @@ TEST_F(SatelliteWindowsTest, SettingsDialogFillsAndAppliesOnClose)
     auto* w = qobject_cast<SatelliteSettingsWindow*>(app->showWindow("SatelliteSettingsWindow"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Satellite Settings - Last kepler update: " + qm::dateFieldText(QDate(2024, 3, 1)));
-    EXPECT_EQ(w->size(), QSize(790, 416));
+    EXPECT_EQ(w->centralWidget()->size(), QSize(790, 416));
     EXPECT_EQ(w->TextFieldInfoUrl->text(), data->prefsSatListUrl);
     EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"https://example.test/a.txt", "a.tx", "https://example.test/b.txt",
                                                    "", "", "", ""}));

@@ -41,6 +41,7 @@ SatelliteSettingsWindow::SatelliteSettingsWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     auto* c = new QWidget(this);
+    c->setFixedSize(790, 416);
     setCentralWidget(c);
     Label1 = label(QStringLiteral("URL for satellite information file:"), c, 20, 20, 210, 20);
     TextFieldInfoUrl = new QLineEdit(c);
@@ -81,7 +82,9 @@ SatelliteSettingsWindow::SatelliteSettingsWindow()
     connect(PushButtonDataFolder, &QPushButton::clicked, this, &SatelliteSettingsWindow::PushButtonDataFolder_Action);
     connect(PushButton1, &QPushButton::clicked, this, &SatelliteSettingsWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &SatelliteSettingsWindow::PushButton2_Action);
-    setFixedSize(790, 416);
+    // Not resizable: the content keeps 790 x 416 below the menu bar.
+    adjustSize();
+    setFixedSize(sizeHint());
 }
 
 void SatelliteSettingsWindow::Event_Open()

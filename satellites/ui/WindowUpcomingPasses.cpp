@@ -31,6 +31,8 @@ WindowUpcomingPasses::WindowUpcomingPasses() : QmWindow(QStringLiteral("WindowUp
     TextFieldDays->setGeometry(92, 9, 50, 22);
     Label2 = new QLabel(QStringLiteral("Minimum elevation:"), c);
     Label2->setGeometry(195, 10, 122, 20);
+    if (Label2->sizeHint().width() > 122)   // a wider system font: start earlier, keep the field's place
+        Label2->setGeometry(317 - Label2->sizeHint().width(), 10, Label2->sizeHint().width(), 20);
     TextFieldMinEl = new QLineEdit(c);
     TextFieldMinEl->setGeometry(322, 9, 50, 22);
     PushButtonCalc = new QPushButton(QStringLiteral("Calc"), c);
