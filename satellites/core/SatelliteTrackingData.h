@@ -17,7 +17,10 @@
 //     prefsAutoDownload;
 //   - forwards its own methods of the same names here; Timer2 calls
 //     DownloadNextFile once a second; Timer3 writes selectedSatNum into
-//     calcPassesThread->userSelectedSatelite;
+//     calcPassesThread->userSelectedSatelite (and may hand a changed home
+//     position to calcPassesThread->setSite(site()));
+//   - the map's paint: satellites[selectedSatNum]->UpdateCurrentTrack(site(), now());
+//     the upcoming-passes menu item: MakeUpcomingPassesWindow (satellites/ui);
 //   - UpdateSelectedSatellite: freqRows.clear(), CalculateCurrentPosition on
 //     selectedSatellite->kepler, ParseSatFreqModes for each mode, then shows
 //     freqRows (the ListboxFreqInfo rows);

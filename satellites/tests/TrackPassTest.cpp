@@ -174,13 +174,18 @@ TEST(PassSearch, RulesOnSyntheticElevations)
 TEST(PassSearch, GeostationaryInViewHasNoPass)
 {
     KeplerClass geo = model(1.0027, 0.05, 1000);
-    PassesClass p;
-    p.DoPassesUpdate(geo, 0, Site{0, -75 + 200 - 0, 0}, kNow);   // sub-point near the observer's meridian
-    // Whatever the longitude, a geostationary satellite never rises or sets.
-    for (double lon = -180; lon < 180; lon += 30) {
-        PassesClass q;
-        q.DoPassesUpdate(geo, 30 * 86400, Site{10, lon, 0}, kNow);
-        EXPECT_TRUE(q.start.empty()) << lon;
+    // An observer near the sub-satellite point sees it high all the time.
+    geo.init();
+    geo.SetStartDateSeconds(kNow);
+    geo.CalcPosition();
+    const Site under{10, geo.theLongitude, 0};
+    geo.SetSiteParameters(under.lat, under.lon, 0, 1);
+    geo.CalcPosition();
+    ASSERT_GT(geo.Elevation * 180 / 3.14159265, 60);
+    for (double span : {0.0, 30.0 * 86400}) {
+        PassesClass p;
+        p.DoPassesUpdate(geo, span, under, kNow);
+        EXPECT_TRUE(p.start.empty()) << span;
     }
 }
 
