@@ -5,6 +5,7 @@
 #include "tests/kit/TestServers.h"
 
 #include "app/core/SafeFile.h"
+#include "app/net/Transfer.h"
 
 #include <QDir>
 
@@ -130,4 +131,20 @@ TEST_F(DownloadTest, RefusedNamesAndEmptyListUrl)
     EXPECT_EQ(messages, (QStringList{"Error downloading ", "Error downloading http://127.0.0.1:9/dir/",
                                      "Error downloading http://127.0.0.1:9/.", "Error downloading http://127.0.0.1:9/.."}));
     EXPECT_EQ(QDir(data.keplersFolder).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(DownloadTest, TheProxyPreferencesApply)
+{
+    qm::test::HttpServer srv;
+    srv.serve("/satslist.csv", kList);
+    qm::test::ProxyServer proxy;
+    qm::net::setProxy(true, proxy.address(), proxy.port());
+    data.prefsSatListUrl = srv.url("/satslist.csv");
+    data.prefsKeplerUrls.clear();
+    data.DownloadFiles();
+    EXPECT_EQ(runBatch(), 2);
+    qm::net::setProxy(false, QString(), 0);
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].target, data.prefsSatListUrl);
+    EXPECT_EQ(fileText(data.satFilesFolder + "/satslist.csv"), kList);
 }
