@@ -1,0 +1,490 @@
+#include "satellites/core/SatelliteTrackingData.h"
+
+#include "app/core/Clock.h"
+#include "app/core/NumberFormat.h"
+#include "app/core/Paths.h"
+#include "app/core/SafeFile.h"
+#include "app/core/TextUtil.h"
+#include "app/net/FileDownload.h"
+#include "app/net/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+
+namespace qm::sat {
+
+namespace {
+
+constexpr qm::ServiceKey kElementService{"satellite-elements", "https://celestrak.org"};
+constexpr qm::ServiceKey kSatListHost{"satellite-list", "https://www.quillmere.net"};
+constexpr qm::ServiceKey kSatStatusHost{"satellite-status", "https://www.quillmere.net"};
+
+// A file's lines as a text reader gives them: without their line ends, and
+// no empty last line for a file that ends with a line end.
+QStringList textLines(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool startsWithNumber(const QString& s)
+{
+    int i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    if (i < s.size() && s[i] == QLatin1Char('.'))
+        ++i;
+    return i < s.size() && s[i].isDigit();
+}
+
+// A group worth reading: line 2 holds a catalogue number from column 3 and
+// a positive mean motion (86400 / n is the period of the track and passes).
+bool usableGroup(const QString& line1, const QString& line2, KeplerClass& k)
+{
+    if (!startsWithNumber(line2.mid(2, line2.size() - 3)))
+        return false;
+    k.ParseTwoLineElement(QString(), line1, line2);
+    return hasUsableElements(k);
+}
+
+
+QByteArray resourceText(const QString& name)
+{
+    static std::map<QString, QByteArray> cache;
+    auto it = cache.find(name);
+    if (it != cache.end())
+        return it->second;
+    QByteArray data;
+    if (!qm::readWholeFile(qm::Paths::resourceFile(QStringLiteral("satellites/") + name), data))
+        data.clear();
+    cache[name] = data;
+    return data;
+}
+
+} // namespace
+
+QString defaultSatListUrl() { return kSatListHost.base() + QStringLiteral("/satslist.csv"); }
+
+QStringList defaultKeplerUrls()
+{
+    const QString base = kElementService.base();
+    return {base + QStringLiteral("/NORAD/elements/weather.txt"), base + QStringLiteral("/NORAD/elements/amateur.txt"),
+            base + QStringLiteral("/NORAD/elements/nnss.txt"), base + QStringLiteral("/NORAD/elements/musson.txt")};
+}
+
+QString satelliteStatusUrl() { return kSatStatusHost.base() + QStringLiteral("/ham_sat_status.txt"); }
+
+std::vector<std::pair<int64_t, bool>> parseStatusList(const QByteArray& text)
+{
+    std::vector<std::pair<int64_t, bool>> out;
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const int64_t id = qm::leadingInteger(line);
+        const int64_t status = qm::leadingInteger(line.right(2));
+        out.emplace_back(id, status > 0);
+    }
+    return out;
+}
+
+bool looksLikeElementFile(const QString& path, QString* why)
+{
+    QByteArray bytes;
+    if (qm::readWholeFile(path, bytes)) {
+        const QStringList lines = textLines(bytes);
+        for (int i = 0; i < lines.size(); i += 3) {
+            const QString l1 = lines.value(i + 1), l2 = lines.value(i + 2);
+            KeplerClass k;
+            if (l1.startsWith(QLatin1String("1 ")) && l2.startsWith(QLatin1String("2 ")) && usableGroup(l1, l2, k))
+                return true;
+        }
+    }
+    if (why)
+        *why = QStringLiteral("The reply holds no two-line element set.");
+    return false;
+}
+
+bool looksLikeFrequencyList(const QString& path, QString* why)
+{
+    QByteArray bytes;
+    if (qm::readWholeFile(path, bytes)) {
+        for (const QString& line : textLines(bytes))
+            if (line.split(QLatin1Char(';')).size() == 8)
+                return true;
+    }
+    if (why)
+        *why = QStringLiteral("The reply is not a satellite frequency list.");
+    return false;
+}
+
+SatelliteTrackingData::SatelliteTrackingData(QObject* parent) : QObject(parent) { setDefaultSettings(); }
+
+SatelliteTrackingData::~SatelliteTrackingData() { StopUpdatingPasses(); }
+
+Site SatelliteTrackingData::site() const { return siteSource ? siteSource() : Site{}; }
+
+int64_t SatelliteTrackingData::now() const { return clock ? clock() : dateSecondsNow(); }
+
+void SatelliteTrackingData::setDefaultSettings()
+{
+    prefsSatListUrl = defaultSatListUrl();
+    prefsKeplerUrls = defaultKeplerUrls();
+    notOKToTrackNoradIDs.clear();
+    prefsAutoDownload = false;
+    prefsInvertTuning = false;
+    prefsTuneOffsetMHz = 0;
+    prefsTuneIFMHz = 0;
+    prefsMinimumElevation = 20;
+}
+
+// ---------------------------------------------------------------- element sets
+
+void SatelliteTrackingData::ProcessKeplerFiles()
+{
+    QDir dir(keplersFolder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names)
+        if (name.right(4).toLower() == QLatin1String(".txt"))
+            ProcessKeplerFile(dir.filePath(name));
+}
+
+void SatelliteTrackingData::ProcessKeplerFile(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists()) {
+        emit showMessage(QStringLiteral("Kepler file not found: ") + info.fileName());
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        emit showMessage(QStringLiteral("Could not open kepler file ") + info.fileName());
+        return;
+    }
+    const QStringList lines = textLines(f.readAll());
+    f.close();
+    const Site here = site();
+    for (int i = 0; i < lines.size(); i += 3) {
+        const QString nameLine = lines.value(i), line1 = lines.value(i + 1), line2 = lines.value(i + 2);
+        auto k = std::make_shared<KeplerClass>();
+        KeplerClass probe;
+        if (!usableGroup(line1, line2, probe))
+            continue;   // trailing blank lines, a lettered catalogue number, no mean motion
+        const int64_t id = k->ParseTwoLineElement(nameLine, line1, line2);
+        std::shared_ptr<SatelliteClass> sat = GetSatWithNoradID(id);
+        if (sat) {
+            if (sat->kepler->EpochDay < k->EpochDay) {
+                k->SetSiteParameters(here.lat, here.lon, here.altitude, 1.0);
+                sat->kepler = k;
+            }
+        } else {
+            k->SetSiteParameters(here.lat, here.lon, here.altitude, 1.0);
+            k->appstepTime = 2;
+            sat = CreateNewSatellite(nameLine);
+            sat->kepler = k;
+        }
+        sat->okToTrack = std::find(notOKToTrackNoradIDs.begin(), notOKToTrackNoradIDs.end(), sat->kepler->noradID)
+            == notOKToTrackNoradIDs.end();
+    }
+}
+
+std::shared_ptr<SatelliteClass> SatelliteTrackingData::GetSatWithNoradID(int64_t id) const
+{
+    for (const auto& s : satellites)
+        if (s && s->kepler && s->kepler->noradID == id)
+            return s;
+    return nullptr;
+}
+
+std::shared_ptr<SatelliteClass> SatelliteTrackingData::CreateNewSatellite(const QString& name)
+{
+    auto s = std::make_shared<SatelliteClass>();
+    s->name = name;
+    s->okToTrack = true;
+    satellites.push_back(s);
+    satelliteListFilterText = QStringLiteral("********");
+    return s;
+}
+
+void SatelliteTrackingData::RemoveEmptySats()
+{
+    for (int n = int(satellites.size()) - 1; n >= 0; --n) {
+        const auto& s = satellites[size_t(n)];
+        const bool loaded = s && s->kepler && s->kepler->elementsLoaded;
+        if (!loaded || s->active.compare(QLatin1String("inactive"), Qt::CaseInsensitive) == 0)
+            satellites.erase(satellites.begin() + n);
+    }
+}
+
+// ---------------------------------------------------------------- frequency lists
+
+void SatelliteTrackingData::ReadSatFreqFiles()
+{
+    for (auto& s : satellites)
+        if (s)
+            s->modes.clear();
+    ReadHamSatFreqFile(QDir(satFilesFolder).filePath(QStringLiteral("satslist.csv")));
+    ReadHamSatFreqFile(QDir(satFilesFolder).filePath(QStringLiteral("customsatlist.csv")));
+}
+
+void SatelliteTrackingData::ReadHamSatFreqFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        emit showMessage(QStringLiteral("Could not open ") + QFileInfo(path).absoluteFilePath());
+        return;
+    }
+    const QStringList lines = textLines(f.readAll());
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(';'));
+        if (fields.size() != 8)
+            continue;
+        const int64_t id = qm::leadingInteger(fields[1]);
+        std::shared_ptr<SatelliteClass> sat = GetSatWithNoradID(id);
+        if (!sat) {
+            sat = CreateNewSatellite(fields[0]);
+            sat->active = fields[7];
+            sat->kepler = std::make_shared<KeplerClass>();
+            sat->kepler->noradID = id;
+        }
+        ModeClass mode;
+        mode.name = fields[5];
+        mode.uplink = fields[2];
+        mode.downlink = fields[3];
+        mode.beacon = fields[4];
+        mode.active = fields[7];
+        sat->modes.push_back(mode);
+        if (fields[7].compare(QLatin1String("active"), Qt::CaseInsensitive) == 0)
+            sat->active = fields[7];
+    }
+}
+
+void SatelliteTrackingData::ParseSatFreqModes(const SatelliteClass& sat, const ModeClass& mode)
+{
+    if (!mode.uplink.isEmpty())
+        ParseSatFreqMode(mode.name, QStringLiteral("Uplink"), sat, mode.uplink, mode.active);
+    if (!mode.downlink.isEmpty())
+        ParseSatFreqMode(mode.name, QStringLiteral("Downlink"), sat, mode.downlink, mode.active);
+    if (!mode.beacon.isEmpty())
+        ParseSatFreqMode(mode.name, QStringLiteral("Beacon"), sat, mode.beacon, mode.active);
+}
+
+void SatelliteTrackingData::ParseSatFreqMode(const QString& modeName, const QString& typeName,
+                                             const SatelliteClass& sat, const QString& freqText,
+                                             const QString& status)
+{
+    if (freqText.contains(QLatin1Char('-'))) {
+        MaybeAddSatFreqMode(modeName, typeName, freqText, status);
+        return;
+    }
+    const QStringList parts = freqText.contains(QLatin1Char('/')) ? freqText.split(QLatin1Char('/'))
+                                                                    : QStringList{freqText};
+    const double velocity = sat.kepler ? sat.kepler->Velocity : 0;
+    const double c = sat.kepler && sat.kepler->C != 0 ? sat.kepler->C : 299792.5;
+    // An uplink is sent on the frequency the satellite hears as f, so its
+    // correction has the opposite sign of a downlink's.
+    const bool uplink = typeName == QLatin1String("Uplink");
+    for (const QString& part : parts) {
+        const double f = qm::leadingNumber(part);
+        const double shift = (uplink ? f : -f) * velocity / c;
+        QString text = qm::formatNumber(f + shift, QStringLiteral("###.000000")) + QStringLiteral("  ");
+        if (shift >= 0)
+            text += QLatin1Char('+');
+        text += qm::formatNumber(shift * 1000000, QStringLiteral("-#####"));
+        MaybeAddSatFreqMode(modeName, typeName, text, status);
+    }
+}
+
+void SatelliteTrackingData::MaybeAddSatFreqMode(const QString& modeName, const QString& typeName,
+                                                const QString& freqText, const QString& status)
+{
+    auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (const FreqRow& r : freqRows)
+        if (same(r.mode, modeName) && same(r.type, typeName) && same(r.frequency, freqText) && same(r.active, status))
+            return;
+    freqRows.push_back({modeName, typeName, freqText, status});
+}
+
+// ---------------------------------------------------------------- seeds and downloads
+
+void SatelliteTrackingData::AddInitialFiles()
+{
+    AddInitialFile(satFilesFolder, resourceText(QStringLiteral("satslist.csv")), QStringLiteral("satslist.csv"));
+    for (const char* name : {"amateur.txt", "cubesat.txt", "custom.txt", "goes.txt", "noaa.txt", "weather.txt"})
+        AddInitialFile(keplersFolder, resourceText(QLatin1String(name)), QLatin1String(name));
+}
+
+void SatelliteTrackingData::AddInitialFile(const QString& folder, const QByteArray& text, const QString& fileName)
+{
+    if (folder.isEmpty() || fileName.isEmpty())
+        return;
+    // Replaced atomically: a failed write leaves the old file as it was.
+    qm::writeFileAtomically(QDir(folder).filePath(fileName), text);
+}
+
+void SatelliteTrackingData::DownloadFiles()
+{
+    AddFileToDownload(prefsSatListUrl, satFilesFolder);
+    for (const QString& url : prefsKeplerUrls)
+        AddFileToDownload(url, keplersFolder);
+    okToDownloadNextFile = true;
+}
+
+void SatelliteTrackingData::AddFileToDownload(const QString& url, const QString& folder)
+{
+    parentsToDownload.append(folder);
+    urlsToDownload.append(url);
+}
+
+bool SatelliteTrackingData::downloadRunning() const { return download_ && download_->running(); }
+
+void SatelliteTrackingData::DownloadNextFile()
+{
+    if (!okToDownloadNextFile)
+        return;
+    // One transfer at a time, also when a new batch opened the gate meanwhile.
+    if (downloadRunning())
+        return;
+    if (urlsToDownload.isEmpty()) {
+        const QDateTime local = qm::Clock::nowLocal();
+        QDateTime asUtc(local.date(), local.time(), Qt::UTC);
+        emit batchEnded(double(asUtc.toSecsSinceEpoch() + kUnixToDateSeconds));
+        okToDownloadNextFile = false;
+        return;
+    }
+    const QString url = urlsToDownload.takeFirst();
+    const QString folder = parentsToDownload.takeFirst();
+    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || folder.isEmpty()) {
+        emit showMessage(QStringLiteral("Error downloading ") + url);
+        return;   // the gate stays open: the next tick takes the next entry
+    }
+    okToDownloadNextFile = false;
+    if (!download_) {
+        download_ = new qm::net::FileDownload(this);
+        connect(download_, &qm::net::FileDownload::Finished, this, &SatelliteTrackingData::downloadFinished);
+    }
+    downloadUrl_ = url;
+    const bool elements = QDir(folder) == QDir(keplersFolder) && !keplersFolder.isEmpty();
+    download_->start(url, QDir(folder).filePath(name),
+                     elements ? qm::net::FileDownload::ContentCheck(looksLikeElementFile)
+                              : qm::net::FileDownload::ContentCheck(looksLikeFrequencyList));
+}
+
+void SatelliteTrackingData::downloadFinished(bool ok)
+{
+    okToDownloadNextFile = true;
+    if (!ok) {
+        QString text = QStringLiteral("Error downloading ") + downloadUrl_;
+        const QString why = download_ ? download_->errorText() : QString();
+        if (!why.isEmpty())
+            text += QStringLiteral("\n\n") + why;
+        emit showMessage(text);
+    }
+}
+
+// ---------------------------------------------------------------- copies
+
+void SatelliteTrackingData::CopyKepler(const KeplerClass& s, KeplerClass& t) const
+{
+    copyElementFields(s, t, true);
+    const Site here = site();
+    t.SetSiteParameters(here.lat, here.lon, here.altitude, 1);
+    t.Range = s.Range;
+    t.PrevRange = s.PrevRange;
+    t.PrevTime = s.PrevTime;
+}
+
+void SatelliteTrackingData::CopySatellite(const SatelliteClass& s, SatelliteClass& t) const
+{
+    t.kepler = std::make_shared<KeplerClass>();
+    if (s.kepler)
+        CopyKepler(*s.kepler, *t.kepler);
+    t.active = s.active;
+    t.name = s.name;
+    t.okToTrack = s.okToTrack;
+    t.lat = s.lat;
+    t.lon = s.lon;
+    t.mm = std::make_shared<QByteArray>(kTrackBlockBytes, '\0');
+    for (const ModeClass& m : s.modes)
+        t.modes.push_back(m);
+    t.passes = std::make_shared<PassesClass>();
+    t.passes->hasUpdateDate = true;
+    t.passes->updateDate = (s.passes && s.passes->hasUpdateDate) ? s.passes->updateDate : now();
+    if (s.currentTrack) {
+        auto track = std::make_shared<TrackForDisplayClass>();
+        track->maxElevation = s.currentTrack->maxElevation;
+        track->hasUpdateDate = true;
+        track->updateDate = s.currentTrack->hasUpdateDate ? s.currentTrack->updateDate : now();
+        track->lat = s.currentTrack->lat;
+        track->lon = s.currentTrack->lon;
+        t.currentTrack = track;
+    } else {
+        t.currentTrack.reset();
+    }
+}
+
+void SatelliteTrackingData::ChangeSelectedSatellite(int index)
+{
+    selectedSatellite = std::make_shared<SatelliteClass>();
+    if (index >= 0 && index < int(satellites.size()) && satellites[size_t(index)])
+        CopySatellite(*satellites[size_t(index)], *selectedSatellite);
+}
+
+// ---------------------------------------------------------------- pass thread
+
+void SatelliteTrackingData::StartUpdatingPasses()
+{
+    satellitePassesToCalc = 0;
+    if (!calcPassesThread) {
+        calcPassesThread = std::make_unique<CalcPassesThreadClass>();
+        std::vector<std::shared_ptr<const KeplerClass>> models;
+        std::vector<int64_t> dates;
+        for (const auto& s : satellites) {
+            std::shared_ptr<KeplerClass> copy;
+            if (s && s->kepler && s->kepler->elementsLoaded) {
+                copy = std::make_shared<KeplerClass>(*s->kepler);
+                copy->name.clear();   // the thread needs the elements only
+            }
+            models.push_back(copy);
+            dates.push_back(s && s->passes && s->passes->hasUpdateDate ? s->passes->updateDate : 0);
+        }
+        calcPassesThread->setModels(std::move(models), std::move(dates));
+        calcPassesThread->setSite(site());
+        if (clock)
+            calcPassesThread->clock = clock;
+        calcPassesThread->deliver = [this](int index, std::shared_ptr<PassesClass> passes) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, index, passes] {
+                    if (index >= 0 && index < int(satellites.size()) && satellites[size_t(index)]) {
+                        satellites[size_t(index)]->passes = passes;
+                        emit passesUpdated(index);
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    calcPassesThread->start();
+}
+
+void SatelliteTrackingData::StopUpdatingPasses()
+{
+    if (calcPassesThread)
+        calcPassesThread->stop();
+}
+
+} // namespace qm::sat
