@@ -323,50 +323,46 @@ void IonosphereData::buildGrid()
 {
     gridLats_ = int(std::lround(180 / kGridStepDeg)) + 1;
     gridLons_ = int(std::lround(360 / kGridStepDeg)) + 1;
-    dipGrid_.resize(size_t(gridLats_) * size_t(gridLons_));
-    gyroGrid_.resize(dipGrid_.size());
+    fieldGrid_.resize(size_t(gridLats_) * size_t(gridLons_) * 3);
     for (int i = 0; i < gridLats_; ++i) {
         const double lat = -90 + i * kGridStepDeg;
         for (int j = 0; j < gridLons_; ++j) {
             const double lon = -180 + j * kGridStepDeg;
             const FieldVector b = igrfField(igrf_, kFieldEpoch, lat, lon, kMapHeightKm);
-            const double horizontal = std::hypot(b.north, b.east);
-            const size_t at = size_t(i) * size_t(gridLons_) + size_t(j);
-            dipGrid_[at] = float(std::atan2(b.down, horizontal));
-            // Electron gyrofrequency: 2.8 MHz per gauss (1e5 nT).
-            gyroGrid_[at] = float(2.8e-5 * std::hypot(horizontal, b.down));
+            float* node = fieldGrid_.data() + (size_t(i) * size_t(gridLons_) + size_t(j)) * 3;
+            node[0] = float(b.north);
+            node[1] = float(b.east);
+            node[2] = float(b.down);
         }
     }
 }
 
-namespace {
-double bilinear(const std::vector<float>& grid, int lats, int lons, double step, double latDeg, double lonDeg)
+IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) const
 {
-    const double y = (std::clamp(latDeg, -90.0, 90.0) + 90) / step;
+    // The field components are smooth everywhere, the dip is not (it peaks in
+    // a cone at the dip poles), so the grid holds the components.
+    const double y = (std::clamp(latDeg, -90.0, 90.0) + 90) / kGridStepDeg;
     double lon = std::fmod(lonDeg + 180, 360.0);
-    if (lon < 0)
-        lon += 360;
-    const double x = lon / step;
-    const int i = std::min(int(y), lats - 2);
-    const int j = std::min(int(x), lons - 2);
+    if (!(lon >= 0))
+        lon = std::isfinite(lon) ? lon + 360 : 0.0;
+    const double x = lon / kGridStepDeg;
+    const int i = std::min(int(y), gridLats_ - 2);
+    const int j = std::min(int(x), gridLons_ - 2);
     const double fy = y - i, fx = x - j;
-    const float* row0 = grid.data() + size_t(i) * size_t(lons) + size_t(j);
-    const float* row1 = row0 + lons;
-    const double top = row0[0] + fx * (row0[1] - row0[0]);
-    const double bottom = row1[0] + fx * (row1[1] - row1[0]);
-    return top + fy * (bottom - top);
-}
-}  // namespace
-
-double IonosphereData::gridModipDeg(double latDeg, double lonDeg) const
-{
-    // The dip is smooth everywhere; modip is not near the geographic poles.
-    return modipDegFromDip(bilinear(dipGrid_, gridLats_, gridLons_, kGridStepDeg, latDeg, lonDeg), latDeg);
-}
-
-double IonosphereData::gridGyroMHz(double latDeg, double lonDeg) const
-{
-    return bilinear(gyroGrid_, gridLats_, gridLons_, kGridStepDeg, latDeg, lonDeg);
+    const float* a = fieldGrid_.data() + (size_t(i) * size_t(gridLons_) + size_t(j)) * 3;
+    const float* b = a + size_t(gridLons_) * 3;
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double top = a[k] + fx * (a[k + 3] - a[k]);
+        const double bottom = b[k] + fx * (b[k + 3] - b[k]);
+        c[k] = top + fy * (bottom - top);
+    }
+    const double horizontal = std::hypot(c[0], c[1]);
+    GridValues out;
+    out.modipDeg = modipDegFromDip(std::atan2(c[2], horizontal), latDeg);
+    // Electron gyrofrequency: 2.8 MHz per gauss (1e5 nT).
+    out.gyroMHz = 2.8e-5 * std::hypot(horizontal, c[2]);
+    return out;
 }
 
 // ---- the map series -------------------------------------------------------------

@@ -74,12 +74,15 @@ public:
     const CcirMonth& month(int month) const { return months_[size_t(month - 1)]; }
     const Igrf& igrf() const { return igrf_; }
 
-    // From the grid (bilinear in the dip); within a few hundredths of a degree
-    // of the direct value.
-    double gridModipDeg(double latDeg, double lonDeg) const;
-    double gridGyroMHz(double latDeg, double lonDeg) const;
+    // From the field grid at kFieldEpoch; the modified dip stays within a few
+    // hundredths of a degree of the direct value.
+    struct GridValues {
+        double modipDeg;  // modified dip at 300 km
+        double gyroMHz;   // electron gyrofrequency at 300 km
+    };
+    GridValues gridAt(double latDeg, double lonDeg) const;
 
-    static constexpr double kGridStepDeg = 1.5;
+    static constexpr double kGridStepDeg = 1.0;
 
 private:
     IonosphereData() = default;
@@ -88,7 +91,7 @@ private:
     std::array<CcirMonth, 12> months_{};
     Igrf igrf_;
     int gridLats_ = 0, gridLons_ = 0;
-    std::vector<float> dipGrid_, gyroGrid_; // dip in radians, gyrofrequency in MHz
+    std::vector<float> fieldGrid_; // north, east, down (nT) at each node
 };
 
 // The map series mixed for one solar level: [function][harmonic].

@@ -125,15 +125,15 @@ TEST(Ionosphere, ModipGridStaysCloseToTheDirectValue)
     double worst = 0;
     for (int i = 0; i < 4000; ++i) {
         const double la = lat(rng), lo = lon(rng);
-        worst = std::max(worst, std::abs(data.gridModipDeg(la, lo) - modipDeg(data.igrf(), kFieldEpoch, la, lo)));
+        worst = std::max(worst, std::abs(data.gridAt(la, lo).modipDeg - modipDeg(data.igrf(), kFieldEpoch, la, lo)));
     }
     EXPECT_LT(worst, 0.05);
     // Longitudes past 180 wrap.
-    EXPECT_NEAR(data.gridModipDeg(10, 190), data.gridModipDeg(10, -170), 1e-9);
+    EXPECT_NEAR(data.gridAt(10, 190).modipDeg, data.gridAt(10, -170).modipDeg, 1e-9);
     // Gyrofrequency at 300 km: about 0.8 MHz at the dip equator, 1.3-1.6 near the poles.
-    EXPECT_GT(data.gridGyroMHz(0, -50), 0.5);
-    EXPECT_LT(data.gridGyroMHz(0, -50), 1.0);
-    EXPECT_GT(data.gridGyroMHz(80, -70), 1.2);
+    EXPECT_GT(data.gridAt(0, -50).gyroMHz, 0.5);
+    EXPECT_LT(data.gridAt(0, -50).gyroMHz, 1.0);
+    EXPECT_GT(data.gridAt(80, -70).gyroMHz, 1.2);
 }
 
 TEST(Ionosphere, ReaderRefusesShortOrDamagedFiles)
