@@ -369,8 +369,11 @@ IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) 
 
 void mixSolarLevel(const CcirMonth& month, double r12, MixedMonth& out)
 {
-    const double rF = std::min(std::max(r12, 0.0), 150.0) / 100.0;
-    const double rM = std::max(r12, 0.0) / 100.0;
+    // The maps hold for R12 up to about 150; beyond it the layer saturates as a
+    // whole (capping foF2 alone would let the MUF fall as M(3000)F2 goes on
+    // falling with R12).
+    const double r = std::min(std::max(r12, 0.0), 150.0) / 100.0;
+    const double rF = r, rM = r;
     for (int k = 0; k < kF2Functions; ++k)
         for (int s = 0; s < kF2Harmonics; ++s)
             out.f2[k][s] = month.f2[0][k][s] * (1 - rF) + month.f2[1][k][s] * rF;

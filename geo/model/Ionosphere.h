@@ -99,7 +99,7 @@ struct MixedMonth {
     double f2[kF2Functions][kF2Harmonics];
     double m3[kMFunctions][kMHarmonics];
 };
-// foF2 saturates above R12 = 150; M(3000)F2 follows R12 as it is.
+// Both maps saturate above R12 = 150.
 void mixSolarLevel(const CcirMonth& month, double r12, MixedMonth& out);
 
 // The diurnal terms at a UT: 1, sin T, cos T, sin 2T, cos 2T, ... with

@@ -1,12 +1,17 @@
 #include "geo/model/PropagationModel.h"
 
+#include "geo/model/Ionosphere.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <numbers>
 
 namespace qm::prop {
 namespace {
+
+namespace iono = qm::prop::iono;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
@@ -18,6 +23,10 @@ constexpr double kHeightE = 110.0;
 constexpr double kHeightF2 = 320.0;
 constexpr double kHeightD = 100.0;          // where the ray crosses the absorbing D region
 constexpr double kMinElevation = 3.0 * kDeg; // lowest useful take-off angle
+
+// F2 control points: the midpoint up to 4000 km, else 2000 km in from each end.
+constexpr double kSingleControlKm = 4000.0;
+constexpr double kEndControlKm = 2000.0;
 
 // Losses that the power budget adds besides spreading and absorption.
 constexpr double kGroundLossPerExtraHopDb = 2.0;
@@ -223,131 +232,102 @@ double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
     return std::pow(std::max(a * b * c * d, nightFloor), 0.25);
 }
 
-// Piecewise-linear table over |geomagnetic latitude| in degrees.
-constexpr int kLatNodes = 7;
-constexpr double kLatAt[kLatNodes] = {0, 15, 30, 45, 60, 75, 90};
-// Equinox noon foF2 (MHz) at sunspot number 0 and 150.
-constexpr double kNoonLow[kLatNodes] = {7.0, 8.0, 7.0, 6.3, 5.5, 4.8, 4.5};
-constexpr double kNoonHigh[kLatNodes] = {11.0, 14.5, 12.5, 11.5, 9.5, 7.5, 7.0};
-// Equinox night foF2 (MHz) at sunspot number 0 and 150.
-// Over the polar cap plasma carried from the day side keeps the night level
-// close to the day level.
-constexpr double kNightLow[kLatNodes] = {4.0, 4.0, 3.3, 3.0, 2.8, 3.4, 3.5};
-constexpr double kNightHigh[kLatNodes] = {7.5, 8.0, 6.5, 5.8, 5.0, 5.5, 5.5};
+// ---- F2 layer ----------------------------------------------------------------
+//
+// foF2 and M(3000)F2 from the CCIR numerical maps (Ionosphere.h). The series of
+// one month and solar level, and its reduction to one UT, are shared by every
+// point of a map and every frequency of a chart, so each thread keeps the last
+// ones it made.
 
-double tableAt(const double (&values)[kLatNodes], double absLatDeg)
-{
-    for (int i = 1; i < kLatNodes; ++i) {
-        if (absLatDeg <= kLatAt[i]) {
-            const double t = (absLatDeg - kLatAt[i - 1]) / (kLatAt[i] - kLatAt[i - 1]);
-            return values[i - 1] + t * (values[i] - values[i - 1]);
-        }
-    }
-    return values[kLatNodes - 1];
-}
-
-double smoothStep(double edge0, double edge1, double x)
-{
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-// F2-layer critical frequency, MINIMUF-style: a noon level and a night level set
-// by geomagnetic latitude, season and sunspot number, joined by a sunlit weight
-// taken from the solar zenith angle an hour earlier (the layer lags the sun).
-// The levels depend on the place only, so a site is set up once and may then be
-// asked for any hour of the day.
-class F2Site {
+class SeriesCache {
 public:
-    F2Site(GeoPoint p, const Sun& sun, double sunspots) : p_(p)
+    const iono::MixedMonth& mixed(int month, int flux, double r12)
     {
-        const double r = std::min(sunspots, 160.0) / 150.0; // the layer saturates above ~160
-        const double absMagLat = std::abs(geomagneticLatitude(p)) / kDeg;
-
-        noon_ = tableAt(kNoonLow, absMagLat)
-                + r * (tableAt(kNoonHigh, absMagLat) - tableAt(kNoonLow, absMagLat));
-        night_ = tableAt(kNightLow, absMagLat)
-                 + r * (tableAt(kNightHigh, absMagLat) - tableAt(kNightLow, absMagLat));
-
-        // Season of the local hemisphere: +1 at midsummer, -1 at midwinter. Away from
-        // the equator the winter noon level grows with solar activity (winter
-        // anomaly) and summer noons are lower; summer nights stay higher.
-        const double season = std::sin(sun.decl) / std::sin(23.44 * kDeg) * (p.lat >= 0 ? 1.0 : -1.0);
-        const double weight = smoothStep(15, 35, absMagLat);
-        if (season >= 0) {
-            noon_ *= 1 + season * weight * (-0.03 - 0.22 * r);
-            night_ *= 1 + season * weight * (0.25 - 0.10 * r);
-        } else {
-            noon_ *= 1 - season * weight * (-0.15 + 0.18 * r);
-            night_ *= 1 + season * weight * 0.20;
+        if (month != month_ || flux != flux_) {
+            if (!mixed_)
+                mixed_ = std::make_unique<iono::MixedMonth>();
+            iono::mixSolarLevel(iono::IonosphereData::shared().month(month), r12, *mixed_);
+            month_ = month;
+            flux_ = flux;
+            for (bool& v : hourValid_)
+                v = false;
         }
-        cosNoon_ = std::max(std::cos(p.lat - sun.decl), 0.02);
+        return *mixed_;
     }
 
-    // foF2 in MHz at the instant of `sun`.
-    double at(const Sun& sun) const
+    const iono::HourSeries& hour(int month, int flux, double r12, int hour)
     {
-        const double localHours = sun.utHours + p_.lon / kDeg / 15.0;
-        // The layer lags the sun by about an hour.
-        return blend(sun.cosZenith(p_, kLagHours), std::cos(2 * kPi * (localHours - 20.0) / 24.0));
-    }
-
-    // Lowest foF2 of the day, sampled every hour.
-    double dailyMinimum(const Sun& sun) const
-    {
-        // Both angles advance by 15 degrees an hour: rotate instead of calling cos.
-        const double step = 15.0 * kDeg;
-        const double cs = std::cos(step), sn = std::sin(step);
-        const double hourAngle0 = (0.0 - kLagHours - 12.0) * step + p_.lon;
-        double cosH = std::cos(hourAngle0), sinH = std::sin(hourAngle0);
-        const double night0 = 2 * kPi * (p_.lon / kDeg / 15.0 - 20.0) / 24.0;
-        double cosN = std::cos(night0), sinN = std::sin(night0);
-        const double a = std::sin(p_.lat) * sun.sinDecl;
-        const double b = std::cos(p_.lat) * sun.cosDecl;
-        double lowest = blend(a + b * cosH, cosN);
-        for (int h = 1; h < 24; ++h) {
-            const double c1 = cosH * cs - sinH * sn;
-            sinH = sinH * cs + cosH * sn;
-            cosH = c1;
-            const double c2 = cosN * cs - sinN * sn;
-            sinN = sinN * cs + cosN * sn;
-            cosN = c2;
-            lowest = std::min(lowest, blend(a + b * cosH, cosN));
+        const iono::MixedMonth& m = mixed(month, flux, r12);
+        if (!hourValid_[hour]) {
+            iono::reduceToHour(m, hour, hours_[hour]);
+            hourValid_[hour] = true;
         }
-        return lowest;
+        return hours_[hour];
     }
-
-    GeoPoint point() const { return p_; }
 
 private:
-    static constexpr double kLagHours = 1.0;
-
-    // cosChi: cosine of the lagged solar zenith angle; eveningPhase: cosine of
-    // the local-time phase that puts the night maximum in the evening.
-    double blend(double cosChi, double eveningPhase) const
-    {
-        // Night: highest in the evening, lowest before dawn.
-        const double night = night_ * (1 + 0.2 * eveningPhase);
-        // Sunlit weight: 1 up to a zenith angle of 80 degrees, 0 beyond 102.
-        constexpr double kCos80 = 0.17364817766693033, kCos102 = -0.20791169081775931;
-        if (cosChi <= kCos102)
-            return night;
-        const double sunlit = cosChi >= kCos80 ? 1.0 : (102.0 - std::acos(cosChi) / kDeg) / 22.0;
-        // Day: the noon level, lower as the sun stands lower.
-        const double ratio = std::min(std::max(cosChi, 0.02) / cosNoon_, 1.0);
-        const double day = noon_ * std::max(std::pow(ratio, 0.3), 0.5);
-        return night + (std::max(day, night) - night) * sunlit;
-    }
-
-    GeoPoint p_;
-    double noon_ = 0;
-    double night_ = 0;
-    double cosNoon_ = 1;
+    int month_ = -1;
+    int flux_ = -1;
+    std::unique_ptr<iono::MixedMonth> mixed_;
+    iono::HourSeries hours_[24];
+    bool hourValid_[24] = {};
 };
 
-double criticalFrequencyF2(GeoPoint p, const Sun& sun, double sunspots)
+SeriesCache& seriesCache()
 {
-    return F2Site(p, sun, sunspots).at(sun);
+    thread_local SeriesCache cache;
+    return cache;
+}
+
+// The diurnal terms of the maps at each whole UT hour.
+struct DiurnalTable {
+    double terms[24][iono::kF2Harmonics];
+    DiurnalTable()
+    {
+        for (int h = 0; h < 24; ++h)
+            iono::diurnalTerms(h, terms[h], iono::kF2Harmonics);
+    }
+};
+const DiurnalTable kDiurnal;
+
+// What the F2 MUF needs at a control point.
+struct F2Control {
+    GeoPoint p;
+    iono::GeoFunctions g;
+    double foF2;
+    double m3000;
+    double foE;        // at the flux as given: the E layer that screens
+    double foEProfile; // at the flux the maps saturate at: the profile of the F2 MUF
+    double gyroMHz;    // electron gyrofrequency at 300 km
+};
+
+// The flux of R12 = 150, where the maps saturate; the shape of the profile under
+// the F2 peak (foF2/foE in the MUF) saturates with them.
+constexpr double kSaturationFlux = 63.7 + 0.728 * 150 + 0.00089 * 150 * 150;
+
+// The F2 basic MUF for a hop of groundKm from foF2, M(3000)F2 and foE
+// (ITU-R P.1240): the distance factor grows from 0 at vertical incidence
+// (where the MUF is foF2 + fH/2) to that of the longest hop, dmax, which is at
+// most 4000 km and also limits the hop.
+double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double groundKm)
+{
+    const double x = std::max(foF2 / std::max(foE, 1e-3), 2.0);
+    const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * std::sin(7.854 / x - 1.9635));
+    const double x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
+    const double dmax = std::clamp(4780 + (12610 + 2140 / x2 - 49720 / x4 + 688900 / x6) * (1 / b - 0.303),
+                                   1000.0, 4000.0);
+    auto cFactor = [](double z) {
+        return 0.74 + z * (-0.591 + z * (-0.424 + z * (-0.090 + z * (0.088 + z * (0.181 + z * 0.096)))));
+    };
+    const double d = std::clamp(groundKm, 0.0, dmax);
+    const double c3000 = cFactor(1 - 6000 / dmax);
+    const double cd = cFactor(1 - 2 * d / dmax);
+    return (1 + cd / c3000 * (b - 1)) * foF2 + gyroMHz / 2 * (1 - d / dmax);
+}
+
+double f2BasicMuf(const F2Control& c, double groundKm)
+{
+    return f2BasicMuf(c.foF2, c.m3000, c.foEProfile, c.gyroMHz, groundKm);
 }
 
 // ---- losses ---------------------------------------------------------------
@@ -375,7 +355,26 @@ struct PathContext {
     double flux;
     double freqMHz;
     double txDbw;
+    int month;
+    int fluxKey; // the flux as given, the key of the cached map series
 };
+
+F2Control f2Control(const PathContext& ctx, GeoPoint p)
+{
+    F2Control c;
+    c.p = p;
+    const double latDeg = p.lat / kDeg, lonDeg = p.lon / kDeg;
+    const auto field = iono::IonosphereData::shared().gridAt(latDeg, lonDeg);
+    iono::geoFunctions(field.modipDeg, latDeg, lonDeg, c.g);
+    const iono::F2Values v = iono::evaluate(
+        seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)), c.g);
+    c.foF2 = std::max(v.foF2, 0.1);
+    c.m3000 = std::max(v.m3000, 1.0);
+    c.foE = criticalFrequencyE(p, ctx.sun, ctx.flux);
+    c.foEProfile = ctx.flux > kSaturationFlux ? criticalFrequencyE(p, ctx.sun, kSaturationFlux) : c.foE;
+    c.gyroMHz = field.gyroMHz;
+    return c;
+}
 
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
 double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double mufMHz, Layer layer)
@@ -420,8 +419,9 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
 // From 7000 to 9000 km the two methods are blended in dB.
 
 constexpr double kLongPathFromKm = 7000.0;
+static_assert(kLongPathFromKm > kSingleControlKm, "long paths have a control point near each end");
 constexpr double kLongPathOnlyKm = 9000.0;
-constexpr double kLongMufHopKm = 4000.0;    // dmax: the basic MUF is F2(4000)MUF
+constexpr double kLongMufHopKm = 4000.0;    // at least dmax: the basic MUF is F2(dmax)MUF
 constexpr double kLongReflectionKm = 300.0; // reflection height of the long-path geometry
 constexpr double kPenetrationKm = 90.0;     // where the ray crosses the absorbing region
 constexpr double kAbsorptionHopKm = 3000.0; // longest hop in the lower-frequency sum
@@ -454,31 +454,52 @@ double groundToHeightKm(double hopKm, double reflectionKm, double heightKm)
     return r * std::max(0.0, kPi / 2 - elevation - std::asin(sinAt));
 }
 
-LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b)
+LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2Control (&controls)[2])
 {
     const double f = ctx.freqMHz;
     const double distance = ctx.distanceKm;
-    const double secMax = hopGeometry(kLongMufHopKm, kHeightF2).secAtLayer;
 
-    // Basic MUF: the lower F2(4000)MUF of the control points 2000 km in from each
+    // Basic MUF: the lower F2(dmax)MUF of the control points 2000 km in from each
     // end. Above it the field fades out up to fM = K fB, K from how the MUF
     // stands against its noon value and how deep its night minimum is.
-    const double edge = std::min(0.5, kLongMufHopKm / 2 / distance);
     const double nsShare = northSouthShare(a, b, ctx.path.at(0.5));
     const double w = 0.1 + nsShare * (0.2 - 0.1);
     const double x = 1.2 + nsShare * (0.2 - 1.2);
     const double y = 0.6 + nsShare * (0.4 - 0.6);
+    const iono::MixedMonth& mixed = seriesCache().mixed(ctx.month, ctx.fluxKey, ctx.sunspots);
     double basicMuf = 0.0;
     double upperRef = 0.0;
     double gyroSum = 0.0;
-    for (double fraction : {edge, 1 - edge}) {
-        const F2Site site(ctx.path.at(fraction), ctx.sun, ctx.sunspots);
-        gyroSum += gyroFrequencyMHz(site.point(), kLongReflectionKm);
-        Sun at = ctx.sun;
-        const double muf = site.at(at) * secMax;
-        at.utHours = 12.0 - site.point().lon / kDeg / 15.0;
-        const double noonMuf = site.at(at) * secMax;
-        const double minMuf = std::min(noonMuf, site.dailyMinimum(ctx.sun) * secMax);
+    for (const F2Control* c : {&controls[0], &controls[1]}) {
+        gyroSum += gyroFrequencyMHz(c->p, kLongReflectionKm);
+        const double muf = f2BasicMuf(*c, kLongMufHopKm);
+        // The day at this point: the map series reduced to the place.
+        iono::PlaceSeries day;
+        iono::reduceToPlace(mixed, c->g, day);
+        auto mufAt = [&](double utHours, const double* terms) {
+            const iono::F2Values v = iono::evaluate(day, terms);
+            Sun at = ctx.sun;
+            at.utHours = utHours;
+            return f2BasicMuf(std::max(v.foF2, 0.1), std::max(v.m3000, 1.0), criticalFrequencyE(c->p, at, std::min(ctx.flux, kSaturationFlux)),
+                              c->gyroMHz, kLongMufHopKm);
+        };
+        const double noonUt = std::remainder(12.0 - c->p.lon / kDeg / 15.0, 24.0);
+        double noonTerms[iono::kF2Harmonics];
+        iono::diurnalTerms(noonUt, noonTerms, iono::kF2Harmonics);
+        const double noonMuf = mufAt(noonUt, noonTerms);
+        // The lowest MUF of the day comes with the lowest foF2, in the night.
+        int lowHour = 0;
+        double lowest = 1e9;
+        for (int h = 0; h < 24; ++h) {
+            double f = 0;
+            for (int s = 0; s < iono::kF2Harmonics; ++s)
+                f += day.f2[s] * kDiurnal.terms[h][s];
+            if (f < lowest) {
+                lowest = f;
+                lowHour = h;
+            }
+        }
+        const double minMuf = std::min({noonMuf, muf, mufAt(lowHour, kDiurnal.terms[lowHour])});
         const double k = 1.2 + w * muf / noonMuf + x * (std::cbrt(noonMuf / muf) - 1)
                          + y * (minMuf / noonMuf) * (minMuf / noonMuf);
         if (basicMuf == 0.0 || muf < basicMuf) {
@@ -553,32 +574,38 @@ Prediction predict(const PathRequest& in)
 
     const double decl = solarDeclination(month, day);
     PathContext ctx{GreatCircle(a, b), 0.0, Sun{std::sin(decl), std::cos(decl), decl, double(hour)},
-                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw};
+                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, in.solarFlux};
     ctx.distanceKm = ctx.path.lengthKm();
     const double distance = ctx.distanceKm;
 
-    // F2: fewest hops that fit, control points per ITU-R P.533.
+    // F2: fewest hops that fit. Control points as in ITU-R P.533: the midpoint
+    // of a path up to 4000 km, else the points 2000 km in from each end, the
+    // lower MUF counting.
     const int hopsF2 = std::max(1, static_cast<int>(std::ceil(distance / maxHopKm(kHeightF2) - 1e-9)));
     const double hopKmF2 = distance / hopsF2;
     const Hop hopF2 = hopGeometry(hopKmF2, kHeightF2);
-    double foF2;
-    double foE; // highest E-layer critical frequency under the F2 hops
-    if (hopsF2 == 1) {
-        const GeoPoint mid = ctx.path.at(0.5);
-        foF2 = criticalFrequencyF2(mid, ctx.sun, ctx.sunspots);
-        foE = criticalFrequencyE(mid, ctx.sun, ctx.flux);
+    F2Control controls[2];
+    int controlCount = 1;
+    if (distance <= kSingleControlKm) {
+        controls[0] = f2Control(ctx, ctx.path.at(0.5));
     } else {
-        const double edge = hopKmF2 / 2 / distance;
-        const GeoPoint nearA = ctx.path.at(edge);
-        const GeoPoint nearB = ctx.path.at(1 - edge);
-        foF2 = std::min(criticalFrequencyF2(nearA, ctx.sun, ctx.sunspots),
-                        criticalFrequencyF2(nearB, ctx.sun, ctx.sunspots));
-        foE = std::max(criticalFrequencyE(nearA, ctx.sun, ctx.flux),
-                       criticalFrequencyE(nearB, ctx.sun, ctx.flux));
+        const double edge = kEndControlKm / distance;
+        controls[0] = f2Control(ctx, ctx.path.at(edge));
+        controls[1] = f2Control(ctx, ctx.path.at(1 - edge));
+        controlCount = 2;
     }
-    // Beyond one hop the lowest-order MUF is that of the longest hop (F2(dmax)MUF).
-    const double mufF2 = foF2 * (hopsF2 == 1 ? hopF2.secAtLayer
-                                             : hopGeometry(maxHopKm(kHeightF2), kHeightF2).secAtLayer);
+    auto f2MufForHop = [&](double hopKm) {
+        double muf = f2BasicMuf(controls[0], hopKm);
+        if (controlCount == 2)
+            muf = std::min(muf, f2BasicMuf(controls[1], hopKm));
+        return muf;
+    };
+    // The E layer that may screen the F2 rays, judged where the ray first meets
+    // it: at the control point on the transmitter's side. Beyond 4000 km that
+    // point no longer moves as the path grows, so neither does the screening,
+    // and the hop count never falls with distance.
+    const double foE = controls[0].foE;
+    const double mufF2 = f2MufForHop(hopKmF2);
 
     // E-layer screening: below 1.05 foE sec(i) at 110 km the E layer turns an
     // F2 ray back. Beyond one E hop, steeper rays of a higher-order mode may
@@ -595,7 +622,7 @@ Prediction predict(const PathRequest& in)
         hop = hopGeometry(distance / hops, kHeightF2);
     }
     const bool screened = freq < 1.05 * foE * hop.secAtE;
-    const double modeMuf = hops == hopsF2 ? mufF2 : foF2 * hop.secAtLayer;
+    const double modeMuf = hops == hopsF2 ? mufF2 : f2MufForHop(distance / hops);
     ModeResult best{0.0, mufF2, hops, Layer::F2};
     double mufE = 0.0;
     double circuitMuf = mufF2;
@@ -622,7 +649,7 @@ Prediction predict(const PathRequest& in)
     // Long paths: the empirical method, blended in over 7000 to 9000 km. The hop
     // count stays that of the mode analysis so that it never falls with distance.
     if (distance > kLongPathFromKm) {
-        const LongPathResult lp = longPath(ctx, a, b);
+        const LongPathResult lp = longPath(ctx, a, b, controls);
         if (distance >= kLongPathOnlyKm) {
             best.powerDbw = lp.powerDbw;
             circuitMuf = lp.basicMufMHz;

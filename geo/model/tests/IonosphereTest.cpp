@@ -108,13 +108,15 @@ TEST(Ionosphere, PlaceSeriesAndHourSeriesAgree)
     }
 }
 
-TEST(Ionosphere, FoF2SaturatesAboveR12Of150)
+TEST(Ionosphere, LayerSaturatesAboveR12Of150)
 {
     const IonosphereData& data = IonosphereData::shared();
+    const F2Values at140 = f2At(data, 3, 14, 140, 50, 40, -75);
     const F2Values at150 = f2At(data, 3, 14, 150, 50, 40, -75);
-    const F2Values at200 = f2At(data, 3, 14, 200, 50, 40, -75);
-    EXPECT_DOUBLE_EQ(at150.foF2, at200.foF2);
-    EXPECT_NE(at150.m3000, at200.m3000);
+    const F2Values at250 = f2At(data, 3, 14, 250, 50, 40, -75);
+    EXPECT_GT(at150.foF2, at140.foF2);
+    EXPECT_DOUBLE_EQ(at150.foF2, at250.foF2);
+    EXPECT_DOUBLE_EQ(at150.m3000, at250.m3000);
 }
 
 TEST(Ionosphere, ModipGridStaysCloseToTheDirectValue)
