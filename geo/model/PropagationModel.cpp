@@ -63,43 +63,91 @@ struct GeoPoint {
     double lon; // radians
 };
 
+// Points of the sphere as unit vectors: distances along a great circle, solar
+// zenith angles and dipole latitudes then need no trigonometry per point.
+struct Vec3 {
+    double x, y, z;
+};
+inline double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+Vec3 toVec(GeoPoint p)
+{
+    const double c = std::cos(p.lat);
+    return {c * std::cos(p.lon), c * std::sin(p.lon), std::sin(p.lat)};
+}
+
+GeoPoint toGeo(Vec3 v)
+{
+    return {std::asin(std::clamp(v.z, -1.0, 1.0)), std::atan2(v.y, v.x)};
+}
+
 // The great circle from A to B, walked by fraction of its length.
 class GreatCircle {
 public:
-    GreatCircle(GeoPoint a, GeoPoint b) : a_(a)
+    GreatCircle(GeoPoint a, GeoPoint b) : a_(toVec(a))
     {
-        const double dLon = b.lon - a.lon;
-        const double sinHalfLat = std::sin((b.lat - a.lat) / 2);
-        const double sinHalfLon = std::sin(dLon / 2);
-        const double h = sinHalfLat * sinHalfLat
-                         + std::cos(a.lat) * std::cos(b.lat) * sinHalfLon * sinHalfLon;
-        angle_ = 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
-        // Initial course; any course will do at a pole or the antipode.
-        course_ = std::atan2(std::sin(dLon) * std::cos(b.lat),
-                             std::cos(a.lat) * std::sin(b.lat)
-                                 - std::sin(a.lat) * std::cos(b.lat) * std::cos(dLon));
-        sinLatA_ = std::sin(a.lat);
-        cosLatA_ = std::cos(a.lat);
+        const Vec3 bv = toVec(b);
+        const double c = std::clamp(dot(a_, bv), -1.0, 1.0);
+        Vec3 u = bv - a_ * c;
+        double n = std::sqrt(dot(u, u));
+        if (n < 1e-12) {
+            // Same place or the antipode: any direction will do; take east.
+            u = {-std::sin(a.lon), std::cos(a.lon), 0.0};
+            n = 1.0;
+        }
+        u_ = u * (1.0 / n);
+        angle_ = std::atan2(n, c);
     }
 
     double lengthKm() const { return angle_ * kEarthRadiusKm; }
 
-    GeoPoint at(double fraction) const
+    Vec3 vecAt(double fraction) const
     {
         const double d = angle_ * fraction;
-        const double sinLat = sinLatA_ * std::cos(d) + cosLatA_ * std::sin(d) * std::cos(course_);
-        const double lat = std::asin(std::clamp(sinLat, -1.0, 1.0));
-        const double lon = a_.lon + std::atan2(std::sin(course_) * std::sin(d) * cosLatA_,
-                                               std::cos(d) - sinLatA_ * sinLat);
-        return {lat, lon};
+        return a_ * std::cos(d) + u_ * std::sin(d);
+    }
+    GeoPoint at(double fraction) const { return toGeo(vecAt(fraction)); }
+
+    // Calls f(point) at count points from `fromKm`, `stepKm` apart.
+    template <typename F>
+    void walk(double fromKm, double stepKm, int count, F&& f) const
+    {
+        const double d0 = fromKm / kEarthRadiusKm, step = stepKm / kEarthRadiusKm;
+        Vec3 p = a_ * std::cos(d0) + u_ * std::sin(d0);
+        Vec3 q = u_ * std::cos(d0) - a_ * std::sin(d0); // direction of travel
+        const double cs = std::cos(step), sn = std::sin(step);
+        for (int i = 0; i < count; ++i) {
+            f(p);
+            const Vec3 next = p * cs + q * sn;
+            q = q * cs - p * sn;
+            p = next;
+        }
+    }
+
+    // Cosine of the angle between the path's plane and the meridian plane at
+    // a point of the path: 1 east-west, 0 north-south.
+    double eastWestness(Vec3 p) const
+    {
+        // The path's direction at p is along the normal n x p; its east part
+        // is (n x p) . east.
+        const Vec3 n = cross(a_, u_);
+        const Vec3 t = cross(n, p);
+        const double h = std::hypot(p.x, p.y);
+        if (h < 1e-12)
+            return 0.0;
+        const Vec3 east{-p.y / h, p.x / h, 0.0};
+        return std::min(1.0, std::abs(dot(t, east)));
     }
 
 private:
-    GeoPoint a_;
+    static Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+    Vec3 a_;
+    Vec3 u_;
     double angle_ = 0;
-    double course_ = 0;
-    double sinLatA_ = 0;
-    double cosLatA_ = 1;
 };
 
 // Longest hop for a reflection height at the lowest take-off angle.
@@ -156,17 +204,23 @@ struct Sun {
     double cosDecl;
     double decl;
     double utHours;
+    Vec3 toward; // unit vector to the subsolar point
 
-    // Cosine of the solar zenith angle at a place, hoursEarlier before the instant.
-    double cosZenith(GeoPoint p, double hoursEarlier = 0.0) const
+    Sun(double declination, double ut) : sinDecl(std::sin(declination)), cosDecl(std::cos(declination)),
+        decl(declination), utHours(ut)
     {
-        const double hourAngle = (utHours - hoursEarlier - 12.0) * 15.0 * kDeg + p.lon;
+        const double subsolarLon = (12.0 - ut) * 15.0 * kDeg;
+        toward = {cosDecl * std::cos(subsolarLon), cosDecl * std::sin(subsolarLon), sinDecl};
+    }
+
+    // Cosine of the solar zenith angle at a place.
+    double cosZenith(GeoPoint p) const
+    {
+        const double hourAngle = (utHours - 12.0) * 15.0 * kDeg + p.lon;
         return std::sin(p.lat) * sinDecl + std::cos(p.lat) * cosDecl * std::cos(hourAngle);
     }
-    double zenithDeg(GeoPoint p, double hoursEarlier = 0.0) const
-    {
-        return std::acos(std::clamp(cosZenith(p, hoursEarlier), -1.0, 1.0)) / kDeg;
-    }
+    double cosZenith(Vec3 p) const { return dot(p, toward); }
+    double zenithDeg(GeoPoint p) const { return std::acos(std::clamp(cosZenith(p), -1.0, 1.0)) / kDeg; }
 };
 
 // Hours since sunset or until sunrise, whichever is nearer, at a place in the dark.
@@ -178,20 +232,14 @@ double hoursFromDaylight(GeoPoint p, const Sun& sun)
     return std::max(0.0, (std::abs(ha) - sunsetHa) / (15.0 * kDeg));
 }
 
-double geomagneticLatitude(GeoPoint p)
-{
-    const double s = std::sin(p.lat) * std::sin(kPoleLat)
-                     + std::cos(p.lat) * std::cos(kPoleLat) * std::cos(p.lon - kPoleLon);
-    return std::asin(std::clamp(s, -1.0, 1.0));
-}
+const Vec3 kDipolePole = toVec({kPoleLat, kPoleLon});
 
 // Electron gyrofrequency at a height for a centred dipole field.
-double gyroFrequencyMHz(GeoPoint p, double heightKm = kHeightD)
+double gyroFrequencyMHz(Vec3 p, double heightKm = kHeightD)
 {
-    const double s = std::sin(geomagneticLatitude(p));
+    const double s = dot(p, kDipolePole); // sine of the geomagnetic latitude
     const double q = kEarthRadiusKm / (kEarthRadiusKm + heightKm);
-    const double shrink = q * q * q;
-    return kGyroEquatorMHz * shrink * std::sqrt(1 + 3 * s * s);
+    return kGyroEquatorMHz * q * q * q * std::sqrt(1 + 3 * s * s);
 }
 
 // ---- layers ---------------------------------------------------------------
@@ -228,8 +276,8 @@ double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
         // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
         d = std::pow(0.072, pExp) * std::exp(-1.4 * hoursFromDaylight(p, sun));
     }
-    const double nightFloor = 0.004 * std::pow(1 + 0.021 * flux, 2);
-    return std::pow(std::max(a * b * c * d, nightFloor), 0.25);
+    const double nightFloor = 0.004 * (1 + 0.021 * flux) * (1 + 0.021 * flux);
+    return std::sqrt(std::sqrt(std::max(a * b * c * d, nightFloor)));
 }
 
 // ---- F2 layer ----------------------------------------------------------------
@@ -333,11 +381,34 @@ double f2BasicMuf(const F2Control& c, double groundKm)
 // ---- losses ---------------------------------------------------------------
 
 // George's absorption index for one passage through the D region.
+// Its dependence on the sun, max(cos^1.3(0.881 chi), 0.02), tabulated over cos chi
+// (smooth there, so linear steps of 1/1024 keep it to about 1e-6).
+class SunFactorTable {
+public:
+    SunFactorTable()
+    {
+        for (int i = 0; i <= kSteps; ++i) {
+            const double cosChi = -1.0 + 2.0 * i / kSteps;
+            const double c = std::cos(0.881 * std::acos(cosChi));
+            values_[i] = std::max(std::pow(std::max(c, 0.0), 1.3), 0.02);
+        }
+    }
+    double operator()(double cosChi) const
+    {
+        const double x = (std::clamp(cosChi, -1.0, 1.0) + 1.0) * (kSteps / 2.0);
+        const int i = std::min(int(x), kSteps - 1);
+        return values_[i] + (x - i) * (values_[i + 1] - values_[i]);
+    }
+
+private:
+    static constexpr int kSteps = 2048;
+    double values_[kSteps + 1];
+};
+const SunFactorTable kSunFactor;
+
 double absorptionIndex(double cosChi, double sunspots)
 {
-    const double c = std::cos(0.881 * std::acos(std::clamp(cosChi, -1.0, 1.0)));
-    const double f = std::max(std::pow(std::max(c, 0.0), 1.3), 0.02);
-    return (1 + 0.0037 * sunspots) * f;
+    return (1 + 0.0037 * sunspots) * kSunFactor(cosChi);
 }
 
 struct ModeResult {
@@ -356,6 +427,7 @@ struct PathContext {
     double freqMHz;
     double txDbw;
     int month;
+    int day;
     int fluxKey; // the flux as given, the key of the cached map series
 };
 
@@ -386,16 +458,13 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
     double absorption = 0.0;
     double gyroSum = 0.0;
     double indexSum = 0.0;
-    for (int i = 0; i < hops; ++i) {
-        const double start = i * hopKm;
-        const double legs[2] = {start + hop.groundToDKm, start + hopKm - hop.groundToDKm};
-        for (double s : legs) {
-            const double fraction = ctx.distanceKm > 0 ? std::clamp(s / ctx.distanceKm, 0.0, 1.0) : 0.0;
-            const GeoPoint p = ctx.path.at(fraction);
-            indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
-            gyroSum += gyroFrequencyMHz(p);
-        }
-    }
+    auto passage = [&](Vec3 p) {
+        indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
+        gyroSum += gyroFrequencyMHz(p);
+    };
+    const double toD = std::min(hop.groundToDKm, hopKm / 2);
+    ctx.path.walk(toD, hopKm, hops, passage);
+    ctx.path.walk(hopKm - toD, hopKm, hops, passage);
     const double gyro = gyroSum / (2 * hops);
     const double perUnitIndex = 677.2 * hop.secAtD / (std::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
@@ -431,19 +500,6 @@ struct LongPathResult {
     double basicMufMHz;
 };
 
-// Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
-double northSouthShare(GeoPoint a, GeoPoint b, GeoPoint mid)
-{
-    // Clairaut: cos(lat) sin(azimuth) is the same at every point of a great circle.
-    const double dLon = b.lon - a.lon;
-    const double azA = std::atan2(std::sin(dLon) * std::cos(b.lat),
-                                  std::cos(a.lat) * std::sin(b.lat)
-                                      - std::sin(a.lat) * std::cos(b.lat) * std::cos(dLon));
-    const double cosMid = std::max(std::cos(mid.lat), 1e-9);
-    const double sinAzMid = std::min(1.0, std::abs(std::cos(a.lat) * std::sin(azA)) / cosMid);
-    return std::acos(sinAzMid) / (kPi / 2);
-}
-
 // Ground distance from a hop end to where a ray of the hop reaches heightKm.
 double groundToHeightKm(double hopKm, double reflectionKm, double heightKm)
 {
@@ -454,39 +510,83 @@ double groundToHeightKm(double hopKm, double reflectionKm, double heightKm)
     return r * std::max(0.0, kPi / 2 - elevation - std::asin(sinAt));
 }
 
-LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2Control (&controls)[2])
-{
-    const double f = ctx.freqMHz;
-    const double distance = ctx.distanceKm;
+// The noon value and the lowest hourly value of the basic MUF of the day. They
+// depend on the place, month, day and solar level only, so each thread keeps
+// them on a 5-degree grid, filled node by node as paths reach it, and
+// interpolates between nodes.
+class DayGrid {
+public:
+    struct Values {
+        double noonMuf;
+        double minMuf;
+    };
 
-    // Basic MUF: the lower F2(dmax)MUF of the control points 2000 km in from each
-    // end. Above it the field fades out up to fM = K fB, K from how the MUF
-    // stands against its noon value and how deep its night minimum is.
-    const double nsShare = northSouthShare(a, b, ctx.path.at(0.5));
-    const double w = 0.1 + nsShare * (0.2 - 0.1);
-    const double x = 1.2 + nsShare * (0.2 - 1.2);
-    const double y = 0.6 + nsShare * (0.4 - 0.6);
-    const iono::MixedMonth& mixed = seriesCache().mixed(ctx.month, ctx.fluxKey, ctx.sunspots);
-    double basicMuf = 0.0;
-    double upperRef = 0.0;
-    double gyroSum = 0.0;
-    for (const F2Control* c : {&controls[0], &controls[1]}) {
-        gyroSum += gyroFrequencyMHz(c->p, kLongReflectionKm);
-        const double muf = f2BasicMuf(*c, kLongMufHopKm);
+    bool matches(const PathContext& ctx) const
+    {
+        return month_ == ctx.month && day_ == ctx.day && flux_ == ctx.fluxKey;
+    }
+    void reset(const PathContext& ctx)
+    {
+        month_ = ctx.month;
+        day_ = ctx.day;
+        flux_ = ctx.fluxKey;
+        std::fill(std::begin(filled_), std::end(filled_), false);
+    }
+
+    Values at(const PathContext& ctx, GeoPoint p)
+    {
+        const double y = (std::clamp(p.lat / kDeg, -90.0, 90.0) + 90.0) / kStepDeg;
+        double lon = std::fmod(p.lon / kDeg + 180.0, 360.0);
+        if (lon < 0)
+            lon += 360.0;
+        const double x = lon / kStepDeg;
+        const int i = std::min(int(y), kLats - 2), j = std::min(int(x), kLons - 2);
+        const double fy = y - i, fx = x - j;
+        const Values& a = node(ctx, i, j);
+        const Values& b = node(ctx, i, j + 1);
+        const Values& c = node(ctx, i + 1, j);
+        const Values& d = node(ctx, i + 1, j + 1);
+        auto mix = [&](double va, double vb, double vc, double vd) {
+            const double top = va + fx * (vb - va);
+            const double bottom = vc + fx * (vd - vc);
+            return top + fy * (bottom - top);
+        };
+        return {mix(a.noonMuf, b.noonMuf, c.noonMuf, d.noonMuf), mix(a.minMuf, b.minMuf, c.minMuf, d.minMuf)};
+    }
+
+private:
+    static constexpr double kStepDeg = 5.0;
+    static constexpr int kLats = 37, kLons = 73;
+
+    const Values& node(const PathContext& ctx, int i, int j)
+    {
+        const int at = i * kLons + j;
+        if (!filled_[at]) {
+            values_[at] = compute(ctx, {(-90.0 + i * kStepDeg) * kDeg, (-180.0 + j * kStepDeg) * kDeg});
+            filled_[at] = true;
+        }
+        return values_[at];
+    }
+
+    static Values compute(const PathContext& ctx, GeoPoint p)
+    {
+        const double latDeg = p.lat / kDeg, lonDeg = p.lon / kDeg;
+        const auto field = iono::IonosphereData::shared().gridAt(latDeg, lonDeg);
+        iono::GeoFunctions g;
+        iono::geoFunctions(field.modipDeg, latDeg, lonDeg, g);
         // The day at this point: the map series reduced to the place.
         iono::PlaceSeries day;
-        iono::reduceToPlace(mixed, c->g, day);
+        iono::reduceToPlace(seriesCache().mixed(ctx.month, ctx.fluxKey, ctx.sunspots), g, day);
         auto mufAt = [&](double utHours, const double* terms) {
             const iono::F2Values v = iono::evaluate(day, terms);
-            Sun at = ctx.sun;
-            at.utHours = utHours;
-            return f2BasicMuf(std::max(v.foF2, 0.1), std::max(v.m3000, 1.0), criticalFrequencyE(c->p, at, std::min(ctx.flux, kSaturationFlux)),
-                              c->gyroMHz, kLongMufHopKm);
+            const Sun at(ctx.sun.decl, utHours);
+            return f2BasicMuf(std::max(v.foF2, 0.1), std::max(v.m3000, 1.0),
+                              criticalFrequencyE(p, at, std::min(ctx.flux, kSaturationFlux)), field.gyroMHz,
+                              kLongMufHopKm);
         };
-        const double noonUt = std::remainder(12.0 - c->p.lon / kDeg / 15.0, 24.0);
+        const double noonUt = std::remainder(12.0 - lonDeg / 15.0, 24.0);
         double noonTerms[iono::kF2Harmonics];
         iono::diurnalTerms(noonUt, noonTerms, iono::kF2Harmonics);
-        const double noonMuf = mufAt(noonUt, noonTerms);
         // The lowest MUF of the day comes with the lowest foF2, in the night.
         int lowHour = 0;
         double lowest = 1e9;
@@ -499,7 +599,45 @@ LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2
                 lowHour = h;
             }
         }
-        const double minMuf = std::min({noonMuf, muf, mufAt(lowHour, kDiurnal.terms[lowHour])});
+        return {mufAt(noonUt, noonTerms), mufAt(lowHour, kDiurnal.terms[lowHour])};
+    }
+
+    int month_ = -1, day_ = -1, flux_ = -1;
+    bool filled_[kLats * kLons] = {};
+    Values values_[kLats * kLons];
+};
+
+DayGrid& dayGrid(const PathContext& ctx)
+{
+    thread_local DayGrid grid;
+    if (!grid.matches(ctx))
+        grid.reset(ctx);
+    return grid;
+}
+
+LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2Control (&controls)[2])
+{
+    const double f = ctx.freqMHz;
+    const double distance = ctx.distanceKm;
+
+    // Basic MUF: the lower F2(dmax)MUF of the control points 2000 km in from each
+    // end. Above it the field fades out up to fM = K fB, K from how the MUF
+    // stands against its noon value and how deep its night minimum is.
+    // Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
+    const double nsShare = std::acos(ctx.path.eastWestness(ctx.path.vecAt(0.5))) / (kPi / 2);
+    const double w = 0.1 + nsShare * (0.2 - 0.1);
+    const double x = 1.2 + nsShare * (0.2 - 1.2);
+    const double y = 0.6 + nsShare * (0.4 - 0.6);
+    DayGrid& days = dayGrid(ctx);
+    double basicMuf = 0.0;
+    double upperRef = 0.0;
+    double gyroSum = 0.0;
+    for (const F2Control* c : {&controls[0], &controls[1]}) {
+        gyroSum += gyroFrequencyMHz(toVec(c->p), kLongReflectionKm);
+        const double muf = f2BasicMuf(*c, kLongMufHopKm);
+        const DayGrid::Values day = days.at(ctx, c->p);
+        const double noonMuf = day.noonMuf;
+        const double minMuf = std::min({noonMuf, muf, day.minMuf});
         const double k = 1.2 + w * muf / noonMuf + x * (std::cbrt(noonMuf / muf) - 1)
                          + y * (minMuf / noonMuf) * (minMuf / noonMuf);
         if (basicMuf == 0.0 || muf < basicMuf) {
@@ -519,14 +657,14 @@ LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2
     const double absorptionHopKm = distance / absorptionHops;
     const double toPenetration = groundToHeightKm(absorptionHopKm, kLongReflectionKm, kPenetrationKm);
     double sunlitSum = 0.0;
-    for (int i = 0; i < absorptionHops; ++i) {
-        const double start = i * absorptionHopKm;
-        for (double s : {start + toPenetration, start + absorptionHopKm - toPenetration}) {
-            const double cosChi = ctx.sun.cosZenith(ctx.path.at(std::clamp(s / distance, 0.0, 1.0)));
-            if (cosChi > 0)
-                sunlitSum += std::sqrt(cosChi);
-        }
-    }
+    auto crossing = [&](Vec3 p) {
+        const double cosChi = ctx.sun.cosZenith(p);
+        if (cosChi > 0)
+            sunlitSum += std::sqrt(cosChi);
+    };
+    const double toCrossing = std::min(toPenetration, absorptionHopKm / 2);
+    ctx.path.walk(toCrossing, absorptionHopKm, absorptionHops, crossing);
+    ctx.path.walk(absorptionHopKm - toCrossing, absorptionHopKm, absorptionHops, crossing);
     const double r = kEarthRadiusKm;
     const double half = absorptionHopKm / (2 * r);
     const double elevation = std::atan2(std::cos(half) - r / (r + kLongReflectionKm), std::sin(half));
@@ -573,8 +711,8 @@ Prediction predict(const PathRequest& in)
     const GeoPoint b{clampD(in.latB, -90, 90) * kDeg, wrapLonDeg(in.lonB) * kDeg};
 
     const double decl = solarDeclination(month, day);
-    PathContext ctx{GreatCircle(a, b), 0.0, Sun{std::sin(decl), std::cos(decl), decl, double(hour)},
-                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, in.solarFlux};
+    PathContext ctx{GreatCircle(a, b), 0.0, Sun(decl, double(hour)),
+                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, day, in.solarFlux};
     ctx.distanceKm = ctx.path.lengthKm();
     const double distance = ctx.distanceKm;
 
