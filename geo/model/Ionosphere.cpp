@@ -357,11 +357,11 @@ IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) 
         const double bottom = b[k] + fx * (b[k + 3] - b[k]);
         c[k] = top + fy * (bottom - top);
     }
-    const double horizontal = std::hypot(c[0], c[1]);
+    const double horizontal2 = c[0] * c[0] + c[1] * c[1];
     GridValues out;
-    out.modipDeg = modipDegFromDip(std::atan2(c[2], horizontal), latDeg);
+    out.dipRad = std::atan2(c[2], std::sqrt(horizontal2));
     // Electron gyrofrequency: 2.8 MHz per gauss (1e5 nT).
-    out.gyroMHz = 2.8e-5 * std::hypot(horizontal, c[2]);
+    out.gyroMHz = 2.8e-5 * std::sqrt(horizontal2 + c[2] * c[2]);
     return out;
 }
 
@@ -399,16 +399,18 @@ void diurnalTerms(double utHours, double* terms, int count)
 
 void geoFunctions(double modipDeg, double latDeg, double lonDeg, GeoFunctions& out)
 {
+    const double lon = lonDeg * kDeg;
+    geoFunctions(std::sin(modipDeg * kDeg), std::cos(latDeg * kDeg), std::cos(lon), std::sin(lon), out);
+}
+
+void geoFunctions(double x, double c, double c1, double s1, GeoFunctions& out)
+{
     static constexpr int kF2Order[9] = {11, 11, 8, 4, 1, 0, 0, 0, 0};
     static constexpr int kMOrder[7] = {6, 7, 5, 2, 1, 0, 0};
-    const double x = std::sin(modipDeg * kDeg);
-    const double c = std::cos(latDeg * kDeg);
-    const double lon = lonDeg * kDeg;
     double xp[12];
     xp[0] = 1;
     for (int i = 1; i < 12; ++i)
         xp[i] = xp[i - 1] * x;
-    const double c1 = std::cos(lon), s1 = std::sin(lon);
     double cosM = 1, sinM = 0, cm = 1;
     int kf = 0, km = 0;
     for (int i = 0; i <= kF2Order[0]; ++i)

@@ -77,8 +77,8 @@ public:
     // From the field grid at kFieldEpoch; the modified dip stays within a few
     // hundredths of a degree of the direct value.
     struct GridValues {
-        double modipDeg;  // modified dip at 300 km
-        double gyroMHz;   // electron gyrofrequency at 300 km
+        double dipRad;   // magnetic dip at 300 km
+        double gyroMHz;  // electron gyrofrequency at 300 km
     };
     GridValues gridAt(double latDeg, double lonDeg) const;
 
@@ -112,6 +112,16 @@ struct GeoFunctions {
     double m3[kMFunctions];
 };
 void geoFunctions(double modipDeg, double latDeg, double lonDeg, GeoFunctions& out);
+// The same from the sine of the modified dip and the cosine of the latitude and
+// the cosine and sine of the longitude, without trigonometry.
+void geoFunctions(double sinModip, double cosLat, double cosLon, double sinLon, GeoFunctions& out);
+// sin(modip) from the dip (radians) and cos(latitude).
+inline double sinModip(double dipRad, double cosLat)
+{
+    const double c = cosLat > 0 ? cosLat : 0.0;
+    const double n = dipRad * dipRad + c;
+    return n > 0 ? dipRad / __builtin_sqrt(n) : 0.0;
+}
 
 // A mixed month reduced to one UT: the coefficient of each geographic function.
 struct HourSeries {

@@ -431,13 +431,16 @@ struct PathContext {
     int fluxKey; // the flux as given, the key of the cached map series
 };
 
-F2Control f2Control(const PathContext& ctx, GeoPoint p)
+F2Control f2Control(const PathContext& ctx, double fraction)
 {
     F2Control c;
+    const Vec3 at = ctx.path.vecAt(fraction);
+    const GeoPoint p = toGeo(at);
     c.p = p;
-    const double latDeg = p.lat / kDeg, lonDeg = p.lon / kDeg;
-    const auto field = iono::IonosphereData::shared().gridAt(latDeg, lonDeg);
-    iono::geoFunctions(field.modipDeg, latDeg, lonDeg, c.g);
+    const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
+    const double cosLat = std::hypot(at.x, at.y);
+    const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
+    iono::geoFunctions(iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon, c.g);
     const iono::F2Values v = iono::evaluate(
         seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)), c.g);
     c.foF2 = std::max(v.foF2, 0.1);
@@ -573,7 +576,7 @@ private:
         const double latDeg = p.lat / kDeg, lonDeg = p.lon / kDeg;
         const auto field = iono::IonosphereData::shared().gridAt(latDeg, lonDeg);
         iono::GeoFunctions g;
-        iono::geoFunctions(field.modipDeg, latDeg, lonDeg, g);
+        iono::geoFunctions(iono::modipDegFromDip(field.dipRad, latDeg), latDeg, lonDeg, g);
         // The day at this point: the map series reduced to the place.
         iono::PlaceSeries day;
         iono::reduceToPlace(seriesCache().mixed(ctx.month, ctx.fluxKey, ctx.sunspots), g, day);
@@ -725,11 +728,11 @@ Prediction predict(const PathRequest& in)
     F2Control controls[2];
     int controlCount = 1;
     if (distance <= kSingleControlKm) {
-        controls[0] = f2Control(ctx, ctx.path.at(0.5));
+        controls[0] = f2Control(ctx, 0.5);
     } else {
         const double edge = kEndControlKm / distance;
-        controls[0] = f2Control(ctx, ctx.path.at(edge));
-        controls[1] = f2Control(ctx, ctx.path.at(1 - edge));
+        controls[0] = f2Control(ctx, edge);
+        controls[1] = f2Control(ctx, 1 - edge);
         controlCount = 2;
     }
     auto f2MufForHop = [&](double hopKm) {

@@ -127,11 +127,11 @@ TEST(Ionosphere, ModipGridStaysCloseToTheDirectValue)
     double worst = 0;
     for (int i = 0; i < 4000; ++i) {
         const double la = lat(rng), lo = lon(rng);
-        worst = std::max(worst, std::abs(data.gridAt(la, lo).modipDeg - modipDeg(data.igrf(), kFieldEpoch, la, lo)));
+        worst = std::max(worst, std::abs(modipDegFromDip(data.gridAt(la, lo).dipRad, la) - modipDeg(data.igrf(), kFieldEpoch, la, lo)));
     }
     EXPECT_LT(worst, 0.05);
     // Longitudes past 180 wrap.
-    EXPECT_NEAR(data.gridAt(10, 190).modipDeg, data.gridAt(10, -170).modipDeg, 1e-9);
+    EXPECT_NEAR(data.gridAt(10, 190).dipRad, data.gridAt(10, -170).dipRad, 1e-9);
     // Gyrofrequency at 300 km: about 0.8 MHz at the dip equator, 1.3-1.6 near the poles.
     EXPECT_GT(data.gridAt(0, -50).gyroMHz, 0.5);
     EXPECT_LT(data.gridAt(0, -50).gyroMHz, 1.0);
