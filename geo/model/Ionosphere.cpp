@@ -454,14 +454,28 @@ void reduceToHour(const MixedMonth& mixed, double utHours, HourSeries& out)
     }
 }
 
+namespace {
+// Four running sums, so that the products need not wait for one another.
+template <int N>
+double dotProduct(const double* a, const double* b)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int i = 0;
+    for (; i + 4 <= N; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < N; ++i)
+        s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+}  // namespace
+
 F2Values evaluate(const HourSeries& series, const GeoFunctions& g)
 {
-    double f = 0, m = 0;
-    for (int k = 0; k < kF2Functions; ++k)
-        f += series.f2[k] * g.f2[k];
-    for (int k = 0; k < kMFunctions; ++k)
-        m += series.m3[k] * g.m3[k];
-    return {f, m};
+    return {dotProduct<kF2Functions>(series.f2, g.f2), dotProduct<kMFunctions>(series.m3, g.m3)};
 }
 
 void reduceToPlace(const MixedMonth& mixed, const GeoFunctions& g, PlaceSeries& out)

@@ -84,10 +84,22 @@ GeoPoint toGeo(Vec3 v)
     return {std::asin(std::clamp(v.z, -1.0, 1.0)), std::atan2(v.y, v.x)};
 }
 
+// A map asks for many paths from one home: keep its vector.
+Vec3 homeVec(GeoPoint a)
+{
+    thread_local GeoPoint last{1e9, 1e9};
+    thread_local Vec3 vec{};
+    if (a.lat != last.lat || a.lon != last.lon) {
+        last = a;
+        vec = toVec(a);
+    }
+    return vec;
+}
+
 // The great circle from A to B, walked by fraction of its length.
 class GreatCircle {
 public:
-    GreatCircle(GeoPoint a, GeoPoint b) : a_(toVec(a))
+    GreatCircle(GeoPoint a, GeoPoint b) : a_(homeVec(a))
     {
         const Vec3 bv = toVec(b);
         const double c = std::clamp(dot(a_, bv), -1.0, 1.0);
@@ -156,6 +168,21 @@ double maxHopKm(double heightKm)
     const double r = kEarthRadiusKm;
     const double incidence = std::asin(r * std::cos(kMinElevation) / (r + heightKm));
     return 2 * r * (kPi / 2 - kMinElevation - incidence);
+}
+
+const double kMaxHopF2Km = maxHopKm(kHeightF2);
+const double kMaxHopEKm = maxHopKm(kHeightE);
+
+// Secant of the incidence angle at the E-layer height of a hop of groundKm
+// reflected at the F2 height (what E-layer screening needs).
+double secAtEForF2Hop(double groundKm)
+{
+    const double r = kEarthRadiusKm;
+    const double half = groundKm / (2 * r);
+    const double up = std::cos(half) - r / (r + kHeightF2), across = std::sin(half);
+    const double cosElev = across / std::sqrt(up * up + across * across);
+    const double sinAtE = r * cosElev / (r + kHeightE);
+    return 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
 }
 
 // One hop of ground length d reflected at virtual height h.
@@ -245,14 +272,17 @@ double gyroFrequencyMHz(Vec3 p, double heightKm = kHeightD)
 // ---- layers ---------------------------------------------------------------
 
 // E-layer critical frequency, ITU-R P.1239 closed form (Muggleton): foE^4 = A B C D.
-double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
+// The product B C D of season, latitude and time of day, at a place given by
+// sin and cos of its latitude and its longitude, with cos chi of the sun there.
+double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, const Sun& sun)
 {
-    const double latDeg = std::abs(p.lat / kDeg);
-    const double cosLat = std::cos(p.lat);
-    const double a = 1 + 0.0094 * (flux - 66);
-    const double noonZenith = std::min(std::abs(p.lat - sun.decl) / kDeg, 80.0);
+    const double absSinLat = std::abs(sinLat);
+    constexpr double kSin12 = 0.20791169081775931, kSin32 = 0.52991926423320490;
+    // Noon zenith angle |lat - decl|, at most 80 degrees.
+    constexpr double kCos80 = 0.17364817766693033;
+    const double cosNoon = std::max(cosLat * sun.cosDecl + sinLat * sun.sinDecl, kCos80);
     double m, x, y;
-    if (latDeg <= 32) {
+    if (absSinLat <= kSin32) {
         m = -1.93 + 1.92 * cosLat;
         x = 23;
         y = 116;
@@ -261,23 +291,35 @@ double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
         x = 92;
         y = 35;
     }
-    const double b = std::pow(std::cos(noonZenith * kDeg), m);
+    const double b = std::pow(cosNoon, m);
     const double c = x + y * cosLat;
-    const double pExp = latDeg <= 12 ? 1.31 : 1.2;
-    const double chi = sun.zenithDeg(p);
+    const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
+    constexpr double kCos73 = 0.29237170472273677;
     double d;
-    if (chi <= 73) {
-        d = std::pow(std::cos(chi * kDeg), pExp);
-    } else if (chi <= 90) {
+    if (cosChi >= kCos73) {
+        d = std::pow(cosChi, pExp);
+    } else if (cosChi >= 0) {
         // Near sunset the layer outlives the geometric cosine.
+        const double chi = std::acos(cosChi) / kDeg;
         const double shift = 6.27e-13 * std::pow(chi - 50, 8);
         d = std::pow(std::cos((chi - shift) * kDeg), pExp);
     } else {
         // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
-        d = std::pow(0.072, pExp) * std::exp(-1.4 * hoursFromDaylight(p, sun));
+        d = std::pow(0.072, pExp) * std::exp(-1.4 * hoursFromDaylight({std::atan2(sinLat, cosLat), lon}, sun));
     }
+    return b * c * d;
+}
+
+double foEFromShape(double shape, double flux)
+{
+    const double a = 1 + 0.0094 * (flux - 66);
     const double nightFloor = 0.004 * (1 + 0.021 * flux) * (1 + 0.021 * flux);
-    return std::sqrt(std::sqrt(std::max(a * b * c * d, nightFloor)));
+    return std::sqrt(std::sqrt(std::max(a * shape, nightFloor)));
+}
+
+double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
+{
+    return foEFromShape(eLayerShape(std::sin(p.lat), std::cos(p.lat), p.lon, sun.cosZenith(p), sun), flux);
 }
 
 // ---- F2 layer ----------------------------------------------------------------
@@ -338,44 +380,60 @@ struct DiurnalTable {
 };
 const DiurnalTable kDiurnal;
 
-// What the F2 MUF needs at a control point.
-struct F2Control {
-    GeoPoint p;
-    iono::GeoFunctions g;
-    double foF2;
-    double m3000;
-    double foE;        // at the flux as given: the E layer that screens
-    double foEProfile; // at the flux the maps saturate at: the profile of the F2 MUF
-    double gyroMHz;    // electron gyrofrequency at 300 km
+// The part of the F2 basic MUF that depends on the control point only
+// (ITU-R P.1240): B, the longest hop dmax and the distance factor at 3000 km.
+struct F2Profile {
+    double foF2, b, dmax, c3000, gyroMHz;
 };
 
-// The flux of R12 = 150, where the maps saturate; the shape of the profile under
-// the F2 peak (foF2/foE in the MUF) saturates with them.
-constexpr double kSaturationFlux = 63.7 + 0.728 * 150 + 0.00089 * 150 * 150;
+double distanceFactor(double z)
+{
+    return 0.74 + z * (-0.591 + z * (-0.424 + z * (-0.090 + z * (0.088 + z * (0.181 + z * 0.096)))));
+}
 
-// The F2 basic MUF for a hop of groundKm from foF2, M(3000)F2 and foE
-// (ITU-R P.1240): the distance factor grows from 0 at vertical incidence
-// (where the MUF is foF2 + fH/2) to that of the longest hop, dmax, which is at
-// most 4000 km and also limits the hop.
-double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double groundKm)
+F2Profile f2Profile(double foF2, double m3000, double foE, double gyroMHz)
 {
     const double x = std::max(foF2 / std::max(foE, 1e-3), 2.0);
     const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * std::sin(7.854 / x - 1.9635));
     const double x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
     const double dmax = std::clamp(4780 + (12610 + 2140 / x2 - 49720 / x4 + 688900 / x6) * (1 / b - 0.303),
                                    1000.0, 4000.0);
-    auto cFactor = [](double z) {
-        return 0.74 + z * (-0.591 + z * (-0.424 + z * (-0.090 + z * (0.088 + z * (0.181 + z * 0.096)))));
-    };
-    const double d = std::clamp(groundKm, 0.0, dmax);
-    const double c3000 = cFactor(1 - 6000 / dmax);
-    const double cd = cFactor(1 - 2 * d / dmax);
-    return (1 + cd / c3000 * (b - 1)) * foF2 + gyroMHz / 2 * (1 - d / dmax);
+    return {foF2, b, dmax, distanceFactor(1 - 6000 / dmax), gyroMHz};
 }
+
+// The F2 basic MUF for a hop of groundKm: the distance factor grows from 0 at
+// vertical incidence (where the MUF is foF2 + fH/2) to that of the longest
+// hop, dmax, which is at most 4000 km and also limits the hop.
+double f2BasicMuf(const F2Profile& p, double groundKm)
+{
+    const double d = std::clamp(groundKm, 0.0, p.dmax);
+    const double cd = distanceFactor(1 - 2 * d / p.dmax);
+    return (1 + cd / p.c3000 * (p.b - 1)) * p.foF2 + p.gyroMHz / 2 * (1 - d / p.dmax);
+}
+
+double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double groundKm)
+{
+    return f2BasicMuf(f2Profile(foF2, m3000, foE, gyroMHz), groundKm);
+}
+
+// What the F2 MUF needs at a control point.
+struct F2Control {
+    GeoPoint p;
+    double foF2;
+    double m3000;
+    double foE;        // at the flux as given: the E layer that screens
+    double foEProfile; // at the flux the maps saturate at: the profile of the F2 MUF
+    double gyroMHz;    // electron gyrofrequency at 300 km
+    F2Profile profile;
+};
+
+// The flux of R12 = 150, where the maps saturate; the shape of the profile under
+// the F2 peak (foF2/foE in the MUF) saturates with them.
+constexpr double kSaturationFlux = 63.7 + 0.728 * 150 + 0.00089 * 150 * 150;
 
 double f2BasicMuf(const F2Control& c, double groundKm)
 {
-    return f2BasicMuf(c.foF2, c.m3000, c.foEProfile, c.gyroMHz, groundKm);
+    return f2BasicMuf(c.profile, groundKm);
 }
 
 // ---- losses ---------------------------------------------------------------
@@ -440,14 +498,17 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
     const double cosLat = std::hypot(at.x, at.y);
     const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
-    iono::geoFunctions(iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon, c.g);
+    iono::GeoFunctions g;
+    iono::geoFunctions(iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon, g);
     const iono::F2Values v = iono::evaluate(
-        seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)), c.g);
+        seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)), g);
     c.foF2 = std::max(v.foF2, 0.1);
     c.m3000 = std::max(v.m3000, 1.0);
-    c.foE = criticalFrequencyE(p, ctx.sun, ctx.flux);
-    c.foEProfile = ctx.flux > kSaturationFlux ? criticalFrequencyE(p, ctx.sun, kSaturationFlux) : c.foE;
+    const double shape = eLayerShape(at.z, cosLat, p.lon, ctx.sun.cosZenith(at), ctx.sun);
+    c.foE = foEFromShape(shape, ctx.flux);
+    c.foEProfile = ctx.flux > kSaturationFlux ? foEFromShape(shape, kSaturationFlux) : c.foE;
     c.gyroMHz = field.gyroMHz;
+    c.profile = f2Profile(c.foF2, c.m3000, c.foEProfile, c.gyroMHz);
     return c;
 }
 
@@ -713,8 +774,14 @@ Prediction predict(const PathRequest& in)
     const GeoPoint a{clampD(in.latA, -90, 90) * kDeg, wrapLonDeg(in.lonA) * kDeg};
     const GeoPoint b{clampD(in.latB, -90, 90) * kDeg, wrapLonDeg(in.lonB) * kDeg};
 
-    const double decl = solarDeclination(month, day);
-    PathContext ctx{GreatCircle(a, b), 0.0, Sun(decl, double(hour)),
+    // The sun is the same for every path of a map.
+    thread_local int sunKey = -1;
+    thread_local Sun sunNow(0.0, 0.0);
+    if (const int key = (month * 32 + day) * 24 + hour; key != sunKey) {
+        sunNow = Sun(solarDeclination(month, day), double(hour));
+        sunKey = key;
+    }
+    PathContext ctx{GreatCircle(a, b), 0.0, sunNow,
                     sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, day, in.solarFlux};
     ctx.distanceKm = ctx.path.lengthKm();
     const double distance = ctx.distanceKm;
@@ -722,7 +789,7 @@ Prediction predict(const PathRequest& in)
     // F2: fewest hops that fit. Control points as in ITU-R P.533: the midpoint
     // of a path up to 4000 km, else the points 2000 km in from each end, the
     // lower MUF counting.
-    const int hopsF2 = std::max(1, static_cast<int>(std::ceil(distance / maxHopKm(kHeightF2) - 1e-9)));
+    const int hopsF2 = std::max(1, static_cast<int>(std::ceil(distance / kMaxHopF2Km - 1e-9)));
     const double hopKmF2 = distance / hopsF2;
     const Hop hopF2 = hopGeometry(hopKmF2, kHeightF2);
     F2Control controls[2];
@@ -753,22 +820,22 @@ Prediction predict(const PathRequest& in)
     // still get through, so the signal takes the lowest order (up to three more
     // hops) that is not screened; within one E hop the E mode takes over. The
     // order only grows with the path, and so does the hop count.
-    const double maxHopE = maxHopKm(kHeightE);
-    const int hopsE = std::max(1, static_cast<int>(std::ceil(distance / maxHopE - 1e-9)));
+    const int hopsE = std::max(1, static_cast<int>(std::ceil(distance / kMaxHopEKm - 1e-9)));
     const int extraOrders = hopsE == 1 ? 0 : 3;
     int hops = hopsF2;
-    Hop hop = hopF2;
-    while (freq < 1.05 * foE * hop.secAtE && hops < hopsF2 + extraOrders) {
+    double secAtE = hopF2.secAtE;
+    while (freq < 1.05 * foE * secAtE && hops < hopsF2 + extraOrders) {
         ++hops;
-        hop = hopGeometry(distance / hops, kHeightF2);
+        secAtE = secAtEForF2Hop(distance / hops);
     }
-    const bool screened = freq < 1.05 * foE * hop.secAtE;
+    const bool screened = freq < 1.05 * foE * secAtE;
     const double modeMuf = hops == hopsF2 ? mufF2 : f2MufForHop(distance / hops);
     ModeResult best{0.0, mufF2, hops, Layer::F2};
     double mufE = 0.0;
     double circuitMuf = mufF2;
     if (distance < kLongPathOnlyKm) {
-        best.powerDbw = modePowerDbw(ctx, hop, hops, modeMuf, Layer::F2);
+        best.powerDbw = modePowerDbw(ctx, hops == hopsF2 ? hopF2 : hopGeometry(distance / hops, kHeightF2), hops,
+                                     modeMuf, Layer::F2);
         if (hopsE == 1 || screened) {
             const Hop hopE = hopGeometry(distance / hopsE, kHeightE);
             const double muf = criticalFrequencyE(ctx.path.at(0.5), ctx.sun, ctx.flux) * hopE.secAtLayer;
