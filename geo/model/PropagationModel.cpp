@@ -295,6 +295,7 @@ double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, cons
     const double c = x + y * cosLat;
     const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
     constexpr double kCos73 = 0.29237170472273677;
+    static const double kNight12 = std::pow(0.072, 1.2), kNight131 = std::pow(0.072, 1.31);
     double d;
     if (cosChi >= kCos73) {
         d = std::pow(cosChi, pExp);
@@ -305,7 +306,7 @@ double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, cons
         d = std::pow(std::cos((chi - shift) * kDeg), pExp);
     } else {
         // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
-        d = std::pow(0.072, pExp) * std::exp(-1.4 * hoursFromDaylight({std::atan2(sinLat, cosLat), lon}, sun));
+        d = (pExp > 1.25 ? kNight131 : kNight12) * std::exp(-1.4 * hoursFromDaylight({std::atan2(sinLat, cosLat), lon}, sun));
     }
     return b * c * d;
 }
@@ -564,14 +565,12 @@ struct LongPathResult {
     double basicMufMHz;
 };
 
-// Ground distance from a hop end to where a ray of the hop reaches heightKm.
-double groundToHeightKm(double hopKm, double reflectionKm, double heightKm)
+// Ray length of a hop of groundKm reflected at heightKm, as two straight legs.
+double slantRangeKm(double groundKm, double heightKm)
 {
     const double r = kEarthRadiusKm;
-    const double half = hopKm / (2 * r);
-    const double elevation = std::atan2(std::cos(half) - r / (r + reflectionKm), std::sin(half));
-    const double sinAt = std::min(r * std::cos(elevation) / (r + heightKm), 1.0);
-    return r * std::max(0.0, kPi / 2 - elevation - std::asin(sinAt));
+    const double sinQuarter = std::sin(groundKm / (4 * r));
+    return 2 * std::sqrt(heightKm * heightKm + 4 * r * (r + heightKm) * sinQuarter * sinQuarter);
 }
 
 // The noon value and the lowest hourly value of the basic MUF of the day. They
@@ -713,13 +712,20 @@ LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2
 
     // Virtual slant range over hops of at most dmax reflected at 300 km.
     const int hops = static_cast<int>(std::ceil(distance / kLongMufHopKm - 1e-9));
-    const double slantKm = hops * hopGeometry(distance / hops, kLongReflectionKm).slantKm;
+    const double slantKm = hops * slantRangeKm(distance / hops, kLongReflectionKm);
 
     // Lower reference frequency: absorption where the rays of hops no longer
     // than 3000 km (reflected at 300 km) cross 90 km, sunlit crossings only.
     const int absorptionHops = static_cast<int>(std::ceil(distance / kAbsorptionHopKm - 1e-9));
     const double absorptionHopKm = distance / absorptionHops;
-    const double toPenetration = groundToHeightKm(absorptionHopKm, kLongReflectionKm, kPenetrationKm);
+    const double r = kEarthRadiusKm;
+    const double half = absorptionHopKm / (2 * r);
+    const double sinHalf = std::sin(half), cosHalf = std::cos(half);
+    const double up = cosHalf - r / (r + kLongReflectionKm);
+    const double elevation = std::atan2(up, sinHalf);
+    const double sinI = std::min(r * (sinHalf / std::hypot(up, sinHalf)) / (r + kPenetrationKm), 1.0);
+    const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
+    const double toPenetration = r * std::max(0.0, kPi / 2 - elevation - std::asin(sinI));
     double sunlitSum = 0.0;
     auto crossing = [&](Vec3 p) {
         const double cosChi = ctx.sun.cosZenith(p);
@@ -729,11 +735,6 @@ LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2
     const double toCrossing = std::min(toPenetration, absorptionHopKm / 2);
     ctx.path.walk(toCrossing, absorptionHopKm, absorptionHops, crossing);
     ctx.path.walk(absorptionHopKm - toCrossing, absorptionHopKm, absorptionHops, crossing);
-    const double r = kEarthRadiusKm;
-    const double half = absorptionHopKm / (2 * r);
-    const double elevation = std::atan2(std::cos(half) - r / (r + kLongReflectionKm), std::sin(half));
-    const double sinI = r * std::cos(elevation) / (r + kPenetrationKm);
-    const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
     const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * std::log(9.5e6 / slantKm));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
     const double nightLower = std::sqrt(distance / 3000.0);
@@ -791,7 +792,9 @@ Prediction predict(const PathRequest& in)
     // lower MUF counting.
     const int hopsF2 = std::max(1, static_cast<int>(std::ceil(distance / kMaxHopF2Km - 1e-9)));
     const double hopKmF2 = distance / hopsF2;
-    const Hop hopF2 = hopGeometry(hopKmF2, kHeightF2);
+    // Beyond 9000 km the modes give the hop count only.
+    const bool modesCarry = distance < kLongPathOnlyKm;
+    const Hop hopF2 = modesCarry ? hopGeometry(hopKmF2, kHeightF2) : Hop{};
     F2Control controls[2];
     int controlCount = 1;
     if (distance <= kSingleControlKm) {
@@ -823,7 +826,7 @@ Prediction predict(const PathRequest& in)
     const int hopsE = std::max(1, static_cast<int>(std::ceil(distance / kMaxHopEKm - 1e-9)));
     const int extraOrders = hopsE == 1 ? 0 : 3;
     int hops = hopsF2;
-    double secAtE = hopF2.secAtE;
+    double secAtE = modesCarry ? hopF2.secAtE : secAtEForF2Hop(hopKmF2);
     while (freq < 1.05 * foE * secAtE && hops < hopsF2 + extraOrders) {
         ++hops;
         secAtE = secAtEForF2Hop(distance / hops);
@@ -833,7 +836,7 @@ Prediction predict(const PathRequest& in)
     ModeResult best{0.0, mufF2, hops, Layer::F2};
     double mufE = 0.0;
     double circuitMuf = mufF2;
-    if (distance < kLongPathOnlyKm) {
+    if (modesCarry) {
         best.powerDbw = modePowerDbw(ctx, hops == hopsF2 ? hopF2 : hopGeometry(distance / hops, kHeightF2), hops,
                                      modeMuf, Layer::F2);
         if (hopsE == 1 || screened) {
