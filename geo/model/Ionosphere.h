@@ -135,6 +135,9 @@ struct F2Values {
     double m3000 = 0;  // M(3000)F2
 };
 F2Values evaluate(const HourSeries& series, const GeoFunctions& g);
+// The same sums without storing the functions (sin modip, cos latitude, cos
+// and sin longitude as in geoFunctions).
+F2Values evaluate(const HourSeries& series, double sinModip, double cosLat, double cosLon, double sinLon);
 
 // A mixed month reduced to one place: the Fourier coefficients of the day.
 struct PlaceSeries {

@@ -499,10 +499,8 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
     const double cosLat = std::hypot(at.x, at.y);
     const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
-    iono::GeoFunctions g;
-    iono::geoFunctions(iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon, g);
-    const iono::F2Values v = iono::evaluate(
-        seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)), g);
+    const iono::F2Values v = iono::evaluate(seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)),
+                                            iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon);
     c.foF2 = std::max(v.foF2, 0.1);
     c.m3000 = std::max(v.m3000, 1.0);
     const double shape = eLayerShape(at.z, cosLat, p.lon, ctx.sun.cosZenith(at), ctx.sun);

@@ -18,6 +18,8 @@ using namespace qm::prop::iono;
 
 namespace {
 
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
 struct CheckRow {
     double lat, lon;
     int month;
@@ -88,8 +90,9 @@ TEST(Ionosphere, ModifiedDipMatchesTheIndependentCheckTable)
 
 TEST(Ionosphere, PlaceSeriesAndHourSeriesAgree)
 {
-    // The two ways of reducing the maps (per hour for a map, per place for a
-    // day's curve) are the same sum in another order.
+    // The ways of reducing the maps (per hour for a map, with or without the
+    // functions stored, per place for a day's curve) are the same sum in
+    // another order.
     const IonosphereData& data = IonosphereData::shared();
     auto mixed = std::make_unique<MixedMonth>();
     mixSolarLevel(data.month(6), 80, *mixed);
@@ -105,6 +108,10 @@ TEST(Ionosphere, PlaceSeriesAndHourSeriesAgree)
         const F2Values a = evaluate(hour, g), b = evaluate(place, terms);
         EXPECT_NEAR(a.foF2, b.foF2, 1e-9);
         EXPECT_NEAR(a.m3000, b.m3000, 1e-9);
+        const F2Values c = evaluate(hour, std::sin(30 * kDeg), std::cos(20 * kDeg), std::cos(77 * kDeg),
+                                    std::sin(77 * kDeg));
+        EXPECT_NEAR(a.foF2, c.foF2, 1e-9);
+        EXPECT_NEAR(a.m3000, c.m3000, 1e-9);
     }
 }
 
