@@ -482,15 +482,18 @@ namespace {
 // One map's sum: order 0 is a polynomial in x, each order m adds
 // c^m (cos(m lon) P(x) + sin(m lon) Q(x)) with the pairs interleaved.
 template <int Orders>
-double mapSum(const double* coef, const int (&degree)[Orders], const double* xp, const double* cm,
-              const double* cosM, const double* sinM)
+inline __attribute__((always_inline)) double mapSum(const double* coef, const int (&degree)[Orders], const double* xp,
+                                                    const double* cm, const double* cosM, const double* sinM)
 {
     double sum = 0;
     int k = 0;
+#pragma GCC unroll 12
     for (int i = 0; i <= degree[0]; ++i)
         sum += coef[k++] * xp[i];
+#pragma GCC unroll 9
     for (int m = 1; m < Orders; ++m) {
         double pc = 0, ps = 0;
+#pragma GCC unroll 12
         for (int i = 0; i <= degree[m]; ++i) {
             pc += coef[k] * xp[i];
             ps += coef[k + 1] * xp[i];
