@@ -676,7 +676,7 @@ DayGrid& dayGrid(const PathContext& ctx)
     return grid;
 }
 
-LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b, const F2Control (&controls)[2])
+LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
 {
     const double f = ctx.freqMHz;
     const double distance = ctx.distanceKm;
@@ -858,7 +858,7 @@ Prediction predict(const PathRequest& in)
     // Long paths: the empirical method, blended in over 7000 to 9000 km. The hop
     // count stays that of the mode analysis so that it never falls with distance.
     if (distance > kLongPathFromKm) {
-        const LongPathResult lp = longPath(ctx, a, b, controls);
+        const LongPathResult lp = longPath(ctx, controls);
         if (distance >= kLongPathOnlyKm) {
             best.powerDbw = lp.powerDbw;
             circuitMuf = lp.basicMufMHz;
