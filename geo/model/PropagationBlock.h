@@ -59,7 +59,8 @@ PathRequest requestFromBlock(const QByteArray& block);
 // S unit) for the path, date, hour, flux, frequency and transmitter level of
 // the block, with isotropic antennas. numberHops receives the hop count of
 // this very prediction; it is left alone when the block is refused (too short:
-// std::invalid_argument). Pure and re-entrant: worker threads may call it at
+// std::invalid_argument) or the model's ionosphere data files are missing or
+// damaged (std::runtime_error naming the file). Pure and re-entrant: worker threads may call it at
 // the same time, each with its own block.
 double MINIMUFCalcValueQ(const QByteArray& block, int64_t& numberHops);
 inline double MINIMUFCalcValueQ(const qm::prop::PropagationBlock& block, int64_t& numberHops)

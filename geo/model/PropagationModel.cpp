@@ -1,12 +1,17 @@
 #include "geo/model/PropagationModel.h"
 
+#include "geo/model/Ionosphere.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <numbers>
 
 namespace qm::prop {
 namespace {
+
+namespace iono = qm::prop::iono;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
@@ -18,6 +23,10 @@ constexpr double kHeightE = 110.0;
 constexpr double kHeightF2 = 320.0;
 constexpr double kHeightD = 100.0;          // where the ray crosses the absorbing D region
 constexpr double kMinElevation = 3.0 * kDeg; // lowest useful take-off angle
+
+// F2 control points: the midpoint up to 4000 km, else 2000 km in from each end.
+constexpr double kSingleControlKm = 4000.0;
+constexpr double kEndControlKm = 2000.0;
 
 // Losses that the power budget adds besides spreading and absorption.
 constexpr double kGroundLossPerExtraHopDb = 2.0;
@@ -54,43 +63,103 @@ struct GeoPoint {
     double lon; // radians
 };
 
+// Points of the sphere as unit vectors: distances along a great circle, solar
+// zenith angles and dipole latitudes then need no trigonometry per point.
+struct Vec3 {
+    double x, y, z;
+};
+inline double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+Vec3 toVec(GeoPoint p)
+{
+    const double c = std::cos(p.lat);
+    return {c * std::cos(p.lon), c * std::sin(p.lon), std::sin(p.lat)};
+}
+
+GeoPoint toGeo(Vec3 v)
+{
+    return {std::asin(std::clamp(v.z, -1.0, 1.0)), std::atan2(v.y, v.x)};
+}
+
+// A map asks for many paths from one home: keep its vector.
+Vec3 homeVec(GeoPoint a)
+{
+    thread_local GeoPoint last{1e9, 1e9};
+    thread_local Vec3 vec{};
+    if (a.lat != last.lat || a.lon != last.lon) {
+        last = a;
+        vec = toVec(a);
+    }
+    return vec;
+}
+
 // The great circle from A to B, walked by fraction of its length.
 class GreatCircle {
 public:
-    GreatCircle(GeoPoint a, GeoPoint b) : a_(a)
+    GreatCircle(GeoPoint a, GeoPoint b) : a_(homeVec(a))
     {
-        const double dLon = b.lon - a.lon;
-        const double sinHalfLat = std::sin((b.lat - a.lat) / 2);
-        const double sinHalfLon = std::sin(dLon / 2);
-        const double h = sinHalfLat * sinHalfLat
-                         + std::cos(a.lat) * std::cos(b.lat) * sinHalfLon * sinHalfLon;
-        angle_ = 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
-        // Initial course; any course will do at a pole or the antipode.
-        course_ = std::atan2(std::sin(dLon) * std::cos(b.lat),
-                             std::cos(a.lat) * std::sin(b.lat)
-                                 - std::sin(a.lat) * std::cos(b.lat) * std::cos(dLon));
-        sinLatA_ = std::sin(a.lat);
-        cosLatA_ = std::cos(a.lat);
+        const Vec3 bv = toVec(b);
+        const double c = std::clamp(dot(a_, bv), -1.0, 1.0);
+        Vec3 u = bv - a_ * c;
+        double n = std::sqrt(dot(u, u));
+        if (n < 1e-12) {
+            // Same place or the antipode: any direction will do; take east.
+            u = {-std::sin(a.lon), std::cos(a.lon), 0.0};
+            n = 1.0;
+        }
+        u_ = u * (1.0 / n);
+        angle_ = std::atan2(n, c);
     }
 
     double lengthKm() const { return angle_ * kEarthRadiusKm; }
 
-    GeoPoint at(double fraction) const
+    Vec3 vecAt(double fraction) const
     {
         const double d = angle_ * fraction;
-        const double sinLat = sinLatA_ * std::cos(d) + cosLatA_ * std::sin(d) * std::cos(course_);
-        const double lat = std::asin(std::clamp(sinLat, -1.0, 1.0));
-        const double lon = a_.lon + std::atan2(std::sin(course_) * std::sin(d) * cosLatA_,
-                                               std::cos(d) - sinLatA_ * sinLat);
-        return {lat, lon};
+        return a_ * std::cos(d) + u_ * std::sin(d);
+    }
+    GeoPoint at(double fraction) const { return toGeo(vecAt(fraction)); }
+
+    // Calls f(point) at count points from `fromKm`, `stepKm` apart.
+    template <typename F>
+    void walk(double fromKm, double stepKm, int count, F&& f) const
+    {
+        const double d0 = fromKm / kEarthRadiusKm, step = stepKm / kEarthRadiusKm;
+        Vec3 p = a_ * std::cos(d0) + u_ * std::sin(d0);
+        Vec3 q = u_ * std::cos(d0) - a_ * std::sin(d0); // direction of travel
+        const double cs = std::cos(step), sn = std::sin(step);
+        for (int i = 0; i < count; ++i) {
+            f(p);
+            const Vec3 next = p * cs + q * sn;
+            q = q * cs - p * sn;
+            p = next;
+        }
+    }
+
+    // Cosine of the angle between the path's plane and the meridian plane at
+    // a point of the path: 1 east-west, 0 north-south.
+    double eastWestness(Vec3 p) const
+    {
+        // The path's direction at p is along the normal n x p; its east part
+        // is (n x p) . east.
+        const Vec3 n = cross(a_, u_);
+        const Vec3 t = cross(n, p);
+        const double h = std::hypot(p.x, p.y);
+        if (h < 1e-12)
+            return 0.0;
+        const Vec3 east{-p.y / h, p.x / h, 0.0};
+        return std::min(1.0, std::abs(dot(t, east)));
     }
 
 private:
-    GeoPoint a_;
+    static Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+    Vec3 a_;
+    Vec3 u_;
     double angle_ = 0;
-    double course_ = 0;
-    double sinLatA_ = 0;
-    double cosLatA_ = 1;
 };
 
 // Longest hop for a reflection height at the lowest take-off angle.
@@ -99,6 +168,21 @@ double maxHopKm(double heightKm)
     const double r = kEarthRadiusKm;
     const double incidence = std::asin(r * std::cos(kMinElevation) / (r + heightKm));
     return 2 * r * (kPi / 2 - kMinElevation - incidence);
+}
+
+const double kMaxHopF2Km = maxHopKm(kHeightF2);
+const double kMaxHopEKm = maxHopKm(kHeightE);
+
+// Secant of the incidence angle at the E-layer height of a hop of groundKm
+// reflected at the F2 height (what E-layer screening needs).
+double secAtEForF2Hop(double groundKm)
+{
+    const double r = kEarthRadiusKm;
+    const double half = groundKm / (2 * r);
+    const double up = std::cos(half) - r / (r + kHeightF2), across = std::sin(half);
+    const double cosElev = across / std::sqrt(up * up + across * across);
+    const double sinAtE = r * cosElev / (r + kHeightE);
+    return 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
 }
 
 // One hop of ground length d reflected at virtual height h.
@@ -147,17 +231,23 @@ struct Sun {
     double cosDecl;
     double decl;
     double utHours;
+    Vec3 toward; // unit vector to the subsolar point
 
-    // Cosine of the solar zenith angle at a place, hoursEarlier before the instant.
-    double cosZenith(GeoPoint p, double hoursEarlier = 0.0) const
+    Sun(double declination, double ut) : sinDecl(std::sin(declination)), cosDecl(std::cos(declination)),
+        decl(declination), utHours(ut)
     {
-        const double hourAngle = (utHours - hoursEarlier - 12.0) * 15.0 * kDeg + p.lon;
+        const double subsolarLon = (12.0 - ut) * 15.0 * kDeg;
+        toward = {cosDecl * std::cos(subsolarLon), cosDecl * std::sin(subsolarLon), sinDecl};
+    }
+
+    // Cosine of the solar zenith angle at a place.
+    double cosZenith(GeoPoint p) const
+    {
+        const double hourAngle = (utHours - 12.0) * 15.0 * kDeg + p.lon;
         return std::sin(p.lat) * sinDecl + std::cos(p.lat) * cosDecl * std::cos(hourAngle);
     }
-    double zenithDeg(GeoPoint p, double hoursEarlier = 0.0) const
-    {
-        return std::acos(std::clamp(cosZenith(p, hoursEarlier), -1.0, 1.0)) / kDeg;
-    }
+    double cosZenith(Vec3 p) const { return dot(p, toward); }
+    double zenithDeg(GeoPoint p) const { return std::acos(std::clamp(cosZenith(p), -1.0, 1.0)) / kDeg; }
 };
 
 // Hours since sunset or until sunrise, whichever is nearer, at a place in the dark.
@@ -169,33 +259,30 @@ double hoursFromDaylight(GeoPoint p, const Sun& sun)
     return std::max(0.0, (std::abs(ha) - sunsetHa) / (15.0 * kDeg));
 }
 
-double geomagneticLatitude(GeoPoint p)
-{
-    const double s = std::sin(p.lat) * std::sin(kPoleLat)
-                     + std::cos(p.lat) * std::cos(kPoleLat) * std::cos(p.lon - kPoleLon);
-    return std::asin(std::clamp(s, -1.0, 1.0));
-}
+const Vec3 kDipolePole = toVec({kPoleLat, kPoleLon});
 
 // Electron gyrofrequency at a height for a centred dipole field.
-double gyroFrequencyMHz(GeoPoint p, double heightKm = kHeightD)
+double gyroFrequencyMHz(Vec3 p, double heightKm = kHeightD)
 {
-    const double s = std::sin(geomagneticLatitude(p));
+    const double s = dot(p, kDipolePole); // sine of the geomagnetic latitude
     const double q = kEarthRadiusKm / (kEarthRadiusKm + heightKm);
-    const double shrink = q * q * q;
-    return kGyroEquatorMHz * shrink * std::sqrt(1 + 3 * s * s);
+    return kGyroEquatorMHz * q * q * q * std::sqrt(1 + 3 * s * s);
 }
 
 // ---- layers ---------------------------------------------------------------
 
 // E-layer critical frequency, ITU-R P.1239 closed form (Muggleton): foE^4 = A B C D.
-double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
+// The product B C D of season, latitude and time of day, at a place given by
+// sin and cos of its latitude and its longitude, with cos chi of the sun there.
+double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, const Sun& sun)
 {
-    const double latDeg = std::abs(p.lat / kDeg);
-    const double cosLat = std::cos(p.lat);
-    const double a = 1 + 0.0094 * (flux - 66);
-    const double noonZenith = std::min(std::abs(p.lat - sun.decl) / kDeg, 80.0);
+    const double absSinLat = std::abs(sinLat);
+    constexpr double kSin12 = 0.20791169081775931, kSin32 = 0.52991926423320490;
+    // Noon zenith angle |lat - decl|, at most 80 degrees.
+    constexpr double kCos80 = 0.17364817766693033;
+    const double cosNoon = std::max(cosLat * sun.cosDecl + sinLat * sun.sinDecl, kCos80);
     double m, x, y;
-    if (latDeg <= 32) {
+    if (absSinLat <= kSin32) {
         m = -1.93 + 1.92 * cosLat;
         x = 23;
         y = 116;
@@ -204,160 +291,183 @@ double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
         x = 92;
         y = 35;
     }
-    const double b = std::pow(std::cos(noonZenith * kDeg), m);
+    const double b = std::pow(cosNoon, m);
     const double c = x + y * cosLat;
-    const double pExp = latDeg <= 12 ? 1.31 : 1.2;
-    const double chi = sun.zenithDeg(p);
+    const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
+    constexpr double kCos73 = 0.29237170472273677;
+    static const double kNight12 = std::pow(0.072, 1.2), kNight131 = std::pow(0.072, 1.31);
     double d;
-    if (chi <= 73) {
-        d = std::pow(std::cos(chi * kDeg), pExp);
-    } else if (chi <= 90) {
+    if (cosChi >= kCos73) {
+        d = std::pow(cosChi, pExp);
+    } else if (cosChi >= 0) {
         // Near sunset the layer outlives the geometric cosine.
+        const double chi = std::acos(cosChi) / kDeg;
         const double shift = 6.27e-13 * std::pow(chi - 50, 8);
         d = std::pow(std::cos((chi - shift) * kDeg), pExp);
     } else {
         // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
-        d = std::pow(0.072, pExp) * std::exp(-1.4 * hoursFromDaylight(p, sun));
+        d = (pExp > 1.25 ? kNight131 : kNight12) * std::exp(-1.4 * hoursFromDaylight({std::atan2(sinLat, cosLat), lon}, sun));
     }
-    const double nightFloor = 0.004 * std::pow(1 + 0.021 * flux, 2);
-    return std::pow(std::max(a * b * c * d, nightFloor), 0.25);
+    return b * c * d;
 }
 
-// Piecewise-linear table over |geomagnetic latitude| in degrees.
-constexpr int kLatNodes = 7;
-constexpr double kLatAt[kLatNodes] = {0, 15, 30, 45, 60, 75, 90};
-// Equinox noon foF2 (MHz) at sunspot number 0 and 150.
-constexpr double kNoonLow[kLatNodes] = {7.0, 8.0, 7.0, 6.3, 5.5, 4.8, 4.5};
-constexpr double kNoonHigh[kLatNodes] = {11.0, 14.5, 12.5, 11.5, 9.5, 7.5, 7.0};
-// Equinox night foF2 (MHz) at sunspot number 0 and 150.
-// Over the polar cap plasma carried from the day side keeps the night level
-// close to the day level.
-constexpr double kNightLow[kLatNodes] = {4.0, 4.0, 3.3, 3.0, 2.8, 3.4, 3.5};
-constexpr double kNightHigh[kLatNodes] = {7.5, 8.0, 6.5, 5.8, 5.0, 5.5, 5.5};
-
-double tableAt(const double (&values)[kLatNodes], double absLatDeg)
+double foEFromShape(double shape, double flux)
 {
-    for (int i = 1; i < kLatNodes; ++i) {
-        if (absLatDeg <= kLatAt[i]) {
-            const double t = (absLatDeg - kLatAt[i - 1]) / (kLatAt[i] - kLatAt[i - 1]);
-            return values[i - 1] + t * (values[i] - values[i - 1]);
-        }
-    }
-    return values[kLatNodes - 1];
+    const double a = 1 + 0.0094 * (flux - 66);
+    const double nightFloor = 0.004 * (1 + 0.021 * flux) * (1 + 0.021 * flux);
+    return std::sqrt(std::sqrt(std::max(a * shape, nightFloor)));
 }
 
-double smoothStep(double edge0, double edge1, double x)
+double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
 {
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
+    return foEFromShape(eLayerShape(std::sin(p.lat), std::cos(p.lat), p.lon, sun.cosZenith(p), sun), flux);
 }
 
-// F2-layer critical frequency, MINIMUF-style: a noon level and a night level set
-// by geomagnetic latitude, season and sunspot number, joined by a sunlit weight
-// taken from the solar zenith angle an hour earlier (the layer lags the sun).
-// The levels depend on the place only, so a site is set up once and may then be
-// asked for any hour of the day.
-class F2Site {
+// ---- F2 layer ----------------------------------------------------------------
+//
+// foF2 and M(3000)F2 from the CCIR numerical maps (Ionosphere.h). The series of
+// one month and solar level, and its reduction to one UT, are shared by every
+// point of a map and every frequency of a chart, so each thread keeps the last
+// ones it made.
+
+class SeriesCache {
 public:
-    F2Site(GeoPoint p, const Sun& sun, double sunspots) : p_(p)
+    const iono::MixedMonth& mixed(int month, int flux, double r12)
     {
-        const double r = std::min(sunspots, 160.0) / 150.0; // the layer saturates above ~160
-        const double absMagLat = std::abs(geomagneticLatitude(p)) / kDeg;
-
-        noon_ = tableAt(kNoonLow, absMagLat)
-                + r * (tableAt(kNoonHigh, absMagLat) - tableAt(kNoonLow, absMagLat));
-        night_ = tableAt(kNightLow, absMagLat)
-                 + r * (tableAt(kNightHigh, absMagLat) - tableAt(kNightLow, absMagLat));
-
-        // Season of the local hemisphere: +1 at midsummer, -1 at midwinter. Away from
-        // the equator the winter noon level grows with solar activity (winter
-        // anomaly) and summer noons are lower; summer nights stay higher.
-        const double season = std::sin(sun.decl) / std::sin(23.44 * kDeg) * (p.lat >= 0 ? 1.0 : -1.0);
-        const double weight = smoothStep(15, 35, absMagLat);
-        if (season >= 0) {
-            noon_ *= 1 + season * weight * (-0.03 - 0.22 * r);
-            night_ *= 1 + season * weight * (0.25 - 0.10 * r);
-        } else {
-            noon_ *= 1 - season * weight * (-0.15 + 0.18 * r);
-            night_ *= 1 + season * weight * 0.20;
+        if (month != month_ || flux != flux_) {
+            if (!mixed_)
+                mixed_ = std::make_unique<iono::MixedMonth>();
+            iono::mixSolarLevel(iono::IonosphereData::shared().month(month), r12, *mixed_);
+            month_ = month;
+            flux_ = flux;
+            for (bool& v : hourValid_)
+                v = false;
         }
-        cosNoon_ = std::max(std::cos(p.lat - sun.decl), 0.02);
+        return *mixed_;
     }
 
-    // foF2 in MHz at the instant of `sun`.
-    double at(const Sun& sun) const
+    const iono::HourSeries& hour(int month, int flux, double r12, int hour)
     {
-        const double localHours = sun.utHours + p_.lon / kDeg / 15.0;
-        // The layer lags the sun by about an hour.
-        return blend(sun.cosZenith(p_, kLagHours), std::cos(2 * kPi * (localHours - 20.0) / 24.0));
-    }
-
-    // Lowest foF2 of the day, sampled every hour.
-    double dailyMinimum(const Sun& sun) const
-    {
-        // Both angles advance by 15 degrees an hour: rotate instead of calling cos.
-        const double step = 15.0 * kDeg;
-        const double cs = std::cos(step), sn = std::sin(step);
-        const double hourAngle0 = (0.0 - kLagHours - 12.0) * step + p_.lon;
-        double cosH = std::cos(hourAngle0), sinH = std::sin(hourAngle0);
-        const double night0 = 2 * kPi * (p_.lon / kDeg / 15.0 - 20.0) / 24.0;
-        double cosN = std::cos(night0), sinN = std::sin(night0);
-        const double a = std::sin(p_.lat) * sun.sinDecl;
-        const double b = std::cos(p_.lat) * sun.cosDecl;
-        double lowest = blend(a + b * cosH, cosN);
-        for (int h = 1; h < 24; ++h) {
-            const double c1 = cosH * cs - sinH * sn;
-            sinH = sinH * cs + cosH * sn;
-            cosH = c1;
-            const double c2 = cosN * cs - sinN * sn;
-            sinN = sinN * cs + cosN * sn;
-            cosN = c2;
-            lowest = std::min(lowest, blend(a + b * cosH, cosN));
+        const iono::MixedMonth& m = mixed(month, flux, r12);
+        if (!hourValid_[hour]) {
+            iono::reduceToHour(m, hour, hours_[hour]);
+            hourValid_[hour] = true;
         }
-        return lowest;
+        return hours_[hour];
     }
-
-    GeoPoint point() const { return p_; }
 
 private:
-    static constexpr double kLagHours = 1.0;
-
-    // cosChi: cosine of the lagged solar zenith angle; eveningPhase: cosine of
-    // the local-time phase that puts the night maximum in the evening.
-    double blend(double cosChi, double eveningPhase) const
-    {
-        // Night: highest in the evening, lowest before dawn.
-        const double night = night_ * (1 + 0.2 * eveningPhase);
-        // Sunlit weight: 1 up to a zenith angle of 80 degrees, 0 beyond 102.
-        constexpr double kCos80 = 0.17364817766693033, kCos102 = -0.20791169081775931;
-        if (cosChi <= kCos102)
-            return night;
-        const double sunlit = cosChi >= kCos80 ? 1.0 : (102.0 - std::acos(cosChi) / kDeg) / 22.0;
-        // Day: the noon level, lower as the sun stands lower.
-        const double ratio = std::min(std::max(cosChi, 0.02) / cosNoon_, 1.0);
-        const double day = noon_ * std::max(std::pow(ratio, 0.3), 0.5);
-        return night + (std::max(day, night) - night) * sunlit;
-    }
-
-    GeoPoint p_;
-    double noon_ = 0;
-    double night_ = 0;
-    double cosNoon_ = 1;
+    int month_ = -1;
+    int flux_ = -1;
+    std::unique_ptr<iono::MixedMonth> mixed_;
+    iono::HourSeries hours_[24];
+    bool hourValid_[24] = {};
 };
 
-double criticalFrequencyF2(GeoPoint p, const Sun& sun, double sunspots)
+SeriesCache& seriesCache()
 {
-    return F2Site(p, sun, sunspots).at(sun);
+    thread_local SeriesCache cache;
+    return cache;
+}
+
+// The diurnal terms of the maps at each whole UT hour.
+struct DiurnalTable {
+    double terms[24][iono::kF2Harmonics];
+    DiurnalTable()
+    {
+        for (int h = 0; h < 24; ++h)
+            iono::diurnalTerms(h, terms[h], iono::kF2Harmonics);
+    }
+};
+const DiurnalTable kDiurnal;
+
+// The part of the F2 basic MUF that depends on the control point only
+// (ITU-R P.1240): B, the longest hop dmax and the distance factor at 3000 km.
+struct F2Profile {
+    double foF2, b, dmax, c3000, gyroMHz;
+};
+
+double distanceFactor(double z)
+{
+    return 0.74 + z * (-0.591 + z * (-0.424 + z * (-0.090 + z * (0.088 + z * (0.181 + z * 0.096)))));
+}
+
+F2Profile f2Profile(double foF2, double m3000, double foE, double gyroMHz)
+{
+    const double x = std::max(foF2 / std::max(foE, 1e-3), 2.0);
+    const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * std::sin(7.854 / x - 1.9635));
+    const double x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
+    const double dmax = std::clamp(4780 + (12610 + 2140 / x2 - 49720 / x4 + 688900 / x6) * (1 / b - 0.303),
+                                   1000.0, 4000.0);
+    return {foF2, b, dmax, distanceFactor(1 - 6000 / dmax), gyroMHz};
+}
+
+// The F2 basic MUF for a hop of groundKm: the distance factor grows from 0 at
+// vertical incidence (where the MUF is foF2 + fH/2) to that of the longest
+// hop, dmax, which is at most 4000 km and also limits the hop.
+double f2BasicMuf(const F2Profile& p, double groundKm)
+{
+    const double d = std::clamp(groundKm, 0.0, p.dmax);
+    const double cd = distanceFactor(1 - 2 * d / p.dmax);
+    return (1 + cd / p.c3000 * (p.b - 1)) * p.foF2 + p.gyroMHz / 2 * (1 - d / p.dmax);
+}
+
+double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double groundKm)
+{
+    return f2BasicMuf(f2Profile(foF2, m3000, foE, gyroMHz), groundKm);
+}
+
+// What the F2 MUF needs at a control point.
+struct F2Control {
+    GeoPoint p;
+    double foF2;
+    double m3000;
+    double foE;        // at the flux as given: the E layer that screens
+    double foEProfile; // at the flux the maps saturate at: the profile of the F2 MUF
+    double gyroMHz;    // electron gyrofrequency at 300 km
+    F2Profile profile;
+};
+
+// The flux of R12 = 150, where the maps saturate; the shape of the profile under
+// the F2 peak (foF2/foE in the MUF) saturates with them.
+constexpr double kSaturationFlux = 63.7 + 0.728 * 150 + 0.00089 * 150 * 150;
+
+double f2BasicMuf(const F2Control& c, double groundKm)
+{
+    return f2BasicMuf(c.profile, groundKm);
 }
 
 // ---- losses ---------------------------------------------------------------
 
 // George's absorption index for one passage through the D region.
+// Its dependence on the sun, max(cos^1.3(0.881 chi), 0.02), tabulated over cos chi
+// (smooth there, so linear steps of 1/1024 keep it to about 1e-6).
+class SunFactorTable {
+public:
+    SunFactorTable()
+    {
+        for (int i = 0; i <= kSteps; ++i) {
+            const double cosChi = -1.0 + 2.0 * i / kSteps;
+            const double c = std::cos(0.881 * std::acos(cosChi));
+            values_[i] = std::max(std::pow(std::max(c, 0.0), 1.3), 0.02);
+        }
+    }
+    double operator()(double cosChi) const
+    {
+        const double x = (std::clamp(cosChi, -1.0, 1.0) + 1.0) * (kSteps / 2.0);
+        const int i = std::min(int(x), kSteps - 1);
+        return values_[i] + (x - i) * (values_[i + 1] - values_[i]);
+    }
+
+private:
+    static constexpr int kSteps = 2048;
+    double values_[kSteps + 1];
+};
+const SunFactorTable kSunFactor;
+
 double absorptionIndex(double cosChi, double sunspots)
 {
-    const double c = std::cos(0.881 * std::acos(std::clamp(cosChi, -1.0, 1.0)));
-    const double f = std::max(std::pow(std::max(c, 0.0), 1.3), 0.02);
-    return (1 + 0.0037 * sunspots) * f;
+    return (1 + 0.0037 * sunspots) * kSunFactor(cosChi);
 }
 
 struct ModeResult {
@@ -375,7 +485,31 @@ struct PathContext {
     double flux;
     double freqMHz;
     double txDbw;
+    int month;
+    int day;
+    int fluxKey; // the flux as given, the key of the cached map series
 };
+
+F2Control f2Control(const PathContext& ctx, double fraction)
+{
+    F2Control c;
+    const Vec3 at = ctx.path.vecAt(fraction);
+    const GeoPoint p = toGeo(at);
+    c.p = p;
+    const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
+    const double cosLat = std::hypot(at.x, at.y);
+    const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
+    const iono::F2Values v = iono::evaluate(seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)),
+                                            iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon);
+    c.foF2 = std::max(v.foF2, 0.1);
+    c.m3000 = std::max(v.m3000, 1.0);
+    const double shape = eLayerShape(at.z, cosLat, p.lon, ctx.sun.cosZenith(at), ctx.sun);
+    c.foE = foEFromShape(shape, ctx.flux);
+    c.foEProfile = ctx.flux > kSaturationFlux ? foEFromShape(shape, kSaturationFlux) : c.foE;
+    c.gyroMHz = field.gyroMHz;
+    c.profile = f2Profile(c.foF2, c.m3000, c.foEProfile, c.gyroMHz);
+    return c;
+}
 
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
 double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double mufMHz, Layer layer)
@@ -387,16 +521,13 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
     double absorption = 0.0;
     double gyroSum = 0.0;
     double indexSum = 0.0;
-    for (int i = 0; i < hops; ++i) {
-        const double start = i * hopKm;
-        const double legs[2] = {start + hop.groundToDKm, start + hopKm - hop.groundToDKm};
-        for (double s : legs) {
-            const double fraction = ctx.distanceKm > 0 ? std::clamp(s / ctx.distanceKm, 0.0, 1.0) : 0.0;
-            const GeoPoint p = ctx.path.at(fraction);
-            indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
-            gyroSum += gyroFrequencyMHz(p);
-        }
-    }
+    auto passage = [&](Vec3 p) {
+        indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
+        gyroSum += gyroFrequencyMHz(p);
+    };
+    const double toD = std::min(hop.groundToDKm, hopKm / 2);
+    ctx.path.walk(toD, hopKm, hops, passage);
+    ctx.path.walk(hopKm - toD, hopKm, hops, passage);
     const double gyro = gyroSum / (2 * hops);
     const double perUnitIndex = 677.2 * hop.secAtD / (std::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
@@ -420,8 +551,9 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
 // From 7000 to 9000 km the two methods are blended in dB.
 
 constexpr double kLongPathFromKm = 7000.0;
+static_assert(kLongPathFromKm > kSingleControlKm, "long paths have a control point near each end");
 constexpr double kLongPathOnlyKm = 9000.0;
-constexpr double kLongMufHopKm = 4000.0;    // dmax: the basic MUF is F2(4000)MUF
+constexpr double kLongMufHopKm = 4000.0;    // at least dmax: the basic MUF is F2(dmax)MUF
 constexpr double kLongReflectionKm = 300.0; // reflection height of the long-path geometry
 constexpr double kPenetrationKm = 90.0;     // where the ray crosses the absorbing region
 constexpr double kAbsorptionHopKm = 3000.0; // longest hop in the lower-frequency sum
@@ -431,54 +563,142 @@ struct LongPathResult {
     double basicMufMHz;
 };
 
-// Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
-double northSouthShare(GeoPoint a, GeoPoint b, GeoPoint mid)
-{
-    // Clairaut: cos(lat) sin(azimuth) is the same at every point of a great circle.
-    const double dLon = b.lon - a.lon;
-    const double azA = std::atan2(std::sin(dLon) * std::cos(b.lat),
-                                  std::cos(a.lat) * std::sin(b.lat)
-                                      - std::sin(a.lat) * std::cos(b.lat) * std::cos(dLon));
-    const double cosMid = std::max(std::cos(mid.lat), 1e-9);
-    const double sinAzMid = std::min(1.0, std::abs(std::cos(a.lat) * std::sin(azA)) / cosMid);
-    return std::acos(sinAzMid) / (kPi / 2);
-}
-
-// Ground distance from a hop end to where a ray of the hop reaches heightKm.
-double groundToHeightKm(double hopKm, double reflectionKm, double heightKm)
+// Ray length of a hop of groundKm reflected at heightKm, as two straight legs.
+double slantRangeKm(double groundKm, double heightKm)
 {
     const double r = kEarthRadiusKm;
-    const double half = hopKm / (2 * r);
-    const double elevation = std::atan2(std::cos(half) - r / (r + reflectionKm), std::sin(half));
-    const double sinAt = std::min(r * std::cos(elevation) / (r + heightKm), 1.0);
-    return r * std::max(0.0, kPi / 2 - elevation - std::asin(sinAt));
+    const double sinQuarter = std::sin(groundKm / (4 * r));
+    return 2 * std::sqrt(heightKm * heightKm + 4 * r * (r + heightKm) * sinQuarter * sinQuarter);
 }
 
-LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b)
+// The noon value and the lowest hourly value of the basic MUF of the day. They
+// depend on the place, month, day and solar level only, so each thread keeps
+// them on a 5-degree grid, filled node by node as paths reach it, and
+// interpolates between nodes.
+class DayGrid {
+public:
+    struct Values {
+        double noonMuf;
+        double minMuf;
+    };
+
+    bool matches(const PathContext& ctx) const
+    {
+        return month_ == ctx.month && day_ == ctx.day && flux_ == ctx.fluxKey;
+    }
+    void reset(const PathContext& ctx)
+    {
+        month_ = ctx.month;
+        day_ = ctx.day;
+        flux_ = ctx.fluxKey;
+        std::fill(std::begin(filled_), std::end(filled_), false);
+    }
+
+    Values at(const PathContext& ctx, GeoPoint p)
+    {
+        const double y = (std::clamp(p.lat / kDeg, -90.0, 90.0) + 90.0) / kStepDeg;
+        double lon = std::fmod(p.lon / kDeg + 180.0, 360.0);
+        if (lon < 0)
+            lon += 360.0;
+        const double x = lon / kStepDeg;
+        const int i = std::min(int(y), kLats - 2), j = std::min(int(x), kLons - 2);
+        const double fy = y - i, fx = x - j;
+        const Values& a = node(ctx, i, j);
+        const Values& b = node(ctx, i, j + 1);
+        const Values& c = node(ctx, i + 1, j);
+        const Values& d = node(ctx, i + 1, j + 1);
+        auto mix = [&](double va, double vb, double vc, double vd) {
+            const double top = va + fx * (vb - va);
+            const double bottom = vc + fx * (vd - vc);
+            return top + fy * (bottom - top);
+        };
+        return {mix(a.noonMuf, b.noonMuf, c.noonMuf, d.noonMuf), mix(a.minMuf, b.minMuf, c.minMuf, d.minMuf)};
+    }
+
+private:
+    static constexpr double kStepDeg = 5.0;
+    static constexpr int kLats = 37, kLons = 73;
+
+    const Values& node(const PathContext& ctx, int i, int j)
+    {
+        const int at = i * kLons + j;
+        if (!filled_[at]) {
+            values_[at] = compute(ctx, {(-90.0 + i * kStepDeg) * kDeg, (-180.0 + j * kStepDeg) * kDeg});
+            filled_[at] = true;
+        }
+        return values_[at];
+    }
+
+    static Values compute(const PathContext& ctx, GeoPoint p)
+    {
+        const double latDeg = p.lat / kDeg, lonDeg = p.lon / kDeg;
+        const auto field = iono::IonosphereData::shared().gridAt(latDeg, lonDeg);
+        iono::GeoFunctions g;
+        iono::geoFunctions(iono::modipDegFromDip(field.dipRad, latDeg), latDeg, lonDeg, g);
+        // The day at this point: the map series reduced to the place.
+        iono::PlaceSeries day;
+        iono::reduceToPlace(seriesCache().mixed(ctx.month, ctx.fluxKey, ctx.sunspots), g, day);
+        auto mufAt = [&](double utHours, const double* terms) {
+            const iono::F2Values v = iono::evaluate(day, terms);
+            const Sun at(ctx.sun.decl, utHours);
+            return f2BasicMuf(std::max(v.foF2, 0.1), std::max(v.m3000, 1.0),
+                              criticalFrequencyE(p, at, std::min(ctx.flux, kSaturationFlux)), field.gyroMHz,
+                              kLongMufHopKm);
+        };
+        const double noonUt = std::remainder(12.0 - lonDeg / 15.0, 24.0);
+        double noonTerms[iono::kF2Harmonics];
+        iono::diurnalTerms(noonUt, noonTerms, iono::kF2Harmonics);
+        // The lowest MUF of the day comes with the lowest foF2, in the night.
+        int lowHour = 0;
+        double lowest = 1e9;
+        for (int h = 0; h < 24; ++h) {
+            double f = 0;
+            for (int s = 0; s < iono::kF2Harmonics; ++s)
+                f += day.f2[s] * kDiurnal.terms[h][s];
+            if (f < lowest) {
+                lowest = f;
+                lowHour = h;
+            }
+        }
+        return {mufAt(noonUt, noonTerms), mufAt(lowHour, kDiurnal.terms[lowHour])};
+    }
+
+    int month_ = -1, day_ = -1, flux_ = -1;
+    bool filled_[kLats * kLons] = {};
+    Values values_[kLats * kLons];
+};
+
+DayGrid& dayGrid(const PathContext& ctx)
+{
+    thread_local DayGrid grid;
+    if (!grid.matches(ctx))
+        grid.reset(ctx);
+    return grid;
+}
+
+LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
 {
     const double f = ctx.freqMHz;
     const double distance = ctx.distanceKm;
-    const double secMax = hopGeometry(kLongMufHopKm, kHeightF2).secAtLayer;
 
-    // Basic MUF: the lower F2(4000)MUF of the control points 2000 km in from each
+    // Basic MUF: the lower F2(dmax)MUF of the control points 2000 km in from each
     // end. Above it the field fades out up to fM = K fB, K from how the MUF
     // stands against its noon value and how deep its night minimum is.
-    const double edge = std::min(0.5, kLongMufHopKm / 2 / distance);
-    const double nsShare = northSouthShare(a, b, ctx.path.at(0.5));
+    // Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
+    const double nsShare = std::acos(ctx.path.eastWestness(ctx.path.vecAt(0.5))) / (kPi / 2);
     const double w = 0.1 + nsShare * (0.2 - 0.1);
     const double x = 1.2 + nsShare * (0.2 - 1.2);
     const double y = 0.6 + nsShare * (0.4 - 0.6);
+    DayGrid& days = dayGrid(ctx);
     double basicMuf = 0.0;
     double upperRef = 0.0;
     double gyroSum = 0.0;
-    for (double fraction : {edge, 1 - edge}) {
-        const F2Site site(ctx.path.at(fraction), ctx.sun, ctx.sunspots);
-        gyroSum += gyroFrequencyMHz(site.point(), kLongReflectionKm);
-        Sun at = ctx.sun;
-        const double muf = site.at(at) * secMax;
-        at.utHours = 12.0 - site.point().lon / kDeg / 15.0;
-        const double noonMuf = site.at(at) * secMax;
-        const double minMuf = std::min(noonMuf, site.dailyMinimum(ctx.sun) * secMax);
+    for (const F2Control* c : {&controls[0], &controls[1]}) {
+        gyroSum += gyroFrequencyMHz(toVec(c->p), kLongReflectionKm);
+        const double muf = f2BasicMuf(*c, kLongMufHopKm);
+        const DayGrid::Values day = days.at(ctx, c->p);
+        const double noonMuf = day.noonMuf;
+        const double minMuf = std::min({noonMuf, muf, day.minMuf});
         const double k = 1.2 + w * muf / noonMuf + x * (std::cbrt(noonMuf / muf) - 1)
                          + y * (minMuf / noonMuf) * (minMuf / noonMuf);
         if (basicMuf == 0.0 || muf < basicMuf) {
@@ -490,27 +710,29 @@ LongPathResult longPath(const PathContext& ctx, GeoPoint a, GeoPoint b)
 
     // Virtual slant range over hops of at most dmax reflected at 300 km.
     const int hops = static_cast<int>(std::ceil(distance / kLongMufHopKm - 1e-9));
-    const double slantKm = hops * hopGeometry(distance / hops, kLongReflectionKm).slantKm;
+    const double slantKm = hops * slantRangeKm(distance / hops, kLongReflectionKm);
 
     // Lower reference frequency: absorption where the rays of hops no longer
     // than 3000 km (reflected at 300 km) cross 90 km, sunlit crossings only.
     const int absorptionHops = static_cast<int>(std::ceil(distance / kAbsorptionHopKm - 1e-9));
     const double absorptionHopKm = distance / absorptionHops;
-    const double toPenetration = groundToHeightKm(absorptionHopKm, kLongReflectionKm, kPenetrationKm);
-    double sunlitSum = 0.0;
-    for (int i = 0; i < absorptionHops; ++i) {
-        const double start = i * absorptionHopKm;
-        for (double s : {start + toPenetration, start + absorptionHopKm - toPenetration}) {
-            const double cosChi = ctx.sun.cosZenith(ctx.path.at(std::clamp(s / distance, 0.0, 1.0)));
-            if (cosChi > 0)
-                sunlitSum += std::sqrt(cosChi);
-        }
-    }
     const double r = kEarthRadiusKm;
     const double half = absorptionHopKm / (2 * r);
-    const double elevation = std::atan2(std::cos(half) - r / (r + kLongReflectionKm), std::sin(half));
-    const double sinI = r * std::cos(elevation) / (r + kPenetrationKm);
+    const double sinHalf = std::sin(half), cosHalf = std::cos(half);
+    const double up = cosHalf - r / (r + kLongReflectionKm);
+    const double elevation = std::atan2(up, sinHalf);
+    const double sinI = std::min(r * (sinHalf / std::hypot(up, sinHalf)) / (r + kPenetrationKm), 1.0);
     const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
+    const double toPenetration = r * std::max(0.0, kPi / 2 - elevation - std::asin(sinI));
+    double sunlitSum = 0.0;
+    auto crossing = [&](Vec3 p) {
+        const double cosChi = ctx.sun.cosZenith(p);
+        if (cosChi > 0)
+            sunlitSum += std::sqrt(cosChi);
+    };
+    const double toCrossing = std::min(toPenetration, absorptionHopKm / 2);
+    ctx.path.walk(toCrossing, absorptionHopKm, absorptionHops, crossing);
+    ctx.path.walk(absorptionHopKm - toCrossing, absorptionHopKm, absorptionHops, crossing);
     const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * std::log(9.5e6 / slantKm));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
     const double nightLower = std::sqrt(distance / 3000.0);
@@ -551,56 +773,70 @@ Prediction predict(const PathRequest& in)
     const GeoPoint a{clampD(in.latA, -90, 90) * kDeg, wrapLonDeg(in.lonA) * kDeg};
     const GeoPoint b{clampD(in.latB, -90, 90) * kDeg, wrapLonDeg(in.lonB) * kDeg};
 
-    const double decl = solarDeclination(month, day);
-    PathContext ctx{GreatCircle(a, b), 0.0, Sun{std::sin(decl), std::cos(decl), decl, double(hour)},
-                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw};
+    // The sun is the same for every path of a map.
+    thread_local int sunKey = -1;
+    thread_local Sun sunNow(0.0, 0.0);
+    if (const int key = (month * 32 + day) * 24 + hour; key != sunKey) {
+        sunNow = Sun(solarDeclination(month, day), double(hour));
+        sunKey = key;
+    }
+    PathContext ctx{GreatCircle(a, b), 0.0, sunNow,
+                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, day, in.solarFlux};
     ctx.distanceKm = ctx.path.lengthKm();
     const double distance = ctx.distanceKm;
 
-    // F2: fewest hops that fit, control points per ITU-R P.533.
-    const int hopsF2 = std::max(1, static_cast<int>(std::ceil(distance / maxHopKm(kHeightF2) - 1e-9)));
+    // F2: fewest hops that fit. Control points as in ITU-R P.533: the midpoint
+    // of a path up to 4000 km, else the points 2000 km in from each end, the
+    // lower MUF counting.
+    const int hopsF2 = std::max(1, static_cast<int>(std::ceil(distance / kMaxHopF2Km - 1e-9)));
     const double hopKmF2 = distance / hopsF2;
-    const Hop hopF2 = hopGeometry(hopKmF2, kHeightF2);
-    double foF2;
-    double foE; // highest E-layer critical frequency under the F2 hops
-    if (hopsF2 == 1) {
-        const GeoPoint mid = ctx.path.at(0.5);
-        foF2 = criticalFrequencyF2(mid, ctx.sun, ctx.sunspots);
-        foE = criticalFrequencyE(mid, ctx.sun, ctx.flux);
+    // Beyond 9000 km the modes give the hop count only.
+    const bool modesCarry = distance < kLongPathOnlyKm;
+    const Hop hopF2 = modesCarry ? hopGeometry(hopKmF2, kHeightF2) : Hop{};
+    F2Control controls[2];
+    int controlCount = 1;
+    if (distance <= kSingleControlKm) {
+        controls[0] = f2Control(ctx, 0.5);
     } else {
-        const double edge = hopKmF2 / 2 / distance;
-        const GeoPoint nearA = ctx.path.at(edge);
-        const GeoPoint nearB = ctx.path.at(1 - edge);
-        foF2 = std::min(criticalFrequencyF2(nearA, ctx.sun, ctx.sunspots),
-                        criticalFrequencyF2(nearB, ctx.sun, ctx.sunspots));
-        foE = std::max(criticalFrequencyE(nearA, ctx.sun, ctx.flux),
-                       criticalFrequencyE(nearB, ctx.sun, ctx.flux));
+        const double edge = kEndControlKm / distance;
+        controls[0] = f2Control(ctx, edge);
+        controls[1] = f2Control(ctx, 1 - edge);
+        controlCount = 2;
     }
-    // Beyond one hop the lowest-order MUF is that of the longest hop (F2(dmax)MUF).
-    const double mufF2 = foF2 * (hopsF2 == 1 ? hopF2.secAtLayer
-                                             : hopGeometry(maxHopKm(kHeightF2), kHeightF2).secAtLayer);
+    auto f2MufForHop = [&](double hopKm) {
+        double muf = f2BasicMuf(controls[0], hopKm);
+        if (controlCount == 2)
+            muf = std::min(muf, f2BasicMuf(controls[1], hopKm));
+        return muf;
+    };
+    // The E layer that may screen the F2 rays, judged where the ray first meets
+    // it: at the control point on the transmitter's side. Beyond 4000 km that
+    // point no longer moves as the path grows, so neither does the screening,
+    // and the hop count never falls with distance.
+    const double foE = controls[0].foE;
+    const double mufF2 = f2MufForHop(hopKmF2);
 
     // E-layer screening: below 1.05 foE sec(i) at 110 km the E layer turns an
     // F2 ray back. Beyond one E hop, steeper rays of a higher-order mode may
     // still get through, so the signal takes the lowest order (up to three more
     // hops) that is not screened; within one E hop the E mode takes over. The
     // order only grows with the path, and so does the hop count.
-    const double maxHopE = maxHopKm(kHeightE);
-    const int hopsE = std::max(1, static_cast<int>(std::ceil(distance / maxHopE - 1e-9)));
+    const int hopsE = std::max(1, static_cast<int>(std::ceil(distance / kMaxHopEKm - 1e-9)));
     const int extraOrders = hopsE == 1 ? 0 : 3;
     int hops = hopsF2;
-    Hop hop = hopF2;
-    while (freq < 1.05 * foE * hop.secAtE && hops < hopsF2 + extraOrders) {
+    double secAtE = modesCarry ? hopF2.secAtE : secAtEForF2Hop(hopKmF2);
+    while (freq < 1.05 * foE * secAtE && hops < hopsF2 + extraOrders) {
         ++hops;
-        hop = hopGeometry(distance / hops, kHeightF2);
+        secAtE = secAtEForF2Hop(distance / hops);
     }
-    const bool screened = freq < 1.05 * foE * hop.secAtE;
-    const double modeMuf = hops == hopsF2 ? mufF2 : foF2 * hop.secAtLayer;
+    const bool screened = freq < 1.05 * foE * secAtE;
+    const double modeMuf = hops == hopsF2 ? mufF2 : f2MufForHop(distance / hops);
     ModeResult best{0.0, mufF2, hops, Layer::F2};
     double mufE = 0.0;
     double circuitMuf = mufF2;
-    if (distance < kLongPathOnlyKm) {
-        best.powerDbw = modePowerDbw(ctx, hop, hops, modeMuf, Layer::F2);
+    if (modesCarry) {
+        best.powerDbw = modePowerDbw(ctx, hops == hopsF2 ? hopF2 : hopGeometry(distance / hops, kHeightF2), hops,
+                                     modeMuf, Layer::F2);
         if (hopsE == 1 || screened) {
             const Hop hopE = hopGeometry(distance / hopsE, kHeightE);
             const double muf = criticalFrequencyE(ctx.path.at(0.5), ctx.sun, ctx.flux) * hopE.secAtLayer;
@@ -622,7 +858,7 @@ Prediction predict(const PathRequest& in)
     // Long paths: the empirical method, blended in over 7000 to 9000 km. The hop
     // count stays that of the mode analysis so that it never falls with distance.
     if (distance > kLongPathFromKm) {
-        const LongPathResult lp = longPath(ctx, a, b);
+        const LongPathResult lp = longPath(ctx, controls);
         if (distance >= kLongPathOnlyKm) {
             best.powerDbw = lp.powerDbw;
             circuitMuf = lp.basicMufMHz;

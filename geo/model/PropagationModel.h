@@ -1,16 +1,16 @@
 #pragma once
 // HF sky-wave prediction for one path, one hour and one frequency.
 //
-// A small climatological model written from published methods (see
-// geo/model/README.md for the full description and sources):
+// A small model written from published methods (see geo/model/README.md for
+// the full description and sources):
 //   - path geometry on a sphere of radius 6371.2 km, hops of fixed virtual
 //     height (E 110 km, F2 320 km) at no less than 3 degrees elevation;
 //   - E-layer critical frequency from the closed form of ITU-R P.1239;
-//   - F2-layer critical frequency from a MINIMUF-style semi-empirical
-//     description (noon level by geomagnetic latitude, season and sunspot
-//     number; a night level; a sunlit weight from the lagged solar zenith);
-//   - MUF by the secant law at the control points of ITU-R P.533 (the mid-
-//     point of a one-hop path, else half a hop in from each end), lowest wins;
+//   - foF2 and M(3000)F2 from the CCIR numerical maps (ITU-R P.1239) in the
+//     modified dip of the IGRF-14 field at 300 km (Ionosphere.h);
+//   - the F2 basic MUF by hop length of ITU-R P.1240 at the control points of
+//     ITU-R P.533 (the midpoint up to 4000 km, else 2000 km from each end,
+//     lowest wins);
 //   - received power for isotropic antennas in the manner of ITU-R P.533:
 //     free-space loss over the slant path, D-region absorption by the solar
 //     zenith angle at every passage of the ray (George's absorption index),
@@ -20,8 +20,10 @@
 //     lower and an upper reference frequency, antipodal focusing), blended in
 //     dB with the mode method up to 9000 km and used alone beyond.
 //
-// Everything is a pure function of its arguments: no state, no allocation,
-// safe to call from any number of threads at once.
+// The ionosphere data are read once, on the first call; a missing or damaged
+// data file makes predict() throw std::runtime_error naming it. Otherwise a
+// pure function of its arguments (with per-thread caches of what a map
+// shares), safe to call from any number of threads at once.
 
 namespace qm::prop {
 

@@ -8,8 +8,18 @@
 
 using qm::prop::PropagationBlock;
 
+// The ionosphere data are read on the first prediction; time what follows.
+static void warmUp()
+{
+    PropagationBlock block;
+    block.fill(3, 15, 16, 128, 14.1, 40.0, -75.0, 51.5, 0.0, 20.0);
+    int64_t hops = 0;
+    MINIMUFCalcValueQ(block, hops);
+}
+
 static void BM_OnePrediction(benchmark::State& state)
 {
+    warmUp();
     PropagationBlock block;
     block.fill(3, 15, 16, 128, 14.1, 40.0, -75.0, 51.5, 0.0, 20.0);
     int64_t hops = 0;
@@ -26,6 +36,7 @@ BENCHMARK(BM_OnePrediction);
 
 static void BM_WorldMap181x129(benchmark::State& state)
 {
+    warmUp();
     const double homeLat = 40.0, homeLon = -75.0;
     PropagationBlock block;
     int64_t hops = 0;

@@ -1,8 +1,10 @@
 // Agreement with reference predictions of another public model (VOACAP) over
 // every circuit, month, sunspot number and hour of data/voacap-p2p.csv. The
-// reference is not ground truth and the model is not fitted to it; the floors
-// below are the agreement reached when they were set, so that a change that
-// makes the model drift further from it shows up.
+// reference is not ground truth and the model is not fitted to it. The MUF,
+// which both take from the same CCIR maps, must agree within 20 % on at least
+// 85 % of the circuit-month-SSN-hours and on at least 70 % for every circuit;
+// the signal floors are the agreement reached when they were set, so that a
+// change that makes the model drift further from it shows up.
 #include "geo/model/PropagationBlock.h"
 
 #include <gtest/gtest.h>
@@ -77,16 +79,15 @@ std::map<QString, Figures> compareWithReference()
 
 }  // namespace
 
-TEST(ReferenceComparison, AgreementDoesNotDropBelowTheLevelReached)
+TEST(ReferenceComparison, AgreementDoesNotDropBelowItsFloors)
 {
     const auto figures = compareWithReference();
     ASSERT_EQ(figures.size(), 7u) << "reference file missing or changed";
     ASSERT_EQ(figures.at("all").mufCases, 6 * 3 * 3 * 24);
 
-    // Percent reached per circuit: MUF within 20 %, signal within 10 dB.
-    const std::map<QString, std::pair<double, double>> reached = {
-        {"A", {69.0, 61.9}}, {"C", {56.9, 35.8}}, {"E", {78.2, 83.5}}, {"G", {62.0, 43.3}},
-        {"I", {72.2, 64.3}}, {"K", {72.7, 84.8}}, {"all", {68.5, 60.3}},
+    // Signal within 10 dB, percent reached per circuit.
+    const std::map<QString, double> signalReached = {
+        {"A", 77.1}, {"C", 43.7}, {"E", 88.2}, {"G", 48.4}, {"I", 67.9}, {"K", 89.2}, {"all", 67.5},
     };
     constexpr double kMargin = 0.5; // percentage points
     for (const auto& [name, fig] : figures) {
@@ -94,8 +95,7 @@ TEST(ReferenceComparison, AgreementDoesNotDropBelowTheLevelReached)
                   << ": MUF within 20% " << fig.mufPercent() << "% of " << fig.mufCases
                   << ", signal within 10 dB " << fig.signalPercent() << "% of "
                   << fig.signalRows << " rows\n";
-        const auto& [muf, signal] = reached.at(name);
-        EXPECT_GE(fig.mufPercent(), muf - kMargin) << "circuit " << name.toStdString();
-        EXPECT_GE(fig.signalPercent(), signal - kMargin) << "circuit " << name.toStdString();
+        EXPECT_GE(fig.mufPercent(), name == "all" ? 85.0 : 70.0) << "circuit " << name.toStdString();
+        EXPECT_GE(fig.signalPercent(), signalReached.at(name) - kMargin) << "circuit " << name.toStdString();
     }
 }
