@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -136,6 +137,25 @@ TEST_F(AppTest, StartAfterKilledRunAppendsToOldLines)
     EXPECT_FALSE(lines.contains("CheckForTheLatestVersion"));  // update check off
     EXPECT_EQ(lines.last(), QStringLiteral("Done with App Open"));
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(AppTest, DamagedPreferencesAreCopiedAsideAndTheUserIsToldOnce)
+{
+    writePrefs([](AppState& s) { s.callsign = QStringLiteral("DL1ABC"); });
+    const QString path = Paths::prefsFile("Quillmere Prefs");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(100));
+    f.close();
+    app->Event_Open();
+    ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(path + ".damaged")) << platform.messages[0].toStdString();
+    app->dispatchMenu("FileQuit");
+    // The quit wrote a new file; the damaged one survives beside it.
+    QFile copy(path + ".damaged");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.size(), 100);
+    EXPECT_GT(QFileInfo(path).size(), 100);
 }
 
 TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)

@@ -7,6 +7,7 @@
 #include "TimedNoticeWindow.h"
 #include "app/core/Clock.h"
 #include "app/core/CrashFile.h"
+#include "app/core/DamagedFile.h"
 #include "app/core/Paths.h"
 #include "app/core/TextUtil.h"
 #include "app/core/WindowPlacement.h"
@@ -255,9 +256,9 @@ RigPrefs& App::rigPrefs()
 
 void App::ReadPrefs()
 {
-    if (!qm::prefs::ReadPrefs(*this, rigPrefs()))
-        qm::platform().messageBox(
-            QStringLiteral("The preferences file could not be read; the program starts with its default settings."));
+    const qm::prefs::PrefsReadResult r = qm::prefs::ReadPrefs(*this, rigPrefs());
+    if (r.found && !r.whole)
+        qm::platform().messageBox(qm::damagedFileMessage(QStringLiteral("The preferences file"), r.path, r.damagedCopy));
 }
 
 bool App::WritePrefs()

@@ -162,8 +162,12 @@ void GridMapWindow::UpdateInfo(int64_t column, int64_t row) { StaticInfo->setTex
 void GridMapWindow::JumpPushButton_Action()
 {
     const auto jump = jumpTo(JumpEditField->text(), Canvas1->width(), Canvas1->height());
-    if (!jump)
+    if (!jump) {
+        // The map stays where it is; the read-out says why.
+        StaticInfo->setText(QStringLiteral("Jump To: \"%1\" is not a square; type one such as FN20.")
+                                .arg(JumpEditField->text()));
         return;
+    }
     StaticInfo->setText(jump->info);
     ScrollBarH->setValue(int(std::clamp<int64_t>(jump->horizontal, INT32_MIN, INT32_MAX)));
     ScrollBarV->setValue(int(std::clamp<int64_t>(jump->vertical, INT32_MIN, INT32_MAX)));
