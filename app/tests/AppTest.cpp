@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -40,6 +41,9 @@ class FakeWindow : public QmWindow {
 public:
     FakeWindow(const QString& cls, int kind, const QString& line) : QmWindow(cls, kind, line) { resize(300, 200); }
 };
+
+// What a window kind keeps of a window: its frame's corner, its inside's size.
+QRect kept(const QWidget* w) { return QRect(w->frameGeometry().topLeft(), w->geometry().size()); }
 
 void wait(int ms)
 {
@@ -179,12 +183,13 @@ TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)
     QmWindow* grid = app->existingWindow("GridWindow");
     QmWindow* ideal = app->existingWindow("IdealPropPathWindow");
     ASSERT_TRUE(grid && ideal);
-    EXPECT_EQ(grid->geometry(), QRect(120, 140, 400, 300));
-    EXPECT_EQ(ideal->geometry(), QRect(60, 80, 500, 350));
+    EXPECT_EQ(kept(grid), QRect(120, 140, 400, 300));
+    EXPECT_EQ(kept(ideal), QRect(60, 80, 500, 350));
     EXPECT_EQ(crashLines().count("IdealPropPathWindow open"), 1);   // kind 1 opens nothing more
 
     // Quit records the kinds each open window belongs to.
-    ideal->setGeometry(70, 90, 510, 360);
+    ideal->move(70, 90);
+    ideal->resize(510, 360);
     app->dispatchMenu("FileQuit");
     AppState read;
     RigPrefs rig;
@@ -206,6 +211,71 @@ TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)
     EXPECT_NE(app->existingWindow("CurrentWindow"), nullptr);
 }
 
+namespace {
+// Counts what each window went through: a window hidden again after being
+// shown is unmapped and mapped again, which a window manager may lose.
+class ShowRecorder : public QObject {
+public:
+    struct Record {
+        int shows = 0;
+        int hides = 0;
+        QRect firstShown;
+    };
+    std::map<QString, Record> records;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QmWindow*>(o);
+        if (w && e->type() == QEvent::Show) {
+            Record& r = records[w->className()];
+            if (r.shows++ == 0)
+                r.firstShown = kept(w);
+        } else if (w && e->type() == QEvent::Hide) {
+            ++records[w->className()].hides;
+        }
+        return false;
+    }
+};
+} // namespace
+
+// Every window a start-up opens or restores is shown once, already at its
+// saved bounds, never hidden and shown again, and ends up visible.
+TEST_F(AppTest, RestoredWindowsAreShownOnceAtTheirBoundsAndStayVisible)
+{
+    registerFake("GridWindow", 0, "GridWindow open");
+    registerFake("GridMapWindow", 7, "GridMapWindow open");
+    registerFake("PropTimeWindow", 11, "PropTimeWindow open");
+    const std::map<int, QRect> saved = {{0, QRect(120, 140, 400, 300)}, {6, QRect(10, 0, 530, 520)},
+                                        {7, QRect(700, 39, 600, 400)}, {11, QRect(300, 500, 620, 410)},
+                                        {13, QRect(10, 0, 530, 520)}};
+    writePrefs([&](AppState& s) {
+        for (const auto& [kind, r] : saved) {
+            s.windowDisplayFlag[kind] = true;
+            s.windowDisplayPositionX[kind] = r.x();
+            s.windowDisplayPositionY[kind] = r.y();
+            s.windowDisplayPositionWidth[kind] = r.width();
+            s.windowDisplayPositionHeight[kind] = r.height();
+        }
+    });
+    ShowRecorder recorder;
+    app->installEventFilter(&recorder);
+    app->Event_Open();
+    app->removeEventFilter(&recorder);
+    const std::map<QString, int> kinds = {
+        {"CurrentWindow", 6}, {"GridWindow", 0}, {"GridMapWindow", 7}, {"PropTimeWindow", 11}};
+    for (const auto& [cls, kind] : kinds) {
+        QmWindow* w = app->existingWindow(cls);
+        ASSERT_TRUE(w) << cls.toStdString();
+        EXPECT_TRUE(w->isVisible()) << cls.toStdString();
+        const ShowRecorder::Record& r = recorder.records[cls];
+        EXPECT_EQ(r.shows, 1) << cls.toStdString();
+        EXPECT_EQ(r.hides, 0) << cls.toStdString();
+        EXPECT_EQ(r.firstShown, saved.at(kind)) << cls.toStdString();
+        EXPECT_EQ(kept(w), saved.at(kind)) << cls.toStdString();
+        // The offscreen platform draws a frame too: the inside lies within it.
+        EXPECT_TRUE(w->frameGeometry().contains(w->geometry())) << cls.toStdString();
+    }
+}
+
 TEST_F(AppTest, ClosingAWindowStoresItsBoundsAndCommandsBringTheSameWindow)
 {
     registerFake("GridWindow", 0, "GridWindow open");
@@ -216,10 +286,12 @@ TEST_F(AppTest, ClosingAWindowStoresItsBoundsAndCommandsBringTheSameWindow)
     EXPECT_EQ(app->existingWindow("GridWindow"), grid);
     EXPECT_EQ(crashLines().count("GridWindow open"), 1);
 
-    grid->setGeometry(33, 44, 555, 333);
+    grid->setGeometry(33, 44, 555, 333);   // the inside; the frame's corner is kept
+    const QPoint corner = grid->frameGeometry().topLeft();
     app->dispatchMenu("FileClose");
     wait(0);
-    EXPECT_EQ(app->windowDisplayPositionX[0], 33);
+    EXPECT_EQ(app->windowDisplayPositionX[0], corner.x());
+    EXPECT_EQ(app->windowDisplayPositionY[0], corner.y());
     EXPECT_EQ(app->windowDisplayPositionHeight[0], 333);
     EXPECT_EQ(app->existingWindow("GridWindow"), nullptr);
 }
@@ -365,7 +437,8 @@ TEST_F(AppTest, ClosingTheLastWindowWithoutATrayQuitsAndRecordsIt)
     ASSERT_EQ(app->trayIcon(), nullptr);   // the offscreen platform has no tray
     registerFake("GridWindow", 0, "GridWindow open");
     QmWindow* grid = app->showWindow("GridWindow");
-    grid->setGeometry(50, 60, 320, 240);
+    grid->move(50, 60);
+    grid->resize(320, 240);
     grid->close();
     wait(10);
     AppState read;

@@ -27,6 +27,7 @@
 #include "radio/ui/TerminalText.h"
 
 #include <QFile>
+#include <QWindow>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -205,9 +206,8 @@ void App::Event_Open()
             CheckForTheLatestVersion();
         }
         lastLogDate = qm::Clock::nowUtc();
+        // In front without hiding it first (see SetWindowPosition).
         if (current) {
-            current->hide();
-            current->show();
             current->raise();
             current->activateWindow();
         }
@@ -446,34 +446,55 @@ bool App::eventFilter(QObject* watched, QEvent* event)
     return QApplication::eventFilter(watched, event);
 }
 
+namespace {
+qm::ScreenRect rectOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+} // namespace
+
+qm::ScreenRect App::storedBounds(const QWidget* window)
+{
+    const qm::ScreenRect inside = rectOf(window->geometry());
+    return qm::boundsToStore(inside, qm::marginsBetween(inside, rectOf(window->frameGeometry())));
+}
+
 void App::SetWindowPosition(int64_t kind, QWidget* window)
 {
     if (!window || kind < 0 || kind > AppState::kArrayUpper)
         return;
     std::vector<qm::ScreenRect> screens;
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        screens.push_back({g.x(), g.y(), g.width(), g.height()});
-    }
+    for (QScreen* s : QGuiApplication::screens())
+        screens.push_back(rectOf(s->geometry()));
     const bool resizable = window->minimumSize() != window->maximumSize();
     const qm::Placement p = qm::decidePlacement(kind, windowDisplayPositionX[kind], windowDisplayPositionY[kind],
                                                 windowDisplayPositionWidth[kind], windowDisplayPositionHeight[kind],
                                                 screens, resizable);
     if (!p.touch)
         return;
-    QRect g = window->geometry();
-    if (p.setLeft)
-        g.moveLeft(int(p.left));
-    if (p.setTop)
-        g.moveTop(int(p.top));
-    if (p.setWidth)
-        g.setWidth(int(p.width));
-    if (p.setHeight)
-        g.setHeight(int(p.height));
-    if (p.setLeft)
-        window->setGeometry(g);
-    window->hide();
-    window->show();
+    if (p.setLeft) {
+        const QRect inside = window->geometry();
+        const QRect outer = window->frameGeometry();
+        const int64_t frameTop = p.setTop ? p.top : outer.y();
+        const int64_t width = p.setWidth ? p.width : inside.width();
+        const int64_t height = p.setHeight ? p.height : inside.height();
+        if (window->isVisible()) {
+            // The window manager has framed it: place the inside so the frame lands at the saved corner.
+            const qm::ScreenRect r = qm::insideForFrame(p.left, frameTop, width, height,
+                                                        qm::marginsBetween(rectOf(inside), rectOf(outer)));
+            window->setGeometry(int(r.left), int(r.top), int(r.width), int(r.height));
+        } else {
+            // Not framed yet: ask the window system to put the frame's corner there when it maps the window.
+            window->resize(int(width), int(height));
+            const QPoint corner(int(p.left), int(frameTop));
+            if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
+                window->windowHandle()->setFramePosition(corner);
+            else
+                window->move(corner);
+        }
+    }
+    // Visible and in front. Never hidden and shown again: a quick unmap and
+    // map races with the window manager, which may then never map it.
+    if (!window->isVisible())
+        window->show();
+    window->raise();
 }
 
 bool App::_FileQuit_Action()
@@ -488,12 +509,12 @@ bool App::_FileQuit_Action()
         for (int kind = 0; kind <= 38; ++kind) {
             if (w->className() != QLatin1String(kKindClasses[kind]))
                 continue;
-            const QRect g = w->geometry();
+            const qm::ScreenRect b = storedBounds(w);
             windowDisplayFlag[kind] = true;
-            windowDisplayPositionX[kind] = g.x();
-            windowDisplayPositionY[kind] = g.y();
-            windowDisplayPositionWidth[kind] = g.width();
-            windowDisplayPositionHeight[kind] = g.height();
+            windowDisplayPositionX[kind] = b.left;
+            windowDisplayPositionY[kind] = b.top;
+            windowDisplayPositionWidth[kind] = b.width;
+            windowDisplayPositionHeight[kind] = b.height;
         }
     }
     WritePrefs();
