@@ -27,7 +27,7 @@
 #include "radio/ui/TerminalText.h"
 
 #include <QFile>
-#include <QWindow>
+#include <QLayout>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -470,24 +470,31 @@ void App::SetWindowPosition(int64_t kind, QWidget* window)
     if (!p.touch)
         return;
     if (p.setLeft) {
+        if (!window->isVisible()) {
+            // The layout's own size first, so nothing resizes the window
+            // after the move below: a resize turns the position back into
+            // the inside's.
+            window->ensurePolished();
+            if (QLayout* l = window->layout())
+                l->activate();
+        }
         const QRect inside = window->geometry();
         const QRect outer = window->frameGeometry();
         const int64_t frameTop = p.setTop ? p.top : outer.y();
         const int64_t width = p.setWidth ? p.width : inside.width();
         const int64_t height = p.setHeight ? p.height : inside.height();
-        if (window->isVisible()) {
-            // The window manager has framed it: place the inside so the frame lands at the saved corner.
+        const qm::ScreenRect wanted{p.left, frameTop, width, height};
+        if (!window->isVisible()) {
+            // Not framed yet: a move before the window exists asks the
+            // window system to put the frame's corner there.
+            if (width != inside.width() || height != inside.height())
+                window->resize(int(width), int(height));
+            window->move(QPoint(int(p.left), int(frameTop)));
+        } else if (!(storedBounds(window) == wanted)) {
+            // Framed: place the inside so the frame lands at the saved corner.
             const qm::ScreenRect r = qm::insideForFrame(p.left, frameTop, width, height,
                                                         qm::marginsBetween(rectOf(inside), rectOf(outer)));
             window->setGeometry(int(r.left), int(r.top), int(r.width), int(r.height));
-        } else {
-            // Not framed yet: ask the window system to put the frame's corner there when it maps the window.
-            window->resize(int(width), int(height));
-            const QPoint corner(int(p.left), int(frameTop));
-            if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
-                window->windowHandle()->setFramePosition(corner);
-            else
-                window->move(corner);
         }
     }
     // Visible and in front. Never hidden and shown again: a quick unmap and
