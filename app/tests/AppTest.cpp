@@ -43,7 +43,7 @@ public:
 };
 
 // What a window kind keeps of a window: its frame's corner, its inside's size.
-QRect kept(const QWidget* w) { return QRect(w->frameGeometry().topLeft(), w->geometry().size()); }
+QRect kept(const QWidget* w) { return QRect(w->pos(), w->size()); }
 
 void wait(int ms)
 {
