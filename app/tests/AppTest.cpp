@@ -426,10 +426,33 @@ TEST_F(AppTest, AboutHelpAndDataFolderCommands)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.4 manual"));
     EXPECT_EQ(platform.openedUrls.back(), QUrl::fromLocalFile(copy.fileName()));
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    // Without a program to open a page, a manual or a folder, each command
+    // says so and shows what to open by hand.
     platform.openUrlResult = false;
+    platform.revealResult = false;
     app->dispatchMenu("HelpOpenHelp");
-    EXPECT_EQ(platform.messages.last(), QStringLiteral("Could not display help"));
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Could not display help")));
+    EXPECT_TRUE(platform.messages[0].contains(copy.fileName())) << platform.messages[0].toStdString();
     Paths::setTestResources({});
+
+    app->dispatchMenu("AppleGoToQuillmereWebsite");
+    ASSERT_EQ(platform.messages.size(), 2);
+    EXPECT_TRUE(platform.messages[1].contains(platform.openedUrls.back().toString()))
+        << platform.messages[1].toStdString();
+    EXPECT_TRUE(platform.openedUrls.back().path().endsWith("/software/quillmere.html"));
+
+    app->dispatchMenu("AppleCheckForLatestVersion");
+    ASSERT_EQ(platform.messages.size(), 3);
+    EXPECT_TRUE(platform.messages[2].contains(platform.openedUrls.back().toString()))
+        << platform.messages[2].toStdString();
+
+    platform.shift = false;
+    app->dispatchMenu("HelpOpenDataDirectory");
+    ASSERT_EQ(platform.messages.size(), 4);
+    EXPECT_TRUE(platform.messages[3].contains(Paths::appDataFolder())) << platform.messages[3].toStdString();
 }
 
 TEST_F(AppTest, ClosingTheLastWindowWithoutATrayQuitsAndRecordsIt)

@@ -614,7 +614,7 @@ void App::registerAppHandlers()
     registerMenuHandler("AppleCheckForLatestVersion",
                         [] { return qm::update::AppleCheckForLatestVersion(shortVersion()); });
     registerMenuHandler("AppleGoToQuillmereWebsite", [] {
-        qm::platform().openUrl(QUrl(qm::update::kProductPage.value()));
+        qm::openUrlOrSay(QUrl(qm::update::kProductPage.value()), QStringLiteral("the Quillmere web page"));
         return false;
     });
     registerMenuHandler("FileClose", [this] { return _FileClose_Action(); });
@@ -643,7 +643,9 @@ void App::registerAppHandlers()
             }
         }
         if (!qm::platform().openUrl(QUrl::fromLocalFile(copy)))
-            qm::platform().messageBox(QStringLiteral("Could not display help"));
+            qm::platform().messageBox(QStringLiteral("Could not display help") + QStringLiteral(
+                                          ". No PDF viewer on this desktop could open the manual; it is:\n")
+                                      + copy);
         return true;
     });
     registerMenuHandler("HelpOpenDataDirectory", [this] {
@@ -871,7 +873,7 @@ void App::ShowTimedNotice(const QString& title, const QString& message, double s
     w->init(title, message, seconds);
 }
 
-void App::mShowFile(const QString& path) { qm::platform().revealFile(path); }
+void App::mShowFile(const QString& path) { qm::revealFileOrSay(path); }
 
 QString App::DateToYearMonthDay(const QDateTime& date)
 {
