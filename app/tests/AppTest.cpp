@@ -2,6 +2,7 @@
 #include "app/core/Paths.h"
 #include "app/net/Services.h"
 #include "app/ui/App.h"
+#include "app/ui/ElidedLabel.h"
 #include "app/ui/ExceptionStack.h"
 #include "app/ui/QmWindow.h"
 #include "app/ui/TimedNoticeWindow.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -274,6 +277,47 @@ TEST_F(AppTest, RestoredWindowsAreShownOnceAtTheirBoundsAndStayVisible)
         // The offscreen platform draws a frame too: the inside lies within it.
         EXPECT_TRUE(w->frameGeometry().contains(w->geometry())) << cls.toStdString();
     }
+}
+
+// A resizable window cannot be shrunk until its controls overlap.
+TEST_F(AppTest, ResizableWindowsKeepRoomForTheirControls)
+{
+    app->registerWindowClass("AlertsWindow", [] {
+        auto* w = new FakeWindow("AlertsWindow", 39, QString());
+        auto* c = new QWidget(w);
+        auto* v = new QVBoxLayout(c);
+        auto* a = new QLineEdit(c);
+        a->setObjectName("a");
+        auto* b = new QPushButton(QStringLiteral("A button with a long caption"), c);
+        b->setObjectName("b");
+        v->addWidget(a);
+        v->addWidget(b);
+        w->setCentralWidget(c);
+        return w;
+    });
+    QmWindow* w = app->showWindow("AlertsWindow");
+    ASSERT_TRUE(w);
+    w->resize(10, 10);
+    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    auto* a = w->findChild<QLineEdit*>("a");
+    auto* b = w->findChild<QPushButton*>("b");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+    EXPECT_GE(b->width(), b->minimumSizeHint().width());
+}
+
+// A status text wider than its label is cut with an ellipsis, the whole text
+// kept as the tooltip.
+TEST(ElidedLabel, CutsWithAnEllipsis)
+{
+    qm::ElidedLabel label(QStringLiteral("Could not load: 45 Day AP Forecast, Advisory Outlook, GEOALERT. Their "
+                                         "earlier text is kept."));
+    label.resize(120, 20);
+    EXPECT_TRUE(label.shownText().endsWith(QStringLiteral("…"))) << label.shownText().toStdString();
+    EXPECT_LT(label.minimumSizeHint().width(), 40);
+    label.resize(2000, 20);
+    EXPECT_EQ(label.shownText(), label.text());
 }
 
 TEST_F(AppTest, ClosingAWindowStoresItsBoundsAndCommandsBringTheSameWindow)

@@ -460,6 +460,14 @@ void App::SetWindowPosition(int64_t kind, QWidget* window)
 {
     if (!window || kind < 0 || kind > AppState::kArrayUpper)
         return;
+    if (!window->isVisible()) {
+        // The layout's own size first: it tells a fixed window from a
+        // resizable one, and nothing resizes the window after the move
+        // below (a resize turns the position back into the inside's).
+        window->ensurePolished();
+        if (QLayout* l = window->layout())
+            l->activate();
+    }
     std::vector<qm::ScreenRect> screens;
     for (QScreen* s : QGuiApplication::screens())
         screens.push_back(rectOf(s->geometry()));
@@ -470,14 +478,6 @@ void App::SetWindowPosition(int64_t kind, QWidget* window)
     if (!p.touch)
         return;
     if (p.setLeft) {
-        if (!window->isVisible()) {
-            // The layout's own size first, so nothing resizes the window
-            // after the move below: a resize turns the position back into
-            // the inside's.
-            window->ensurePolished();
-            if (QLayout* l = window->layout())
-                l->activate();
-        }
         const QRect inside = window->geometry();
         const QRect outer = window->frameGeometry();
         const int64_t frameTop = p.setTop ? p.top : outer.y();

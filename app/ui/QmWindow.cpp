@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 
 QmWindow::QmWindow(const QString& className, int kind, const QString& crashLine, QWidget* parent)
     : QMainWindow(parent), className_(className), kind_(kind), crashLine_(crashLine)
@@ -20,6 +21,12 @@ void QmWindow::openWindow()
     if (!crashLine_.isEmpty())
         app->CrashedUpdateFile(crashLine_);
     Event_Open();
+    // A resizable window never shrinks below what shows its controls.
+    ensurePolished();
+    if (QLayout* l = layout())
+        l->activate();
+    if (minimumSize() != maximumSize())
+        setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     // Placed before it is first shown, so it is shown once, at its bounds.
     if (kind_ >= 0 && placesItselfOnOpen)
         app->SetWindowPosition(kind_, this);

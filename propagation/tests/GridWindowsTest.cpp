@@ -308,3 +308,14 @@ TEST_F(GridWindows, MapWithoutItsPictureStillReadsOutAndJumps)
     Paths::setTestResources({});
     GridMapWindow::forgetPictureForTest();
 }
+
+// The map cannot be shrunk until "Jump To" leaves the window or the canvas vanishes.
+TEST_F(GridWindows, MapKeepsRoomForItsControls)
+{
+    auto* m = qobject_cast<GridMapWindow*>(app->showWindow(QStringLiteral("GridMapWindow")));
+    ASSERT_NE(m, nullptr);
+    m->resize(50, 50);
+    EXPECT_LE(m->JumpPushButton->geometry().right(), m->centralWidget()->width());
+    EXPECT_GE(m->Canvas1->height(), 100);
+    EXPECT_GE(m->Canvas1->width(), m->JumpPushButton->geometry().right() + 1);
+}

@@ -87,6 +87,8 @@ GridMapWindow::GridMapWindow() : QmWindow(QStringLiteral("GridMapWindow"), 7, QS
     StaticInfo->setGeometry(4, 2, 360, 22);
     JumpEditField->setGeometry(368, 2, 80, 22);
     JumpPushButton->setGeometry(452, 1, 80, 24);
+    // Smaller, the "Jump To" button would leave the window and the canvas vanish.
+    content->setMinimumSize(JumpPushButton->geometry().right() + 1 + kScrollBarV, kTopRow + 100 + kScrollBarH);
     content->onResize = [this] { Event_Resized(); };
     resize(600, 400 + (menuBar() ? menuBar()->sizeHint().height() : 0));
     content->resize(600, 400);
