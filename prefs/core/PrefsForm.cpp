@@ -71,7 +71,7 @@ void applyPort(const QString& label, const QString& text, int64_t& target, bool 
 {
     const std::optional<double> typedValue = typedNumber(text, locale);
     const double whole = typedValue ? std::trunc(*typedValue) : -1;
-    const int64_t v = whole >= 0 && whole <= 70000 ? int64_t(whole) : -1;
+    const int64_t v = whole >= 0 && whole <= 65535 ? int64_t(whole) : -1;
     if ((v >= 1 && v <= 65535) || (typedValue && mayKeepStored && v == target)) {
         target = v;
         return;
