@@ -4,6 +4,23 @@
 
 namespace qm {
 
+FrameMargins marginsBetween(const ScreenRect& inside, const ScreenRect& outer)
+{
+    return {inside.left - outer.left, inside.top - outer.top,
+            (outer.left + outer.width) - (inside.left + inside.width),
+            (outer.top + outer.height) - (inside.top + inside.height)};
+}
+
+ScreenRect boundsToStore(const ScreenRect& inside, const FrameMargins& m)
+{
+    return {inside.left - m.left, inside.top - m.top, inside.width, inside.height};
+}
+
+ScreenRect insideForFrame(int64_t frameLeft, int64_t frameTop, int64_t width, int64_t height, const FrameMargins& m)
+{
+    return {frameLeft + m.left, frameTop + m.top, width, height};
+}
+
 Placement decidePlacement(int64_t kind, int64_t x, int64_t y, int64_t w, int64_t h,
                           const std::vector<ScreenRect>& screens, bool resizable)
 {
@@ -23,7 +40,9 @@ Placement decidePlacement(int64_t kind, int64_t x, int64_t y, int64_t w, int64_t
         return p;
     p.setLeft = true;
     p.left = x;
-    p.setTop = y >= 40;
+    // The saved top is the frame's: above the screens the title bar could
+    // not be reached to drag the window back.
+    p.setTop = y >= top;
     p.top = y;
     p.setWidth = resizable && w > 100;
     p.width = w;

@@ -2,6 +2,7 @@
 #include "app/core/Paths.h"
 #include "app/net/Services.h"
 #include "app/ui/App.h"
+#include "app/ui/ElidedLabel.h"
 #include "app/ui/ExceptionStack.h"
 #include "app/ui/QmWindow.h"
 #include "app/ui/TimedNoticeWindow.h"
@@ -14,11 +15,15 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -39,6 +44,9 @@ class FakeWindow : public QmWindow {
 public:
     FakeWindow(const QString& cls, int kind, const QString& line) : QmWindow(cls, kind, line) { resize(300, 200); }
 };
+
+// What a window kind keeps of a window: its frame's corner, its inside's size.
+QRect kept(const QWidget* w) { return QRect(w->pos(), w->size()); }
 
 void wait(int ms)
 {
@@ -138,6 +146,25 @@ TEST_F(AppTest, StartAfterKilledRunAppendsToOldLines)
     EXPECT_TRUE(platform.messages.isEmpty());
 }
 
+TEST_F(AppTest, DamagedPreferencesAreCopiedAsideAndTheUserIsToldOnce)
+{
+    writePrefs([](AppState& s) { s.callsign = QStringLiteral("DL1ABC"); });
+    const QString path = Paths::prefsFile("Quillmere Prefs");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(100));
+    f.close();
+    app->Event_Open();
+    ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(path + ".damaged")) << platform.messages[0].toStdString();
+    app->dispatchMenu("FileQuit");
+    // The quit wrote a new file; the damaged one survives beside it.
+    QFile copy(path + ".damaged");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.size(), 100);
+    EXPECT_GT(QFileInfo(path).size(), 100);
+}
+
 TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)
 {
     registerFake("GridWindow", 0, "GridWindow open");
@@ -159,12 +186,13 @@ TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)
     QmWindow* grid = app->existingWindow("GridWindow");
     QmWindow* ideal = app->existingWindow("IdealPropPathWindow");
     ASSERT_TRUE(grid && ideal);
-    EXPECT_EQ(grid->geometry(), QRect(120, 140, 400, 300));
-    EXPECT_EQ(ideal->geometry(), QRect(60, 80, 500, 350));
+    EXPECT_EQ(kept(grid), QRect(120, 140, 400, 300));
+    EXPECT_EQ(kept(ideal), QRect(60, 80, 500, 350));
     EXPECT_EQ(crashLines().count("IdealPropPathWindow open"), 1);   // kind 1 opens nothing more
 
     // Quit records the kinds each open window belongs to.
-    ideal->setGeometry(70, 90, 510, 360);
+    ideal->move(70, 90);
+    ideal->resize(510, 360);
     app->dispatchMenu("FileQuit");
     AppState read;
     RigPrefs rig;
@@ -186,6 +214,112 @@ TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)
     EXPECT_NE(app->existingWindow("CurrentWindow"), nullptr);
 }
 
+namespace {
+// Counts what each window went through: a window hidden again after being
+// shown is unmapped and mapped again, which a window manager may lose.
+class ShowRecorder : public QObject {
+public:
+    struct Record {
+        int shows = 0;
+        int hides = 0;
+        QRect firstShown;
+    };
+    std::map<QString, Record> records;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QmWindow*>(o);
+        if (w && e->type() == QEvent::Show) {
+            Record& r = records[w->className()];
+            if (r.shows++ == 0)
+                r.firstShown = kept(w);
+        } else if (w && e->type() == QEvent::Hide) {
+            ++records[w->className()].hides;
+        }
+        return false;
+    }
+};
+} // namespace
+
+// Every window a start-up opens or restores is shown once, already at its
+// saved bounds, never hidden and shown again, and ends up visible.
+TEST_F(AppTest, RestoredWindowsAreShownOnceAtTheirBoundsAndStayVisible)
+{
+    registerFake("GridWindow", 0, "GridWindow open");
+    registerFake("GridMapWindow", 7, "GridMapWindow open");
+    registerFake("PropTimeWindow", 11, "PropTimeWindow open");
+    const std::map<int, QRect> saved = {{0, QRect(120, 140, 400, 300)}, {6, QRect(10, 0, 530, 520)},
+                                        {7, QRect(700, 39, 600, 400)}, {11, QRect(300, 500, 620, 410)},
+                                        {13, QRect(10, 0, 530, 520)}};
+    writePrefs([&](AppState& s) {
+        for (const auto& [kind, r] : saved) {
+            s.windowDisplayFlag[kind] = true;
+            s.windowDisplayPositionX[kind] = r.x();
+            s.windowDisplayPositionY[kind] = r.y();
+            s.windowDisplayPositionWidth[kind] = r.width();
+            s.windowDisplayPositionHeight[kind] = r.height();
+        }
+    });
+    ShowRecorder recorder;
+    app->installEventFilter(&recorder);
+    app->Event_Open();
+    app->removeEventFilter(&recorder);
+    const std::map<QString, int> kinds = {
+        {"CurrentWindow", 6}, {"GridWindow", 0}, {"GridMapWindow", 7}, {"PropTimeWindow", 11}};
+    for (const auto& [cls, kind] : kinds) {
+        QmWindow* w = app->existingWindow(cls);
+        ASSERT_TRUE(w) << cls.toStdString();
+        EXPECT_TRUE(w->isVisible()) << cls.toStdString();
+        const ShowRecorder::Record& r = recorder.records[cls];
+        EXPECT_EQ(r.shows, 1) << cls.toStdString();
+        EXPECT_EQ(r.hides, 0) << cls.toStdString();
+        EXPECT_EQ(r.firstShown, saved.at(kind)) << cls.toStdString();
+        EXPECT_EQ(kept(w), saved.at(kind)) << cls.toStdString();
+        // The offscreen platform draws a frame too: the inside lies within it.
+        EXPECT_TRUE(w->frameGeometry().contains(w->geometry())) << cls.toStdString();
+    }
+}
+
+// A resizable window cannot be shrunk until its controls overlap.
+TEST_F(AppTest, ResizableWindowsKeepRoomForTheirControls)
+{
+    app->registerWindowClass("AlertsWindow", [] {
+        auto* w = new FakeWindow("AlertsWindow", 39, QString());
+        auto* c = new QWidget(w);
+        auto* v = new QVBoxLayout(c);
+        auto* a = new QLineEdit(c);
+        a->setObjectName("a");
+        auto* b = new QPushButton(QStringLiteral("A button with a long caption"), c);
+        b->setObjectName("b");
+        v->addWidget(a);
+        v->addWidget(b);
+        w->setCentralWidget(c);
+        return w;
+    });
+    QmWindow* w = app->showWindow("AlertsWindow");
+    ASSERT_TRUE(w);
+    w->resize(10, 10);
+    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    auto* a = w->findChild<QLineEdit*>("a");
+    auto* b = w->findChild<QPushButton*>("b");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+    EXPECT_GE(b->width(), b->minimumSizeHint().width());
+}
+
+// A status text wider than its label is cut with an ellipsis, the whole text
+// kept as the tooltip.
+TEST(ElidedLabel, CutsWithAnEllipsis)
+{
+    qm::ElidedLabel label(QStringLiteral("Could not load: 45 Day AP Forecast, Advisory Outlook, GEOALERT. Their "
+                                         "earlier text is kept."));
+    label.resize(120, 20);
+    EXPECT_TRUE(label.shownText().endsWith(QStringLiteral("…"))) << label.shownText().toStdString();
+    EXPECT_LT(label.minimumSizeHint().width(), 40);
+    label.resize(2000, 20);
+    EXPECT_EQ(label.shownText(), label.text());
+}
+
 TEST_F(AppTest, ClosingAWindowStoresItsBoundsAndCommandsBringTheSameWindow)
 {
     registerFake("GridWindow", 0, "GridWindow open");
@@ -196,10 +330,12 @@ TEST_F(AppTest, ClosingAWindowStoresItsBoundsAndCommandsBringTheSameWindow)
     EXPECT_EQ(app->existingWindow("GridWindow"), grid);
     EXPECT_EQ(crashLines().count("GridWindow open"), 1);
 
-    grid->setGeometry(33, 44, 555, 333);
+    grid->setGeometry(33, 44, 555, 333);   // the inside; the frame's corner is kept
+    const QPoint corner = grid->frameGeometry().topLeft();
     app->dispatchMenu("FileClose");
     wait(0);
-    EXPECT_EQ(app->windowDisplayPositionX[0], 33);
+    EXPECT_EQ(app->windowDisplayPositionX[0], corner.x());
+    EXPECT_EQ(app->windowDisplayPositionY[0], corner.y());
     EXPECT_EQ(app->windowDisplayPositionHeight[0], 333);
     EXPECT_EQ(app->existingWindow("GridWindow"), nullptr);
 }
@@ -334,10 +470,33 @@ TEST_F(AppTest, AboutHelpAndDataFolderCommands)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.4 manual"));
     EXPECT_EQ(platform.openedUrls.back(), QUrl::fromLocalFile(copy.fileName()));
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    // Without a program to open a page, a manual or a folder, each command
+    // says so and shows what to open by hand.
     platform.openUrlResult = false;
+    platform.revealResult = false;
     app->dispatchMenu("HelpOpenHelp");
-    EXPECT_EQ(platform.messages.last(), QStringLiteral("Could not display help"));
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Could not display help")));
+    EXPECT_TRUE(platform.messages[0].contains(copy.fileName())) << platform.messages[0].toStdString();
     Paths::setTestResources({});
+
+    app->dispatchMenu("AppleGoToQuillmereWebsite");
+    ASSERT_EQ(platform.messages.size(), 2);
+    EXPECT_TRUE(platform.messages[1].contains(platform.openedUrls.back().toString()))
+        << platform.messages[1].toStdString();
+    EXPECT_TRUE(platform.openedUrls.back().path().endsWith("/software/quillmere.html"));
+
+    app->dispatchMenu("AppleCheckForLatestVersion");
+    ASSERT_EQ(platform.messages.size(), 3);
+    EXPECT_TRUE(platform.messages[2].contains(platform.openedUrls.back().toString()))
+        << platform.messages[2].toStdString();
+
+    platform.shift = false;
+    app->dispatchMenu("HelpOpenDataDirectory");
+    ASSERT_EQ(platform.messages.size(), 4);
+    EXPECT_TRUE(platform.messages[3].contains(Paths::appDataFolder())) << platform.messages[3].toStdString();
 }
 
 TEST_F(AppTest, ClosingTheLastWindowWithoutATrayQuitsAndRecordsIt)
@@ -345,7 +504,8 @@ TEST_F(AppTest, ClosingTheLastWindowWithoutATrayQuitsAndRecordsIt)
     ASSERT_EQ(app->trayIcon(), nullptr);   // the offscreen platform has no tray
     registerFake("GridWindow", 0, "GridWindow open");
     QmWindow* grid = app->showWindow("GridWindow");
-    grid->setGeometry(50, 60, 320, 240);
+    grid->move(50, 60);
+    grid->resize(320, 240);
     grid->close();
     wait(10);
     AppState read;

@@ -20,8 +20,8 @@ TEST(WindowPlacement, ScreenBoxFigures)
     const Case cases[] = {
         {1820, 200, true, true}, {1821, 200, false, false}, {-100, 200, true, true}, {-101, 200, false, false},
         {500, 980, true, true}, {500, 981, false, false},
-        {500, -100, true, false},   // accepted, but a top below 40 is not applied
-        {500, 39, true, false}, {500, 40, true, true},
+        {500, -100, true, false},   // accepted, but a frame above the screens keeps its top
+        {500, -1, true, false}, {500, 0, true, true}, {500, 39, true, true},
     };
     for (const Case& c : cases) {
         Placement p = decidePlacement(5, c.x, c.y, 800, 600, one, true);
@@ -33,6 +33,44 @@ TEST(WindowPlacement, ScreenBoxFigures)
             EXPECT_FALSE(p.setHeight);
         }
     }
+}
+
+// The stored left and top are the frame's: a window whose title bar is at the
+// very top of the screen comes back there, and storing then applying gives
+// the same inside rectangle back.
+TEST(WindowPlacement, FrameMarginsRoundTrip)
+{
+    const std::vector<ScreenRect> one = {{0, 0, 1600, 1000}};
+    struct Case {
+        FrameMargins margins;
+        ScreenRect inside;
+        ScreenRect stored;
+    };
+    const Case cases[] = {
+        // openbox-like: 1 px sides, 20 px title bar, 4 px bottom handle.
+        {{1, 20, 1, 4}, {101, 20, 600, 400}, {100, 0, 600, 400}},
+        {{1, 20, 1, 4}, {1, 620, 600, 400}, {0, 600, 600, 400}},
+        {{4, 28, 4, 4}, {504, 328, 300, 200}, {500, 300, 300, 200}},
+        {{0, 0, 0, 0}, {120, 140, 400, 300}, {120, 140, 400, 300}},   // no frame (offscreen)
+    };
+    for (const Case& c : cases) {
+        const ScreenRect outer{c.inside.left - c.margins.left, c.inside.top - c.margins.top,
+                               c.inside.width + c.margins.left + c.margins.right,
+                               c.inside.height + c.margins.top + c.margins.bottom};
+        const FrameMargins m = marginsBetween(c.inside, outer);
+        EXPECT_EQ(m.top, c.margins.top);
+        EXPECT_EQ(m.right, c.margins.right);
+        const ScreenRect stored = boundsToStore(c.inside, m);
+        EXPECT_EQ(stored, c.stored) << c.inside.left << "," << c.inside.top;
+        const Placement p = decidePlacement(7, stored.left, stored.top, stored.width, stored.height, one, true);
+        ASSERT_TRUE(p.setLeft && p.setTop) << stored.top;
+        EXPECT_EQ(insideForFrame(p.left, p.top, p.width, p.height, m), c.inside);
+    }
+    // A frame stored above the screen keeps the window's own top, so the
+    // title bar never lands above the screen.
+    const Placement above = decidePlacement(7, 100, -20, 600, 400, one, true);
+    EXPECT_TRUE(above.setLeft);
+    EXPECT_FALSE(above.setTop);
 }
 
 TEST(WindowPlacement, UntouchedAndSizeRules)

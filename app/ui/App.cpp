@@ -7,6 +7,7 @@
 #include "TimedNoticeWindow.h"
 #include "app/core/Clock.h"
 #include "app/core/CrashFile.h"
+#include "app/core/DamagedFile.h"
 #include "app/core/Paths.h"
 #include "app/core/TextUtil.h"
 #include "app/core/WindowPlacement.h"
@@ -26,6 +27,7 @@
 #include "radio/ui/TerminalText.h"
 
 #include <QFile>
+#include <QLayout>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -204,9 +206,8 @@ void App::Event_Open()
             CheckForTheLatestVersion();
         }
         lastLogDate = qm::Clock::nowUtc();
+        // In front without hiding it first (see SetWindowPosition).
         if (current) {
-            current->hide();
-            current->show();
             current->raise();
             current->activateWindow();
         }
@@ -255,9 +256,9 @@ RigPrefs& App::rigPrefs()
 
 void App::ReadPrefs()
 {
-    if (!qm::prefs::ReadPrefs(*this, rigPrefs()))
-        qm::platform().messageBox(
-            QStringLiteral("The preferences file could not be read; the program starts with its default settings."));
+    const qm::prefs::PrefsReadResult r = qm::prefs::ReadPrefs(*this, rigPrefs());
+    if (r.found && !r.whole)
+        qm::platform().messageBox(qm::damagedFileMessage(QStringLiteral("The preferences file"), r.path, r.damagedCopy));
 }
 
 bool App::WritePrefs()
@@ -445,34 +446,62 @@ bool App::eventFilter(QObject* watched, QEvent* event)
     return QApplication::eventFilter(watched, event);
 }
 
+namespace {
+qm::ScreenRect rectOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+} // namespace
+
+qm::ScreenRect App::storedBounds(const QWidget* window)
+{
+    const qm::ScreenRect inside = rectOf(window->geometry());
+    return qm::boundsToStore(inside, qm::marginsBetween(inside, rectOf(window->frameGeometry())));
+}
+
 void App::SetWindowPosition(int64_t kind, QWidget* window)
 {
     if (!window || kind < 0 || kind > AppState::kArrayUpper)
         return;
-    std::vector<qm::ScreenRect> screens;
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        screens.push_back({g.x(), g.y(), g.width(), g.height()});
+    if (!window->isVisible()) {
+        // The layout's own size first: it tells a fixed window from a
+        // resizable one, and nothing resizes the window after the move
+        // below (a resize turns the position back into the inside's).
+        window->ensurePolished();
+        if (QLayout* l = window->layout())
+            l->activate();
     }
+    std::vector<qm::ScreenRect> screens;
+    for (QScreen* s : QGuiApplication::screens())
+        screens.push_back(rectOf(s->geometry()));
     const bool resizable = window->minimumSize() != window->maximumSize();
     const qm::Placement p = qm::decidePlacement(kind, windowDisplayPositionX[kind], windowDisplayPositionY[kind],
                                                 windowDisplayPositionWidth[kind], windowDisplayPositionHeight[kind],
                                                 screens, resizable);
     if (!p.touch)
         return;
-    QRect g = window->geometry();
-    if (p.setLeft)
-        g.moveLeft(int(p.left));
-    if (p.setTop)
-        g.moveTop(int(p.top));
-    if (p.setWidth)
-        g.setWidth(int(p.width));
-    if (p.setHeight)
-        g.setHeight(int(p.height));
-    if (p.setLeft)
-        window->setGeometry(g);
-    window->hide();
-    window->show();
+    if (p.setLeft) {
+        const QRect inside = window->geometry();
+        const QRect outer = window->frameGeometry();
+        const int64_t frameTop = p.setTop ? p.top : outer.y();
+        const int64_t width = p.setWidth ? p.width : inside.width();
+        const int64_t height = p.setHeight ? p.height : inside.height();
+        const qm::ScreenRect wanted{p.left, frameTop, width, height};
+        if (!window->isVisible()) {
+            // Not framed yet: a move before the window exists asks the
+            // window system to put the frame's corner there.
+            if (width != inside.width() || height != inside.height())
+                window->resize(int(width), int(height));
+            window->move(QPoint(int(p.left), int(frameTop)));
+        } else if (!(storedBounds(window) == wanted)) {
+            // Framed: place the inside so the frame lands at the saved corner.
+            const qm::ScreenRect r = qm::insideForFrame(p.left, frameTop, width, height,
+                                                        qm::marginsBetween(rectOf(inside), rectOf(outer)));
+            window->setGeometry(int(r.left), int(r.top), int(r.width), int(r.height));
+        }
+    }
+    // Visible and in front. Never hidden and shown again: a quick unmap and
+    // map races with the window manager, which may then never map it.
+    if (!window->isVisible())
+        window->show();
+    window->raise();
 }
 
 bool App::_FileQuit_Action()
@@ -487,12 +516,12 @@ bool App::_FileQuit_Action()
         for (int kind = 0; kind <= 38; ++kind) {
             if (w->className() != QLatin1String(kKindClasses[kind]))
                 continue;
-            const QRect g = w->geometry();
+            const qm::ScreenRect b = storedBounds(w);
             windowDisplayFlag[kind] = true;
-            windowDisplayPositionX[kind] = g.x();
-            windowDisplayPositionY[kind] = g.y();
-            windowDisplayPositionWidth[kind] = g.width();
-            windowDisplayPositionHeight[kind] = g.height();
+            windowDisplayPositionX[kind] = b.left;
+            windowDisplayPositionY[kind] = b.top;
+            windowDisplayPositionWidth[kind] = b.width;
+            windowDisplayPositionHeight[kind] = b.height;
         }
     }
     WritePrefs();
@@ -585,7 +614,7 @@ void App::registerAppHandlers()
     registerMenuHandler("AppleCheckForLatestVersion",
                         [] { return qm::update::AppleCheckForLatestVersion(shortVersion()); });
     registerMenuHandler("AppleGoToQuillmereWebsite", [] {
-        qm::platform().openUrl(QUrl(qm::update::kProductPage.value()));
+        qm::openUrlOrSay(QUrl(qm::update::kProductPage.value()), QStringLiteral("the Quillmere web page"));
         return false;
     });
     registerMenuHandler("FileClose", [this] { return _FileClose_Action(); });
@@ -614,7 +643,9 @@ void App::registerAppHandlers()
             }
         }
         if (!qm::platform().openUrl(QUrl::fromLocalFile(copy)))
-            qm::platform().messageBox(QStringLiteral("Could not display help"));
+            qm::platform().messageBox(QStringLiteral("Could not display help") + QStringLiteral(
+                                          ". No PDF viewer on this desktop could open the manual; it is:\n")
+                                      + copy);
         return true;
     });
     registerMenuHandler("HelpOpenDataDirectory", [this] {
@@ -842,7 +873,7 @@ void App::ShowTimedNotice(const QString& title, const QString& message, double s
     w->init(title, message, seconds);
 }
 
-void App::mShowFile(const QString& path) { qm::platform().revealFile(path); }
+void App::mShowFile(const QString& path) { qm::revealFileOrSay(path); }
 
 QString App::DateToYearMonthDay(const QDateTime& date)
 {

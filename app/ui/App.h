@@ -4,6 +4,7 @@
 // classes and their window kinds, and the small services windows share.
 #include "app/core/AppState.h"
 #include "app/core/CrashReport.h"
+#include "app/core/WindowPlacement.h"
 #include "app/ui/MenuBar.h"
 
 #include <QApplication>
@@ -80,6 +81,9 @@ public:
 
     // Placement and the quit/restore/close commands.
     void SetWindowPosition(int64_t kind, QWidget* window);
+    // What a window kind keeps for a window: its frame's left and top, its
+    // inside's width and height.
+    static qm::ScreenRect storedBounds(const QWidget* window);
     bool _FileQuit_Action();
     bool _FileClose_Action();
     void restoreOpenWindows();

@@ -7,6 +7,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -61,7 +62,7 @@ public:
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
-    void revealFile(const QString& path) override
+    bool revealFile(const QString& path) override
     {
         // The freedesktop file-manager interface selects the item; without it
         // open the containing folder.
@@ -71,10 +72,11 @@ public:
             QDBusMessage reply = fm.call(QStringLiteral("ShowItems"),
                                          QStringList{QUrl::fromLocalFile(path).toString()}, QString());
             if (reply.type() != QDBusMessage::ErrorMessage)
-                return;
+                return true;
         }
         QFileInfo fi(path);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath()));
+        return QDesktopServices::openUrl(
+            QUrl::fromLocalFile(fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath()));
     }
 
     bool shiftDown() override
@@ -129,6 +131,27 @@ Platform* g_override = nullptr;
 Platform& platform() { return g_override ? *g_override : desktop(); }
 
 void setPlatformForTest(Platform* p) { g_override = p; }
+
+bool openUrlOrSay(const QUrl& url, const QString& what, QWidget* parent)
+{
+    if (platform().openUrl(url))
+        return true;
+    platform().messageBox(QStringLiteral("No web browser or other program on this desktop could open %1. Its address "
+                                         "is:\n%2")
+                              .arg(what, url.toString()),
+                          parent);
+    return false;
+}
+
+bool revealFileOrSay(const QString& path, QWidget* parent)
+{
+    if (platform().revealFile(path))
+        return true;
+    platform().messageBox(
+        QStringLiteral("No file manager on this desktop could show it. It is:\n%1").arg(QDir::toNativeSeparators(path)),
+        parent);
+    return false;
+}
 
 void setNotificationFallbacks(std::function<bool(const QString&, const QString&)> tray,
                               std::function<void(const QString&, const QString&)> notice)

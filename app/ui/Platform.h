@@ -36,8 +36,9 @@ public:
 
     // Hands a URL (web page, mailto:, file) to the desktop; false on failure.
     virtual bool openUrl(const QUrl& url) = 0;
-    // Shows a file or folder in the file manager.
-    virtual void revealFile(const QString& path) = 0;
+    // Shows a file or folder in the file manager; false when the desktop
+    // has nothing that could show it.
+    virtual bool revealFile(const QString& path) = 0;
     // Live state of the Shift key.
     virtual bool shiftDown() = 0;
     // Plays a sound file from the resources; never fails loudly.
@@ -47,6 +48,14 @@ public:
 };
 
 Platform& platform();
+
+// Hands a web address to the desktop; when nothing can open it, tells the
+// user so, with the address to open by hand. what names the page ("the
+// Quillmere web page"). False when it could not be opened.
+bool openUrlOrSay(const QUrl& url, const QString& what, QWidget* parent = nullptr);
+// Shows a file or folder in the file manager; when nothing can show it,
+// tells the user so, with the path.
+bool revealFileOrSay(const QString& path, QWidget* parent = nullptr);
 // Tests only: replaces the platform (nullptr restores the desktop one).
 void setPlatformForTest(Platform* p);
 

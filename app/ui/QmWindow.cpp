@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 
 QmWindow::QmWindow(const QString& className, int kind, const QString& crashLine, QWidget* parent)
     : QMainWindow(parent), className_(className), kind_(kind), crashLine_(crashLine)
@@ -20,9 +21,16 @@ void QmWindow::openWindow()
     if (!crashLine_.isEmpty())
         app->CrashedUpdateFile(crashLine_);
     Event_Open();
-    show();
+    // A resizable window never shrinks below what shows its controls.
+    ensurePolished();
+    if (QLayout* l = layout())
+        l->activate();
+    if (minimumSize() != maximumSize())
+        setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    // Placed before it is first shown, so it is shown once, at its bounds.
     if (kind_ >= 0 && placesItselfOnOpen)
         app->SetWindowPosition(kind_, this);
+    show();
 }
 
 void QmWindow::registerMenuHandler(const QString& itemName, MenuHandler handler)
@@ -36,11 +44,11 @@ void QmWindow::closeEvent(QCloseEvent* e)
     if (app)
         app->windowClosing(this);
     if (app && kind_ >= 0 && storesBoundsOnClose) {
-        const QRect g = geometry();
-        app->windowDisplayPositionX[kind_] = g.x();
-        app->windowDisplayPositionY[kind_] = g.y();
-        app->windowDisplayPositionWidth[kind_] = g.width();
-        app->windowDisplayPositionHeight[kind_] = g.height();
+        const qm::ScreenRect b = App::storedBounds(this);
+        app->windowDisplayPositionX[kind_] = b.left;
+        app->windowDisplayPositionY[kind_] = b.top;
+        app->windowDisplayPositionWidth[kind_] = b.width;
+        app->windowDisplayPositionHeight[kind_] = b.height;
     }
     Event_Close();
     e->accept();

@@ -21,7 +21,7 @@ public:
     int windowKind() const { return kind_; }
 
     // Opening: writes the crash-progress line, runs Event_Open, applies the
-    // saved bounds of the window's kind and shows the window. The
+    // saved bounds of the window's kind and shows the window, once, there. The
     // application calls it once, right after constructing a shared window.
     void openWindow();
 

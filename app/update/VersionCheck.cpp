@@ -117,7 +117,7 @@ void VersionCheck::Event_PageReceived(const QString&, int httpStatus, const QByt
     d.alternateButton = QStringLiteral("Skip This Version");
     switch (platform().showModal(d)) {
     case DialogResult::Default:
-        platform().openUrl(QUrl(downloadUrl));
+        openUrlOrSay(QUrl(downloadUrl), QStringLiteral("the download page"));
         break;
     case DialogResult::Cancel:
         break;
@@ -139,7 +139,7 @@ void CheckForTheLatestVersion(AppState& app, const VersionNumbers& versions, std
 
 bool AppleCheckForLatestVersion(const QString& shortVersion)
 {
-    platform().openUrl(versionPageUrl(shortVersion));
+    openUrlOrSay(versionPageUrl(shortVersion), QStringLiteral("the page of the latest version"));
     return false;
 }
 

@@ -159,9 +159,34 @@ void clearStore(AppState& store)
     }
 }
 
-QString importedCoordinateText(const QString& field, const QLocale& locale)
+std::optional<double> importedCoordinate(const QString& field, double limit)
 {
-    return localeNumberText(leadingNumber(field), locale);
+    const std::optional<double> v = typedNumber(field, QLocale::c());
+    if (!v || *v < -limit || *v > limit)
+        return std::nullopt;
+    return v;
+}
+
+QString importReport(const ImportResult& r)
+{
+    QStringList parts;
+    if (r.skipped > 0)
+        parts << QStringLiteral("%1 %2 skipped because %3 not a name, a latitude (-90 to 90) and a longitude "
+                                "(-180 to 180) separated by commas; the first is line %4.")
+                     .arg(r.skipped)
+                     .arg(r.skipped == 1 ? QStringLiteral("line was") : QStringLiteral("lines were"))
+                     .arg(r.skipped == 1 ? QStringLiteral("it is") : QStringLiteral("they are"))
+                     .arg(r.firstSkippedLine);
+    if (r.full > 0)
+        parts << QStringLiteral("%1 %2 not added because the list holds %3 locations, its limit.")
+                     .arg(r.full)
+                     .arg(r.full == 1 ? QStringLiteral("location was") : QStringLiteral("locations were"))
+                     .arg(kLocationAddLimit);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Imported %1 %2. ").arg(r.added).arg(r.added == 1 ? QStringLiteral("location")
+                                                                            : QStringLiteral("locations"))
+           + parts.join(QLatin1Char(' '));
 }
 
 ImportResult importLocationFile(const QString& path, LocationList& list, AppState& store, const QLocale& locale)
@@ -172,8 +197,8 @@ ImportResult importLocationFile(const QString& path, LocationList& list, AppStat
         return result;
     result.opened = true;
     bool first = true;
-    // Lines past the add limit would be dropped: reading stops there.
-    while (list.canAdd() && !file.atEnd()) {
+    int lineNumber = 0;
+    while (!file.atEnd()) {
         QByteArray raw = file.readLine();
         if (raw.isEmpty())
             break;   // read error
@@ -183,13 +208,32 @@ ImportResult importLocationFile(const QString& path, LocationList& list, AppStat
         if (raw.endsWith('\n'))
             raw.chop(1);
         // "\r\n" and old Mac "\r" line ends.
-        for (const QByteArray& piece : raw.split('\r')) {
-            const QStringList fields = decodeLine(piece).split(QLatin1Char(','));
-            const QString name = fields.value(0);
-            if (name.isEmpty() || !list.canAdd())
+        QList<QByteArray> pieces = raw.split('\r');
+        if (pieces.size() > 1 && pieces.last().isEmpty())
+            pieces.removeLast();
+        for (const QByteArray& piece : pieces) {
+            ++lineNumber;
+            const QString line = decodeLine(piece);
+            if (line.trimmed().isEmpty())
                 continue;
-            list.append(name, importedCoordinateText(fields.value(1), locale),
-                        importedCoordinateText(fields.value(2), locale));
+            const QStringList fields = line.split(QLatin1Char(','));
+            const QString name = fields.value(0);
+            const std::optional<double> lat = importedCoordinate(fields.value(1), 90);
+            const std::optional<double> lon = importedCoordinate(fields.value(2), 180);
+            // A name needs a visible character: control bytes of a binary file are none.
+            bool named = false;
+            for (QChar c : name)
+                named = named || c.isLetterOrNumber() || c.isPunct() || c.isSymbol();
+            if (!named || !lat || !lon) {
+                if (result.skipped++ == 0)
+                    result.firstSkippedLine = lineNumber;
+                continue;
+            }
+            if (!list.canAdd()) {
+                ++result.full;
+                continue;
+            }
+            list.append(name, localeNumberText(*lat, locale), localeNumberText(*lon, locale));
             ++result.added;
         }
     }

@@ -68,20 +68,28 @@ private:
 // Frees every store entry (the Clear button).
 void clearStore(AppState& store);
 
-// The latitude or longitude cell text an import line gives: the number the
-// field begins with ("." decimal point; none gives 0), written in the
-// locale's form.
-QString importedCoordinateText(const QString& field, const QLocale& locale = QLocale());
+// The coordinate an import field gives: the number it begins with ("."
+// decimal point, "45.5N" reads 45.5), when it begins with one and lies
+// within -limit..limit.
+std::optional<double> importedCoordinate(const QString& field, double limit);
 
 struct ImportResult {
     bool opened = false;
     int added = 0;
+    int skipped = 0;            // lines that are not a name and two coordinates in range
+    int firstSkippedLine = 0;   // 1-based; 0 when none was skipped
+    int full = 0;               // good lines left out because the list was full
 };
 
+// What the user is told after an import that left lines out; empty when
+// every line was added.
+QString importReport(const ImportResult& result);
+
 // Imports a text file of "name,latitude,longitude" lines: each line with a
-// name becomes a row while the list holds fewer than the add limit; the
-// list is then copied back to the store. UTF-8 (Latin-1 when a line is not
-// UTF-8), any line ending.
+// name, a latitude within -90..90 and a longitude within -180..180 becomes a
+// row while the list holds fewer than the add limit; other lines add nothing
+// and are counted. Blank lines are passed over. The list is then copied back
+// to the store. UTF-8 (Latin-1 when a line is not UTF-8), any line ending.
 ImportResult importLocationFile(const QString& path, LocationList& list, AppState& store,
                                 const QLocale& locale = QLocale());
 

@@ -76,23 +76,29 @@ void applyFirstRunDefaults(AppState& s, RigPrefs& rig)
         s.prefsVhfUhfTypes[i] = true;
 }
 
-bool ReadPrefs(AppState& state, RigPrefs& rig)
+PrefsReadResult ReadPrefs(AppState& state, RigPrefs& rig)
 {
-    const QString path = findPrefsFile();
-    if (path.isEmpty()) {
+    PrefsReadResult result;
+    result.path = findPrefsFile();
+    if (result.path.isEmpty()) {
         applyFirstRunDefaults(state, rig);
-        return true;
+        return result;
     }
+    result.found = true;
     QByteArray data;
-    if (!readWholeFile(path, data)) {
+    if (!readWholeFile(result.path, data)) {
         applyFirstRunDefaults(state, rig);
-        return false;
+        result.whole = false;
+    } else {
+        result.whole = readPrefsData(data, state, rig);
     }
-    readPrefsData(data, state, rig);
-    return true;
+    // The next write would replace what the user could still recover.
+    if (!result.whole)
+        result.damagedCopy = copyAsideDamaged(result.path);
+    return result;
 }
 
-void readPrefsData(const QByteArray& data, AppState& s, RigPrefs& rig)
+bool readPrefsData(const QByteArray& data, AppState& s, RigPrefs& rig)
 {
     BinaryReader r(data);
     r.skip(100 * 4);                     // 1: reserved
@@ -144,6 +150,7 @@ void readPrefsData(const QByteArray& data, AppState& s, RigPrefs& rig)
     int64_t n = r.i32();                 // 29
     // A damaged count must not allocate more entries than the file can hold:
     // each server and port text takes at least one byte.
+    bool countFits = n >= 0 && n <= r.remaining() / 2;
     if (n < 0)
         n = 0;
     n = std::min<int64_t>(n, r.remaining() / 2);
@@ -218,6 +225,7 @@ void readPrefsData(const QByteArray& data, AppState& s, RigPrefs& rig)
     for (int i = 0; i < 100; ++i)        // 79
         s.prefsVhfUhfTypes[i] = r.boolean();
     // 80: reserved, never read
+    return r.ok() && countFits;
 }
 
 QByteArray prefsData(const AppState& s, const RigPrefs& rig)

@@ -3,6 +3,7 @@
 // with no names, count or version. Reading fills AppState and the receiver
 // preferences; a missing file gives the first-run defaults.
 #include "app/core/AppState.h"
+#include "app/core/DamagedFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,14 +16,24 @@ inline constexpr const char* kPrefsFileName = "Quillmere Prefs";
 // Preferences folder. Empty when neither holds the file.
 QString findPrefsFile();
 
+struct PrefsReadResult {
+    bool found = false;       // a file was there
+    bool whole = true;        // it was opened and read to its last field
+    QString path;             // the file read
+    DamagedCopy damagedCopy;  // the copy kept of a file that did not read whole
+};
+
 // Reads the file found by findPrefsFile() into state and rig, or sets the
-// first-run defaults when there is none. Returns false when the file exists
-// but cannot be opened (the defaults are then applied too).
-bool ReadPrefs(AppState& state, RigPrefs& rig);
+// first-run defaults when there is none. A file that cannot be opened gives
+// the defaults; one that ends early is read as far as it goes. Either way
+// it is copied aside ("Quillmere Prefs.damaged") before anything can write
+// over it.
+PrefsReadResult ReadPrefs(AppState& state, RigPrefs& rig);
 
 // Reads one file image. Fields past the end read as zero values and the
-// repair rules apply to them; a damaged count never over-allocates.
-void readPrefsData(const QByteArray& data, AppState& state, RigPrefs& rig);
+// repair rules apply to them; a damaged count never over-allocates. False
+// when the image did not hold every field.
+bool readPrefsData(const QByteArray& data, AppState& state, RigPrefs& rig);
 
 void applyFirstRunDefaults(AppState& state, RigPrefs& rig);
 

@@ -36,6 +36,10 @@ struct PrefsForm {
     QString altitude;
 };
 
+// Whether a proxy address names a host: a host name or an IP address,
+// optionally after "http://" or "https://".
+bool isProxyHost(const QString& text);
+
 // The rows of the receiver-interface popup.
 inline constexpr int kInterfaceRows = 6;
 QString interfaceRowText(int row);
@@ -45,8 +49,12 @@ PrefsForm fillPrefsForm(const AppState& state, const RigPrefs& rig, const QLocal
 
 // Stores the form into state and rig (everything OK does except taking the
 // UTC offset from the system, writing the file and restarting the link).
-// Latitude and longitude that are not numbers, and ports outside 1..65535,
-// keep their old values; the result holds one sentence per refused field.
+// A field whose text holds no number at its start, or a value the field
+// cannot mean (a K index above 9, an X-ray class other than C, M or X, a
+// port outside 1..65535, a proxy switched on without a reachable host and
+// port), keeps its old value; the result holds one sentence per refused
+// field, naming it. Latitude and longitude beyond the poles or the date
+// line are held there.
 QStringList applyPrefsForm(const PrefsForm& form, AppState& state, RigPrefs& rig, const QLocale& locale = QLocale());
 
 // Which of the receiver controls an interface row shows; each label

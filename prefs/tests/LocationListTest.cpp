@@ -196,22 +196,45 @@ TEST_F(ImportTest, LinesBecomeRowsSortedByName)
                               "\"Rome\",\"41.9\",12.5\n"
                               "Paris,1,2\n"
                               "Only a name\r"
+                              "Far,95,10\n"
+                              "Wide,10,-999\n"
                               "Reykjav\xC3\xADk,64.1,-21.9");
     const ImportResult r = importLocationFile(path, list, store, kGerman);
     EXPECT_TRUE(r.opened);
-    EXPECT_EQ(r.added, 7);
-    EXPECT_EQ(names(list), (QStringList{"\"Rome\"", "Name", "Only a name", "Paris", "Paris", "Reykjavík", "Sydney"}));
+    EXPECT_EQ(r.added, 4);
+    // The heading, the nameless line, the quoted number, the bare name and
+    // the two out of range; the blank line is not counted.
+    EXPECT_EQ(r.skipped, 6);
+    EXPECT_EQ(r.firstSkippedLine, 2);
+    EXPECT_EQ(names(list), (QStringList{"Paris", "Paris", "Reykjavík", "Sydney"}));
     EXPECT_EQ(storeNames(store), names(list));
     auto at = [&](int i) { return list.rows()[size_t(i)]; };
-    EXPECT_EQ(at(0).lat, QStringLiteral("0"));        // a quoted number is no number
-    EXPECT_EQ(at(0).lon, QStringLiteral("12,5"));
-    EXPECT_EQ(at(1).lat, QStringLiteral("0"));
-    EXPECT_EQ(at(2).lon, QStringLiteral("0"));
-    EXPECT_EQ(at(3).lat, QStringLiteral("48,85"));
-    EXPECT_EQ(at(6).lat, QStringLiteral("-33,87"));   // hemisphere letter ignored, sign kept
-    EXPECT_EQ(at(6).lon, QStringLiteral("151,2"));
-    EXPECT_DOUBLE_EQ(store.LocationLats[6], -33.87);
-    EXPECT_DOUBLE_EQ(store.LocationLons[5], -21.9);
+    EXPECT_EQ(at(0).lat, QStringLiteral("48,85"));
+    EXPECT_EQ(at(3).lat, QStringLiteral("-33,87"));   // hemisphere letter ignored, sign kept
+    EXPECT_EQ(at(3).lon, QStringLiteral("151,2"));
+    EXPECT_DOUBLE_EQ(store.LocationLats[3], -33.87);
+    EXPECT_DOUBLE_EQ(store.LocationLons[2], -21.9);
+    const QString report = importReport(r);
+    EXPECT_TRUE(report.contains("6 lines were skipped")) << report.toStdString();
+    EXPECT_TRUE(report.contains("line 2")) << report.toStdString();
+}
+
+// A file that is no locations list adds nothing at 0, 0.
+TEST_F(ImportTest, BinaryAndTabSeparatedFilesAddNothing)
+{
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 37 + 11) % 256);
+    ImportResult r = importLocationFile(file(binary), list, store);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_GT(r.skipped, 0);
+    EXPECT_EQ(r.firstSkippedLine, 1);
+    r = importLocationFile(file("Paris\t48.85\t2.35\nRome\t41.9\t12.5\n"), list, store);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.skipped, 2);
+    EXPECT_EQ(list.size(), 0);
+    EXPECT_TRUE(storeNames(store).isEmpty());
+    EXPECT_TRUE(importReport(importLocationFile(file("Oslo,59.9,10.7\n"), list, store)).isEmpty());
 }
 
 TEST_F(ImportTest, StopsAtTheRowLimitAndToleratesOtherEncodings)
@@ -224,7 +247,10 @@ TEST_F(ImportTest, StopsAtTheRowLimitAndToleratesOtherEncodings)
     EXPECT_EQ(list.size(), 999);
     EXPECT_EQ(store.LocationNames[998], QStringLiteral("L10998"));
     EXPECT_TRUE(store.LocationNames[999].isEmpty());
-    EXPECT_EQ(importLocationFile(file("more,1,2\n"), list, store).added, 0);
+    EXPECT_EQ(r.full, 201);
+    r = importLocationFile(file("more,1,2\n"), list, store);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_TRUE(importReport(r).contains("1 location was not added")) << importReport(r).toStdString();
 
     LocationList other;
     AppState s2;

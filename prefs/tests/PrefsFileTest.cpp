@@ -212,7 +212,7 @@ TEST_F(PrefsFolders, FirstRunDefaults)
 {
     AppState s;
     RigPrefs rig;
-    EXPECT_TRUE(ReadPrefs(s, rig));
+    EXPECT_TRUE(ReadPrefs(s, rig).whole);
     EXPECT_TRUE(s.showSetLocationFlag);
     EXPECT_TRUE(s.imageDisplayFlag[0] && s.imageDisplayFlag[1]);
     EXPECT_FALSE(s.imageDisplayFlag[2]);
@@ -246,7 +246,7 @@ TEST_F(PrefsFolders, WriterUsesPrefsFolderAndReaderPrefersTheDataFolderCopy)
 
     AppState read;
     RigPrefs readRig;
-    ASSERT_TRUE(ReadPrefs(read, readRig));
+    ASSERT_TRUE(ReadPrefs(read, readRig).whole);
     EXPECT_EQ(read.callsign, QStringLiteral("DATAFOLDER"));
     EXPECT_FALSE(read.showSetLocationFlag);
 }
@@ -264,4 +264,64 @@ TEST_F(PrefsFolders, UnwritableFolderIsReportedNotThrown)
     QString err;
     EXPECT_FALSE(WritePrefs(s, rig, &err));
     EXPECT_FALSE(err.isEmpty());
+}
+
+// A file cut short (or unreadable) is copied aside before any write can
+// replace it; each later damaged file gets a copy of its own.
+TEST_F(PrefsFolders, DamagedFileIsCopiedAsideUnderAFreshNameBeforeAnyWrite)
+{
+    AppState s;
+    RigPrefs rig;
+    s.callsign = QStringLiteral("DL1ABC");
+    s.LocationNames[0] = QStringLiteral("Home QTH");
+    s.prefsJupiterDaysOut = 14;
+    ASSERT_TRUE(WritePrefs(s, rig));
+    const QString path = Paths::prefsFile("Quillmere Prefs");
+    const QByteArray whole = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    // A file that reads whole: no copy.
+    AppState read;
+    RigPrefs readRig;
+    PrefsReadResult r = ReadPrefs(read, readRig);
+    EXPECT_TRUE(r.found && r.whole);
+    EXPECT_FALSE(QFile::exists(path + ".damaged"));
+
+    const auto truncate = [&](int size) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.left(size));
+    };
+    truncate(100);
+    r = ReadPrefs(read, readRig);
+    EXPECT_TRUE(r.found);
+    EXPECT_FALSE(r.whole);
+    ASSERT_TRUE(r.damagedCopy.copied) << r.damagedCopy.error.toStdString();
+    EXPECT_EQ(r.damagedCopy.copyPath, path + ".damaged");
+    QFile first(path + ".damaged");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), whole.left(100));
+    first.close();
+
+    // Writing afterwards leaves the copy alone; a second damaged file takes a new name.
+    ASSERT_TRUE(WritePrefs(read, readRig));
+    truncate(30000);
+    r = ReadPrefs(read, readRig);
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.damagedCopy.copyPath, path + ".damaged 2");
+    EXPECT_EQ(read.prefsJupiterDaysOut, 0);            // past the cut
+    EXPECT_EQ(read.callsign, QStringLiteral("DL1ABC"));   // before it
+    EXPECT_EQ(read.LocationNames[0], QStringLiteral("Home QTH"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), whole.left(100));
+    QFile second(path + ".damaged 2");
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), whole.left(30000));
+
+    // The message names the copy.
+    const QString text = damagedFileMessage("The preferences file", r.path, r.damagedCopy);
+    EXPECT_TRUE(text.contains(path + ".damaged 2")) << text.toStdString();
 }

@@ -162,9 +162,11 @@ TEST(PrefsForm, OkReadsClampsAndWholeParts)
     };
     const Case cases[] = {
         {&kEnglish, "95", "190", "4.7", "-1.5", "2.5", "1200.5", "80.9", "-1", 90, 180, 4, -1, 2.5, 1200.5, 80, -1},
-        {&kEnglish, "-95", "-200", "7.9", "-2.5", "0", "", "8080", "", -90, -180, 7, -2, 0, 0, 8080, 0},
-        {&kEnglish, "90", "-180", "", "abc", "x", "12 m", "3128abc", "30.9", 90, -180, 0, 0, 0, 12, 3128, 30},
-        {&kGerman, "45,5", "-7,25", "4,7", "-10", "2,5", "1200,5", "80.9", "15", 45.5, -7.25, 4, -10, 2, 1200, 80, 15},
+        {&kEnglish, "-95", "-200", "7.9", "-2.5", "0", "-3", "8080", "0", -90, -180, 7, -2, 0, -3, 8080, 0},
+        {&kEnglish, "90", "-180", "9", "12abc", "3dB", "12 m", "3128abc", "30.9", 90, -180, 9, 12, 3, 12, 3128, 30},
+        // The user's separator and the program's "." both read.
+        {&kGerman, "45,5", "-7.25", "4,7", "-10", "2,5", "1200.5", "80.9", "15", 45.5, -7.25, 4, -10, 2.5, 1200.5, 80,
+         15},
     };
     for (const Case& c : cases) {
         Fresh f;
@@ -192,12 +194,12 @@ TEST(PrefsForm, OkReadsClampsAndWholeParts)
 TEST(PrefsForm, OkCopiesEveryControlWhateverInterfaceIsChosen)
 {
     Fresh f;
-    PrefsForm form;
+    PrefsForm form = fillPrefsForm(f.s, f.rig, kGerman);
     form.latitude = "1";
     form.longitude = "2";
     form.utcOffset = "3,9";
     form.autoUtc = true;
-    form.alarmXray = "M5";
+    form.alarmXray = "m ";
     form.callsign = "DL1ABC";
     form.countryPrefix = true;
     form.useProxy = true;
@@ -210,10 +212,10 @@ TEST(PrefsForm, OkCopiesEveryControlWhateverInterfaceIsChosen)
     form.loopback = true;
     form.address = "10.0.0.2";
     form.updateCheck = false;
-    EXPECT_TRUE(applyPrefsForm(form, f.s, f.rig, kGerman).isEmpty());
+    EXPECT_EQ(applyPrefsForm(form, f.s, f.rig, kGerman), QStringList());
     EXPECT_EQ(f.s.UTCoffset, 3);
     EXPECT_TRUE(f.s.autoSetUTCOffset);
-    EXPECT_EQ(f.s.alarmXray, QStringLiteral("M5"));
+    EXPECT_EQ(f.s.alarmXray, QStringLiteral("M"));
     EXPECT_EQ(f.s.callsign, QStringLiteral("DL1ABC"));
     EXPECT_TRUE(f.s.CountryMenuPrefix);
     EXPECT_TRUE(f.s.useProxy);
@@ -264,15 +266,111 @@ TEST(PrefsForm, BadCoordinatesAndPortsAreRefusedAndKeepTheirValues)
     EXPECT_EQ(f.s.proxyPort, 0);
     EXPECT_EQ(f.s.alarmK, 5);          // the other fields are stored
 
-    // A German "51.5" is not a number in that locale.
+    // The "." the program writes reads in a German locale too.
     form = fillPrefsForm(f.s, f.rig, kGerman);
     form.latitude = "51.25";
     form.rcvPort = "1";
     form.sendPort = "65535";
-    EXPECT_EQ(applyPrefsForm(form, f.s, f.rig, kGerman).size(), 1);
-    EXPECT_DOUBLE_EQ(f.s.myLat, 51.5);
+    EXPECT_EQ(applyPrefsForm(form, f.s, f.rig, kGerman), QStringList());
+    EXPECT_DOUBLE_EQ(f.s.myLat, 51.25);
     EXPECT_EQ(f.rig.prefSdrDxUdpRxPort, 1);
     EXPECT_EQ(f.rig.prefSdrDxUdpTxPort, 65535);
+}
+
+// Text without a number, and values a field cannot mean, are refused with a
+// sentence naming the field; the old value stays.
+TEST(PrefsForm, EveryTypedFieldRefusesWhatItCannotMean)
+{
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"altitude", "abc", "Altitude:"},
+        {"altitude", "", "Altitude:"},
+        {"k", "high", "K:"},
+        {"k", "10", "K:"},
+        {"k", "-1", "K:"},
+        {"bz", "south", "Bz:"},
+        {"gain", "loud", "Gain Offset:"},
+        {"remind", "soon", "Minutes before Alert:"},
+        {"remind", "-5", "Minutes before Alert:"},
+        {"remind", "1440", "Minutes before Alert:"},
+        {"xray", "Q9", "X-Ray:"},
+        {"xray", "M5", "X-Ray:"},
+        {"latitude", "north", "Latitude:"},
+        {"longitude", "-", "Longitude:"},
+    };
+    for (const Case& c : cases) {
+        Fresh f;
+        f.s.myAltitude = 120;
+        f.s.alarmK = 5;
+        f.s.alarmBz = -10;
+        f.s.prefdBOffset = 3;
+        f.s.prefsAlertRemindTime = 10;
+        f.s.alarmXray = "M";
+        f.s.myLat = 51.5;
+        f.s.myLong = -0.125;
+        PrefsForm form = fillPrefsForm(f.s, f.rig, kEnglish);
+        const AppState before = f.s;
+        const QString text = QString::fromUtf8(c.text);
+        const QString field = QString::fromUtf8(c.field);
+        if (field == "altitude") form.altitude = text;
+        if (field == "k") form.alarmK = text;
+        if (field == "bz") form.alarmBz = text;
+        if (field == "gain") form.gainOffset = text;
+        if (field == "remind") form.remindMinutes = text;
+        if (field == "xray") form.alarmXray = text;
+        if (field == "latitude") form.latitude = text;
+        if (field == "longitude") form.longitude = text;
+        const QStringList refused = applyPrefsForm(form, f.s, f.rig, kEnglish);
+        ASSERT_EQ(refused.size(), 1) << c.field << " " << c.text << ": " << refused.join('|').toStdString();
+        EXPECT_TRUE(refused[0].startsWith(QString::fromUtf8(c.label))) << refused[0].toStdString();
+        EXPECT_DOUBLE_EQ(f.s.myAltitude, before.myAltitude) << c.field;
+        EXPECT_EQ(f.s.alarmK, before.alarmK) << c.field;
+        EXPECT_EQ(f.s.alarmBz, before.alarmBz) << c.field;
+        EXPECT_DOUBLE_EQ(f.s.prefdBOffset, before.prefdBOffset) << c.field;
+        EXPECT_EQ(f.s.prefsAlertRemindTime, before.prefsAlertRemindTime) << c.field;
+        EXPECT_EQ(f.s.alarmXray, before.alarmXray) << c.field;
+        EXPECT_DOUBLE_EQ(f.s.myLat, before.myLat) << c.field;
+        EXPECT_DOUBLE_EQ(f.s.myLong, before.myLong) << c.field;
+    }
+}
+
+TEST(PrefsForm, AProxySwitchedOnNeedsAHostAndAPort)
+{
+    Fresh f;
+    PrefsForm form = fillPrefsForm(f.s, f.rig, kEnglish);
+    form.useProxy = true;
+    form.proxyAddress = "not a host!";
+    form.proxyPort = "0";
+    QStringList refused = applyPrefsForm(form, f.s, f.rig, kEnglish);
+    ASSERT_EQ(refused.size(), 3) << refused.join('|').toStdString();
+    EXPECT_TRUE(refused[0].startsWith("Proxy Address:"));
+    EXPECT_TRUE(refused[1].startsWith("Proxy Port:"));
+    EXPECT_EQ(refused[2], QStringLiteral("Use Proxy stays off."));
+    EXPECT_FALSE(f.s.useProxy);
+    EXPECT_TRUE(f.s.proxyAddress.isEmpty());
+
+    form.proxyAddress = " proxy.example.org ";
+    form.proxyPort = "3128";
+    EXPECT_EQ(applyPrefsForm(form, f.s, f.rig, kEnglish), QStringList());
+    EXPECT_TRUE(f.s.useProxy);
+    EXPECT_EQ(f.s.proxyAddress, QStringLiteral("proxy.example.org"));
+    EXPECT_EQ(f.s.proxyPort, 3128);
+
+    for (const char* ok : {"10.0.0.1", "http://proxy", "[::1]", "fe80::1", "a-b.c"})
+        EXPECT_TRUE(isProxyHost(QString::fromUtf8(ok))) << ok;
+    for (const char* bad : {"", "not a host!", "-x.org", "a..b", "http://"})
+        EXPECT_FALSE(isProxyHost(QString::fromUtf8(bad))) << bad;
+
+    // Switched off, the proxy fields are kept as typed.
+    form.useProxy = false;
+    form.proxyAddress = "later";
+    EXPECT_EQ(applyPrefsForm(form, f.s, f.rig, kEnglish), QStringList());
+    EXPECT_FALSE(f.s.useProxy);
+    EXPECT_EQ(f.s.proxyAddress, QStringLiteral("later"));
 }
 
 TEST(PrefsForm, ReceiverControlsFollowTheInterface)

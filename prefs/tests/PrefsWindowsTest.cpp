@@ -157,7 +157,7 @@ TEST_F(PrefsWindowsTest, GermanLocaleOkStoresThePartsValuesAndRestartsTheLinkOnc
     w->UTCOffsetField->setText("7");
     w->EditFieldAlarmK->setText("4,7");
     w->EditFieldAlarmBz->setText("-1,5");
-    w->EditFieldAlarmXray->setText("M5");
+    w->EditFieldAlarmXray->setText("m");
     w->EditFieldCallsign->setText("DL1ABC");
     w->EditGainOffset->setText("2,5");
     w->TextFieldAltitude->setText("1200,5");
@@ -183,10 +183,10 @@ TEST_F(PrefsWindowsTest, GermanLocaleOkStoresThePartsValuesAndRestartsTheLinkOnc
     EXPECT_EQ(f.s.UTCoffset, App::utcOffsetHours(Clock::nowLocal().offsetFromUtc()));
     EXPECT_EQ(f.s.alarmK, 4);
     EXPECT_EQ(f.s.alarmBz, -1);
-    EXPECT_EQ(f.s.alarmXray, QStringLiteral("M5"));
+    EXPECT_EQ(f.s.alarmXray, QStringLiteral("M"));
     EXPECT_EQ(f.s.callsign, QStringLiteral("DL1ABC"));
-    EXPECT_DOUBLE_EQ(f.s.prefdBOffset, 2);
-    EXPECT_DOUBLE_EQ(f.s.myAltitude, 1200);
+    EXPECT_DOUBLE_EQ(f.s.prefdBOffset, 2.5);   // the user's separator reads in every typed field
+    EXPECT_DOUBLE_EQ(f.s.myAltitude, 1200.5);
     EXPECT_TRUE(f.s.useProxy);
     EXPECT_EQ(f.s.proxyAddress, QStringLiteral("proxy.example"));
     EXPECT_EQ(f.s.proxyPort, 80);
@@ -358,6 +358,9 @@ TEST_F(PrefsWindowsTest, ImportSortsTheListAndClosingSavesItForTheNextStart)
     w->ImportButton->click();
     EXPECT_EQ(column(w, 0), (QStringList{"Amsterdam", "berlin", "Paris", "Tokyo"}));
     EXPECT_EQ(column(w, 1), (QStringList{"52,37", "52,5", "48,85", "35,5"}));
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains("1 line was skipped")) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains("line 3")) << platform.messages[0].toStdString();
     EXPECT_EQ(app->LocationNames[2], QStringLiteral("Paris"));
     EXPECT_DOUBLE_EQ(app->LocationLats[0], 52.37);
     EXPECT_FALSE(prefsWritten());
@@ -520,4 +523,32 @@ TEST_F(PrefsWindowsTest, ClearAsksAndDeleteFollowsTheSelection)
     EXPECT_FALSE(prefsWritten());
     w->close();
     EXPECT_TRUE(readBack().s.LocationNames[0].isEmpty());
+}
+
+// The editor refuses coordinates beyond the poles or the date line, as it
+// refuses text without a number; a leading number followed by text reads.
+TEST_F(PrefsWindowsTest, EditorRefusesCoordinatesOutOfRange)
+{
+    name(0, "Oslo", 59.9, 10.7);
+    LocationsEditWindow* w = openLocations();
+    w->selectRow(0);
+    w->ListBox1_DoubleClick();
+    EditLocationWindow* ed = editor();
+    ASSERT_TRUE(ed);
+    ed->EditLon->setText("999");
+    ed->EditLat->setText("-91");
+    ed->PushButton1->click();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Latitude: -91 is outside -90 to 90")) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains("Longitude: 999 is outside -180 to 180"));
+    EXPECT_EQ(editor(), ed);
+    EXPECT_DOUBLE_EQ(app->LocationLons[0], 10.7);
+
+    ed->EditLat->setText("60.5N");
+    ed->EditLon->setText("180");
+    ed->PushButton1->click();
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_DOUBLE_EQ(app->LocationLats[0], 60.5);
+    EXPECT_DOUBLE_EQ(app->LocationLons[0], 180);
+    EXPECT_EQ(column(w, 1), QStringList{"60.5"});
 }

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+#include <tuple>
+
 EditLocationWindow::EditLocationWindow()
     : QmWindow(QStringLiteral("EditLocationWindow"), -1, QStringLiteral("EditLocationWindow open"))
 {
@@ -70,14 +73,29 @@ void EditLocationWindow::init(const QString& name, double latitude, double longi
 
 void EditLocationWindow::PushButton1_Action()
 {
-    // A coordinate that is not a number would be stored as 0.
+    // A coordinate that is not a number would be stored as 0, one beyond
+    // the poles or the date line would be drawn off the charts.
     QStringList refused;
-    const std::pair<const char*, QLineEdit*> coords[] = {{"Latitude", EditLat}, {"Longitude", EditLon}};
-    for (const auto& [label, field] : coords) {
-        bool whole = false;
-        qm::prefs::localeNumber(field->text(), QLocale(), &whole);
-        if (!whole)
+    QString cellText[2];
+    const std::tuple<const char*, QLineEdit*, double> coords[] = {{"Latitude", EditLat, 90}, {"Longitude", EditLon, 180}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [label, field, limit] = coords[i];
+        const std::optional<double> v = qm::typedNumber(field->text());
+        if (!v) {
             refused << QStringLiteral("%1: \"%2\" is not a number.").arg(QLatin1String(label), field->text());
+            continue;
+        }
+        if (*v < -limit || *v > limit) {
+            refused << QStringLiteral("%1: %2 is outside %3 to %4.")
+                           .arg(QLatin1String(label), field->text(), qm::prefs::localeNumberText(-limit),
+                                qm::prefs::localeNumberText(limit));
+            continue;
+        }
+        // The cell keeps the typed text when the list reads it as the same
+        // number ("12abc" or a "." under a "," locale would not).
+        bool whole = false;
+        const double asCell = qm::prefs::localeNumber(field->text(), QLocale(), &whole);
+        cellText[i] = whole && asCell == *v ? field->text() : qm::prefs::localeNumberText(*v);
     }
     if (!refused.isEmpty()) {
         qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
@@ -93,7 +111,7 @@ void EditLocationWindow::PushButton1_Action()
             QStringLiteral("The location you were editing is no longer in the list. Nothing was changed."), this);
         return;
     }
-    w->list().setCells(w->list().rows()[size_t(row)].id, EditName->text(), EditLat->text(), EditLon->text());
+    w->list().setCells(w->list().rows()[size_t(row)].id, EditName->text(), cellText[0], cellText[1]);
     w->CopyRowsToApp();
     close();
 }

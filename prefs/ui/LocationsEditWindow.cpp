@@ -176,6 +176,10 @@ void LocationsEditWindow::ImportButton_Action()
         showNameOrder();
         refreshList();
     }
+    if (!r.opened)
+        qm::platform().messageBox(QStringLiteral("Could not open \"%1\".").arg(path), this);
+    else if (const QString report = qm::prefs::importReport(r); !report.isEmpty())
+        qm::platform().messageBox(report, this);
 }
 
 void LocationsEditWindow::PushButton1_Action()

@@ -1,5 +1,6 @@
 #include "ChartFields.h"
 
+#include "app/core/LocaleNumber.h"
 #include "app/core/TextUtil.h"
 
 #include <cmath>
@@ -24,6 +25,14 @@ int fieldInteger(const QString& text, const QLocale& locale)
     if (v < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return static_cast<int>(v);
+}
+
+std::optional<double> typedField(const QString& text, double lo, double hi, const QLocale& locale)
+{
+    const std::optional<double> v = qm::typedNumber(text, locale);
+    if (!v || *v < lo || *v > hi)
+        return std::nullopt;
+    return v;
 }
 
 QString fieldText(double value) { return qm::numText(value); }

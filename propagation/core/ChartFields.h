@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <limits>
 #include <optional>
 
 #include "app/core/DateFields.h"
@@ -15,6 +16,13 @@ namespace qm::prop {
 double fieldNumber(const QString& text, const QLocale& locale = QLocale());
 // The same, cut toward zero to a whole number (kept within int).
 int fieldInteger(const QString& text, const QLocale& locale = QLocale());
+// A field the user types into, under the typed-input rule: the number its
+// text begins with (the user's separator or '.'), when it has one and it lies
+// within lo..hi; nothing otherwise, so the field keeps its last value.
+std::optional<double> typedField(const QString& text, double lo = -std::numeric_limits<double>::infinity(),
+                                 double hi = std::numeric_limits<double>::infinity(),
+                                 const QLocale& locale = QLocale());
+
 // A number as the program writes it into a field (reads back exactly).
 QString fieldText(double value);
 

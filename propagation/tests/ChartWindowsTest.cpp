@@ -13,6 +13,8 @@
 #include "propagation/ui/ChartCanvas.h"
 #include "propagation/tests/WindowTestBase.h"
 #include "tests/support/FakePlatform.h"
+
+#include <QPushButton>
 #include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
@@ -161,18 +163,23 @@ TEST_F(ChartWindows, FieldsFollowTheirRulesAndNeverRecalculate)
         const char* typed;
         const char* shown;
         double freq;
+        const char* saved;
     };
-    for (const Freq& f : {Freq{"0.5", "1", 1}, Freq{"75", "50", 50}, Freq{"", "1", 1}, Freq{"14.2", "14.2", 14.2}}) {
+    // Text without a number keeps the last frequency and is not saved.
+    for (const Freq& f : {Freq{"0.5", "1", 1, "1"}, Freq{"75", "50", 50, "50"}, Freq{"", "", 50, "50"},
+                          Freq{"MHz", "MHz", 50, "50"}, Freq{"14.2", "14.2", 14.2, "14.2"}}) {
         w->EditFreq->setText(QString::fromLatin1(f.typed));
         EXPECT_EQ(w->EditFreq->text(), f.shown) << f.typed;
         EXPECT_EQ(w->freq, f.freq) << f.typed;
-        EXPECT_EQ(app->defaultMHz, f.shown) << f.typed;
+        EXPECT_EQ(app->defaultMHz, f.saved) << f.typed;
     }
 
+    // A latitude beyond the pole or one without a number keeps the last one.
+    w->EditLatB->setText(QStringLiteral("45"));
     w->EditLatB->setText(QStringLiteral("95"));
-    EXPECT_EQ(w->latB, 95);
+    EXPECT_EQ(w->latB, 45);
     w->EditLatB->setText(QStringLiteral("north"));
-    EXPECT_EQ(w->latB, 0);
+    EXPECT_EQ(w->latB, 45);
     w->EditLatB->setText(QStringLiteral("51.5"));
 
     // None of this recalculated.
@@ -182,6 +189,40 @@ TEST_F(ChartWindows, FieldsFollowTheirRulesAndNeverRecalculate)
     w->ReCalc();
     w->waitForCalculation();
     EXPECT_DOUBLE_EQ(w->dB[9], model(12, 25, 9, 152, 14.2, 39.999, -75.501, 51.5, -75.5, 30));
+}
+
+// Calculate names each typed field that holds no value it can mean and
+// puts its last good text back; text the program wrote is not questioned.
+TEST_F(ChartWindows, CalculateRefusesTypedFieldsItCannotUse)
+{
+    auto* w = open<PropPathWindow>("PropPathWindow");
+    const auto type = [](QLineEdit* e, const char* text) {
+        e->selectAll();
+        e->insert(QString::fromLatin1(text));
+    };
+    w->EditLonB->setText(QStringLiteral("10"));
+    type(w->EditLatB, "north");
+    type(w->EditLonB, "999");
+    type(w->EditDate, "someday");
+    type(w->EditPower, "12abc");
+    w->CalcButton->click();
+    ASSERT_EQ(platform.messages.size(), 1);
+    const QStringList lines = platform.messages[0].split('\n');
+    ASSERT_EQ(lines.size(), 3) << platform.messages[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Location B Latitude: \"north\" is not a latitude from -90 to 90. It stays 40."));
+    EXPECT_EQ(lines[1], QStringLiteral("Location B Longitude: \"999\" is not a longitude from -180 to 180. It stays 10."));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Date: \"someday\" is not a date.")));
+    EXPECT_EQ(w->EditLatB->text(), "40");
+    EXPECT_EQ(w->EditLonB->text(), "10");
+    EXPECT_EQ(w->latB, 40);
+    EXPECT_EQ(w->lonB, 10);
+    EXPECT_DOUBLE_EQ(w->dBtx, 10 * std::log10(12.0));   // "12abc" reads 12
+
+    // The flux label's "-" is the program's text: nothing to say.
+    platform.messages.clear();
+    w->SetFluxText(QStringLiteral("-"));
+    w->CalcButton->click();
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('\n').toStdString();
 }
 
 TEST_F(ChartWindows, SavedPowerThatGivesNoLevelOpensAsAHundredWatts)
@@ -210,8 +251,8 @@ TEST_F(ChartWindows, FrequencyChartTakesItsHourAndChartsEachFrequency)
         const char* shown;
         int hour;
     };
-    for (const Hour& h : {Hour{"24", "23", 23}, Hour{"-3", "0", 0}, Hour{"7.9", "7.9", 7}, Hour{"noon", "noon", 0},
-                          Hour{"", "", 0}, Hour{"07", "07", 7}}) {
+    for (const Hour& h : {Hour{"24", "23", 23}, Hour{"-3", "0", 0}, Hour{"7.9", "7.9", 7}, Hour{"noon", "noon", 7},
+                          Hour{"", "", 7}, Hour{"07", "07", 7}}) {
         w->EditTime->setText(QString::fromLatin1(h.typed));
         EXPECT_EQ(w->EditTime->text(), h.shown) << h.typed;
         EXPECT_EQ(w->time, h.hour) << h.typed;
@@ -469,10 +510,10 @@ TEST_F(ChartWindows, PointerSweepCostsAtMostOneCalculationInFlightAndOneWaiting)
     });
     // A map passes place B on with every pointer move.
     for (int i = 1; i <= 200; ++i) {
-        w->EditLatB->setText(QString::number(i));
+        w->EditLatB->setText(QString::number(i * 0.25));
         w->ReCalc();
     }
     w->waitForCalculation();
     EXPECT_LE(calls.load(), 2 * 24 * 49);
-    EXPECT_EQ(w->table.dBs[7][30], 200);
+    EXPECT_EQ(w->table.dBs[7][30], 50);
 }

@@ -93,20 +93,51 @@ TEST_F(GridWindows, CalcGridTurnsThePositionIntoALocator)
         {"51", "30", "0", false, "0", "7", "39", true, "IO91wm"},
         {"90", "", "", false, "180", "", "", false, "RR99xx"},
         {"90", "", "", true, "180", "", "", true, "AA00aa"},
-        {"95", "", "", false, "0", "", "", false, "JR09ax"},     // beyond the pole: clamped
         // A typed minus with S or W chosen still means south or west.
         {"33", "52", "", true, "151", "12", "", false, "QF56od"},
         {"-33", "52", "", true, "151", "12", "", false, "QF56od"},
         {"-33", "52", "", false, "151", "12", "", false, "QF56od"},
         {"33", "52", "", true, "-151", "12", "", true, "BF46jd"},
         {"33", "52", "", true, "-151", "12", "", false, "BF46jd"},
-        {"abc", "", "", false, "", "", "", false, "JJ00aa"},
+        {"12abc", "", "", false, "", "", "", false, "JK02aa"},   // a leading number reads; empty counts 0
     };
     for (const Case& c : cases) {
         setPosition(g, c.latD, c.latM, c.latS, c.south, c.lonD, c.lonM, c.lonS, c.west);
         g->CalcButton->click();
         EXPECT_EQ(g->EditGrid->text(), c.grid) << c.latD << " " << c.lonD;
     }
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('\n').toStdString();
+}
+
+// Text without a number and positions off the earth are refused with a
+// message naming the field; the locator stays as it was.
+TEST_F(GridWindows, CalcGridRefusesWhatIsNoPosition)
+{
+    GridWindow* g = calculator();
+    struct Case {
+        const char *latD, *latM, *lonD;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "", "10", "Latitude deg: \"abc\" is not a number."},
+        {"40", "x", "10", "Latitude min: \"x\" is not a number."},
+        {"95", "", "10", "Latitude: 95 degrees lies beyond 90."},
+        {"89", "90", "10", "Latitude: 90.5 degrees lies beyond 90."},
+        {"40", "", "500", "Longitude: 500 degrees lies beyond 180."},
+    };
+    for (const Case& c : cases) {
+        platform.messages.clear();
+        setPosition(g, c.latD, c.latM, "", false, c.lonD, "", "", false);
+        g->CalcButton->click();
+        ASSERT_EQ(platform.messages.size(), 1) << c.latD;
+        EXPECT_EQ(platform.messages[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(g->EditGrid->text(), "FN20ga") << c.latD;
+    }
+    // The chart buttons refuse the same and open nothing.
+    platform.messages.clear();
+    g->FreqButton->click();
+    EXPECT_EQ(platform.messages.size(), 1);
+    EXPECT_EQ(app->existingWindow(QStringLiteral("PropPathWindow")), nullptr);
 }
 
 TEST_F(GridWindows, CalcPosWritesTheSubsquaresCorner)
@@ -146,12 +177,15 @@ TEST_F(GridWindows, CalcPosWritesTheSubsquaresCorner)
     EXPECT_TRUE(g->LatSign[0]->isChecked());
     EXPECT_TRUE(g->LonSign[1]->isChecked());
 
-    // Text that is no locator changes nothing.
-    for (const char* bad : {"-", "", "ZZ99aa", "FN20g"}) {
+    // Text that is no locator changes nothing and is named.
+    for (const char* bad : {"-", "", "ZZ99", "ZZ99aa", "FN20g"}) {
+        platform.messages.clear();
         g->EditGrid->setText(QString::fromLatin1(bad));
         g->CalcPosButton->click();
         EXPECT_EQ(g->LatDegEdit->text(), "0") << bad;
         EXPECT_TRUE(g->LonSign[1]->isChecked()) << bad;
+        ASSERT_EQ(platform.messages.size(), 1) << bad;
+        EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Grid: \"%1\" is not a locator").arg(bad)));
     }
 }
 
@@ -230,7 +264,9 @@ TEST_F(GridWindows, MapReadsOutThePointerAndJumpsToASquare)
     for (const char* bad : {"FN20xr", "FN2", "", "ZZ99", "#$00"}) {
         m->JumpEditField->setText(QString::fromLatin1(bad));
         m->JumpPushButton->click();
-        EXPECT_EQ(m->StaticInfo->text(), "-180 -90") << bad;
+        EXPECT_EQ(m->StaticInfo->text(),
+                  QStringLiteral("Jump To: \"%1\" is not a square; type one such as FN20.").arg(bad))
+            << bad;
         EXPECT_EQ(m->lastScrollH, h) << bad;
         EXPECT_EQ(m->lastScrollV, v) << bad;
     }
@@ -271,4 +307,15 @@ TEST_F(GridWindows, MapWithoutItsPictureStillReadsOutAndJumps)
     EXPECT_EQ(m->Canvas1->render().pixel(5, 180), qRgb(0, 0, 0));
     Paths::setTestResources({});
     GridMapWindow::forgetPictureForTest();
+}
+
+// The map cannot be shrunk until "Jump To" leaves the window or the canvas vanishes.
+TEST_F(GridWindows, MapKeepsRoomForItsControls)
+{
+    auto* m = qobject_cast<GridMapWindow*>(app->showWindow(QStringLiteral("GridMapWindow")));
+    ASSERT_NE(m, nullptr);
+    m->resize(50, 50);
+    EXPECT_LE(m->JumpPushButton->geometry().right(), m->centralWidget()->width());
+    EXPECT_GE(m->Canvas1->height(), 100);
+    EXPECT_GE(m->Canvas1->width(), m->JumpPushButton->geometry().right() + 1);
 }

@@ -87,6 +87,8 @@ GridMapWindow::GridMapWindow() : QmWindow(QStringLiteral("GridMapWindow"), 7, QS
     StaticInfo->setGeometry(4, 2, 360, 22);
     JumpEditField->setGeometry(368, 2, 80, 22);
     JumpPushButton->setGeometry(452, 1, 80, 24);
+    // Smaller, the "Jump To" button would leave the window and the canvas vanish.
+    content->setMinimumSize(JumpPushButton->geometry().right() + 1 + kScrollBarV, kTopRow + 100 + kScrollBarH);
     content->onResize = [this] { Event_Resized(); };
     resize(600, 400 + (menuBar() ? menuBar()->sizeHint().height() : 0));
     content->resize(600, 400);
@@ -162,8 +164,12 @@ void GridMapWindow::UpdateInfo(int64_t column, int64_t row) { StaticInfo->setTex
 void GridMapWindow::JumpPushButton_Action()
 {
     const auto jump = jumpTo(JumpEditField->text(), Canvas1->width(), Canvas1->height());
-    if (!jump)
+    if (!jump) {
+        // The map stays where it is; the read-out says why.
+        StaticInfo->setText(QStringLiteral("Jump To: \"%1\" is not a square; type one such as FN20.")
+                                .arg(JumpEditField->text()));
         return;
+    }
     StaticInfo->setText(jump->info);
     ScrollBarH->setValue(int(std::clamp<int64_t>(jump->horizontal, INT32_MIN, INT32_MAX)));
     ScrollBarV->setValue(int(std::clamp<int64_t>(jump->vertical, INT32_MIN, INT32_MAX)));

@@ -2,6 +2,7 @@
 
 #include "PropChartWindow.h"
 #include "app/ui/App.h"
+#include "app/ui/Platform.h"
 #include "geo/core/Grid.h"
 #include "propagation/core/ChartFields.h"
 #include "propagation/core/GridCalc.h"
@@ -115,14 +116,37 @@ double GridWindow::longitude() const
     return readDms(LonDegEdit->text(), LonMinEdit->text(), LonSecEdit->text(), LonSign[0]->isChecked());
 }
 
-void GridWindow::DoCalc() { EditGrid->setText(Grid::FindGrid(longitude(), latitude())); }
+bool GridWindow::readPositionFields(double& lat, double& lon)
+{
+    QStringList refused;
+    const auto la = readPosition(QStringLiteral("Latitude"), LatDegEdit->text(), LatMinEdit->text(),
+                                 LatSecEdit->text(), LatSign[1]->isChecked(), 90, refused);
+    const auto lo = readPosition(QStringLiteral("Longitude"), LonDegEdit->text(), LonMinEdit->text(),
+                                 LonSecEdit->text(), LonSign[0]->isChecked(), 180, refused);
+    if (!la || !lo) {
+        qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
+        return false;
+    }
+    lat = *la;
+    lon = *lo;
+    return true;
+}
+
+void GridWindow::DoCalc()
+{
+    double lat = 0, lon = 0;
+    if (readPositionFields(lat, lon))
+        EditGrid->setText(Grid::FindGrid(lon, lat));
+}
 
 void GridWindow::DoPosCalc()
 {
     const QString text = EditGrid->text();
     // Only a locator has a position; anything else leaves the fields alone.
-    if (!isLocator(text, 6) && !isLocator(text, 4))
+    if (!isLocator(text, 6) && !isLocator(text, 4)) {
+        qm::platform().messageBox(notALocatorMessage(text), this);
         return;
+    }
     double lon = 0, lat = 0;
     Grid::PosFromGrid(text, lon, lat);
     const HemisphereValue la = splitHemisphere(lat);
@@ -135,8 +159,9 @@ void GridWindow::DoPosCalc()
 
 void GridWindow::handOff(const QString& chartClass)
 {
-    const double lat = latitude();
-    const double lon = longitude();
+    double lat = 0, lon = 0;
+    if (!readPositionFields(lat, lon))
+        return;
     ::App* app = qm::App();
     auto* chart = qobject_cast<PropChartWindow*>(app->sharedWindow(chartClass));
     if (!chart)

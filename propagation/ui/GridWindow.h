@@ -40,12 +40,15 @@ public:
     QPushButton* FreqButton = nullptr;
     QPushButton* TimeButton = nullptr;
 
-    // Position fields to locator.
+    // Position fields to locator; fields that do not give a position on
+    // the earth are named in a message and nothing changes.
     void DoCalc();
-    // Locator to position fields; a text that is not a locator changes nothing.
+    // Locator to position fields; a text that is not a locator is named in
+    // a message and changes nothing.
     void DoPosCalc();
 
-    // The position as the fields give it, north and east positive.
+    // The position as the fields give it, north and east positive (letters
+    // count 0 here; DoCalc and the buttons refuse them).
     double latitude() const;
     double longitude() const;
 
@@ -54,6 +57,8 @@ protected:
 
 private:
     void handOff(const QString& chartClass);
+    // Both coordinates, or nothing after telling the user which field is wrong.
+    bool readPositionFields(double& lat, double& lon);
 
     QButtonGroup* latGroup_ = nullptr;
     QButtonGroup* lonGroup_ = nullptr;

@@ -3,6 +3,7 @@
 #include "ChartCanvas.h"
 #include "app/core/Clock.h"
 #include "app/ui/App.h"
+#include "app/ui/Platform.h"
 #include "geo/core/CountriesClass.h"
 #include "geo/ui/CountryPopup.h"
 #include "propagation/core/ChartFields.h"
@@ -84,13 +85,38 @@ PropChartWindow::PropChartWindow(const QString& className, int kind, const QStri
     connect(EditFlux, &QLineEdit::textChanged, this, [this] { EditFlux_TextChange(); });
     connect(EditPower, &QLineEdit::textChanged, this, [this] { EditPower_TextChange(); });
     connect(EditDate, &QLineEdit::textChanged, this, [this] { EditDate_TextChange(); });
-    connect(EditLatA, &QLineEdit::textChanged, this, [this] { latA = fieldNumber(EditLatA->text()); });
-    connect(EditLonA, &QLineEdit::textChanged, this, [this] { lonA = fieldNumber(EditLonA->text()); });
-    connect(EditLatB, &QLineEdit::textChanged, this, [this] { latB = fieldNumber(EditLatB->text()); });
-    connect(EditLonB, &QLineEdit::textChanged, this, [this] { lonB = fieldNumber(EditLonB->text()); });
+    // Typed text that is no coordinate leaves the place where it was.
+    const auto coordinate = [this](QLineEdit* edit, double& target, double limit) {
+        connect(edit, &QLineEdit::textChanged, this, [edit, &target, limit] {
+            if (const auto v = typedField(edit->text(), -limit, limit))
+                target = *v;
+        });
+    };
+    coordinate(EditLatA, latA, 90);
+    coordinate(EditLonA, lonA, 180);
+    coordinate(EditLatB, latB, 90);
+    coordinate(EditLonB, lonB, 180);
+    const auto inRange = [](double lo, double hi) {
+        return [lo, hi](const QString& t) { return typedField(t, lo, hi).has_value(); };
+    };
+    const QString latitude = QStringLiteral("a latitude from -90 to 90");
+    const QString longitude = QStringLiteral("a longitude from -180 to 180");
+    watchField(EditLatA, QStringLiteral("Location A Latitude"), latitude, inRange(-90, 90));
+    watchField(EditLonA, QStringLiteral("Location A Longitude"), longitude, inRange(-180, 180));
+    watchField(EditLatB, QStringLiteral("Location B Latitude"), latitude, inRange(-90, 90));
+    watchField(EditLonB, QStringLiteral("Location B Longitude"), longitude, inRange(-180, 180));
+    watchField(EditFlux, QStringLiteral("Solar Flux"), QStringLiteral("a solar flux of 0 or more"),
+               inRange(0, std::numeric_limits<double>::infinity()));
+    watchField(EditPower, QStringLiteral("Power (W)"), QStringLiteral("a number"),
+               [](const QString& t) { return typedField(t).has_value(); });
+    watchField(EditDate, QStringLiteral("Date"), QStringLiteral("a date"),
+               [](const QString& t) { return readDateField(t).has_value(); });
     connect(PopupLocA, &QComboBox::currentIndexChanged, this, [this] { PopupLocA_Change(); });
     connect(PopupLocB, &QComboBox::currentIndexChanged, this, [this] { PopupLocB_Change(); });
-    connect(CalcButton, &QPushButton::clicked, this, [this] { ReCalc(); });
+    connect(CalcButton, &QPushButton::clicked, this, [this] {
+        refuseBadFields();
+        ReCalc();
+    });
     connect(EditLocsButton, &QPushButton::clicked, this,
             [] { qm::App()->showWindow(QStringLiteral("LocationsEditWindow")); });
     connect(qm::App(), &App::savedLocationsChanged, this, [this] { UpdateCountryPopups(); });
@@ -146,11 +172,46 @@ void PropChartWindow::runFieldOpenHandlers()
     lonB = fieldNumber(EditLonB->text());
 }
 
-void PropChartWindow::EditFlux_TextChange() { flux = fieldInteger(EditFlux->text()); }
+void PropChartWindow::watchField(QLineEdit* edit, const QString& label, const QString& what,
+                                 std::function<bool(const QString&)> reads)
+{
+    auto w = std::make_shared<Watched>(Watched{edit, label, what, std::move(reads), edit->text()});
+    watched_.push_back(w);
+    // Text the program writes counts as good; typed text only when it reads.
+    connect(edit, &QLineEdit::textChanged, this, [w] {
+        if (!w->edit->isModified() || w->reads(w->edit->text()))
+            w->lastGood = w->edit->text();
+    });
+}
+
+bool PropChartWindow::refuseBadFields()
+{
+    QStringList refused;
+    for (const auto& w : watched_) {
+        const QString text = w->edit->text();
+        if (!w->edit->isModified() || w->reads(text))
+            continue;
+        refused << QStringLiteral("%1: \"%2\" is not %3. It stays %4.").arg(w->label, text, w->what, w->lastGood);
+        w->edit->setText(w->lastGood);
+    }
+    if (refused.isEmpty())
+        return true;
+    qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
+    return false;
+}
+
+void PropChartWindow::EditFlux_TextChange()
+{
+    if (const auto v = typedField(EditFlux->text(), 0))
+        flux = fieldInteger(fieldText(*v));
+}
 
 void PropChartWindow::EditPower_TextChange()
 {
-    dBtx = dbwFromWatts(fieldNumber(EditPower->text()));
+    const auto w = typedField(EditPower->text());
+    if (!w)
+        return;
+    dBtx = dbwFromWatts(*w);
     qm::App()->defaultWatts = EditPower->text();
 }
 

@@ -12,7 +12,9 @@
 #include "propagation/core/ChartCalc.h"
 #include "propagation/core/CoalescingWorker.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -94,6 +96,15 @@ protected:
     // constructor, after creating their own fields.
     void runFieldOpenHandlers();
 
+    // A field the user types into: text that holds no value it can mean is
+    // not taken (the last value stays), and Calculate names the field in a
+    // message and puts its last good text back. what: "a latitude from -90
+    // to 90".
+    void watchField(QLineEdit* edit, const QString& label, const QString& what,
+                    std::function<bool(const QString&)> reads);
+    // Calculate's check of the typed fields; false when one was refused.
+    bool refuseBadFields();
+
     // The window's own calculation, run on the worker thread.
     virtual CoalescingWorker::Job makeJob(const ChartInputs& in) = 0;
     virtual bool& openFlag() = 0;
@@ -116,6 +127,14 @@ private:
     void applyRow(QComboBox* popup, QLineEdit* lat, QLineEdit* lon);
 
     std::unique_ptr<CoalescingWorker> worker_;
+    struct Watched {
+        QLineEdit* edit;
+        QString label;
+        QString what;
+        std::function<bool(const QString&)> reads;
+        QString lastGood;
+    };
+    std::vector<std::shared_ptr<Watched>> watched_;
 };
 
 } // namespace qm::prop

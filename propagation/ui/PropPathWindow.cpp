@@ -32,6 +32,8 @@ PropPathWindow::PropPathWindow()
 
     Canvas1->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
     connect(EditFreq, &QLineEdit::textChanged, this, [this] { EditFreq_TextChange(); });
+    watchField(EditFreq, QStringLiteral("MHz"), QStringLiteral("a number"),
+               [](const QString& t) { return typedField(t).has_value(); });
 
     // The frequency shared with the propagation map, held within 1..50 MHz.
     EditFreq->setText(qm::App()->defaultMHz);
@@ -44,8 +46,12 @@ PropPathWindow::PropPathWindow()
 
 void PropPathWindow::EditFreq_TextChange()
 {
+    // Typed text without a number keeps the last frequency; Calculate names it.
+    const auto typedMHz = typedField(EditFreq->text());
+    if (!typedMHz)
+        return;
     QString corrected;
-    freq = heldFrequency(fieldNumber(EditFreq->text()), corrected);
+    freq = heldFrequency(*typedMHz, corrected);
     if (!corrected.isEmpty() && corrected != EditFreq->text()) {
         EditFreq->setText(corrected);   // handled again, in range this time
         return;

@@ -32,6 +32,8 @@ PropTimeWindow::PropTimeWindow()
 
     Canvas1->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
     connect(EditTime, &QLineEdit::textChanged, this, [this] { EditTime_TextChange(); });
+    watchField(EditTime, QStringLiteral("UTC Hour"), QStringLiteral("a number"),
+               [](const QString& t) { return typedField(t).has_value(); });
 
     // The UTC hour at opening; it does not follow the clock afterwards.
     const int hour = qm::Clock::nowUtc().time().hour();
@@ -42,8 +44,12 @@ PropTimeWindow::PropTimeWindow()
 
 void PropTimeWindow::EditTime_TextChange()
 {
+    // Typed text without a number keeps the last hour; Calculate names it.
+    const auto typedHour = typedField(EditTime->text());
+    if (!typedHour)
+        return;
     QString corrected;
-    time = heldHour(fieldNumber(EditTime->text()), corrected);
+    time = heldHour(*typedHour, corrected);
     if (!corrected.isEmpty() && corrected != EditTime->text())
         EditTime->setText(corrected);
 }

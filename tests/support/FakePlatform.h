@@ -21,6 +21,7 @@ public:
     std::vector<QUrl> openedUrls;
     bool openUrlResult = true;
     QStringList revealed;
+    bool revealResult = true;
     bool shift = false;
     QStringList sounds;
     std::vector<std::pair<QString, QString>> notifications;
@@ -37,7 +38,11 @@ public:
     QString openFileName(const QString&, const QString&, QWidget*) override { return nextFile(); }
     QString saveFileName(const QString&, const QString&, QWidget*) override { return nextFile(); }
     bool openUrl(const QUrl& url) override { openedUrls.push_back(url); return openUrlResult; }
-    void revealFile(const QString& path) override { revealed << path; }
+    bool revealFile(const QString& path) override
+    {
+        revealed << path;
+        return revealResult;
+    }
     bool shiftDown() override { return shift; }
     void playSound(const QString& name) override { sounds << name; }
     void notify(const QString& title, const QString& text) override { notifications.emplace_back(title, text); }

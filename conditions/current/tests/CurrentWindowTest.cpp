@@ -409,7 +409,7 @@ TEST_F(CurrentWindowTest, ClosesOnlyThroughFileCloseOrQuitAndReopensAtItsBounds)
 {
     QPointer<CurrentWindow> w = open();
     w->move(140, 110);
-    const QRect bounds = w->geometry();
+    const QRect bounds(w->frameGeometry().topLeft(), w->size());   // frame corner, inside size
     EXPECT_EQ(w->minimumSize(), w->maximumSize());   // fixed size
 
     // The window system's close request is refused. (notify() delivers it
@@ -436,14 +436,14 @@ TEST_F(CurrentWindowTest, ClosesOnlyThroughFileCloseOrQuitAndReopensAtItsBounds)
     app->dispatchMenu(QStringLiteral("WindowsCurrent"));
     QPointer<CurrentWindow> again = qobject_cast<CurrentWindow*>(app->existingWindow(QStringLiteral("CurrentWindow")));
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->geometry(), bounds);
+    EXPECT_EQ(QRect(again->frameGeometry().topLeft(), again->size()), bounds);
     EXPECT_EQ(again->StaticFlux->text(), "-");
     EXPECT_EQ(again->currentSSN, -1);
     EXPECT_TRUE(srv.waitForRequests(5));
 
     // Quit closes it too.
     again->move(150, 120);
-    const QRect last = again->geometry();
+    const QRect last(again->frameGeometry().topLeft(), again->size());
     app->dispatchMenu(QStringLiteral("FileQuit"));
     EXPECT_TRUE(waitFor([&] { return again.isNull(); }));
     EXPECT_TRUE(app->windowDisplayFlag[6]);
@@ -471,7 +471,7 @@ TEST_F(CurrentWindowTest, StartUpShowsItFirstAtTheStartUpBounds)
     auto* w = qobject_cast<CurrentWindow*>(app->existingWindow(QStringLiteral("CurrentWindow")));
     ASSERT_TRUE(w);
     EXPECT_EQ(app->frontWindow(), w);
-    EXPECT_EQ(w->geometry().topLeft(), QPoint(210, 160));
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(210, 160));
     EXPECT_TRUE(w->CheckBoxPlayAlert->isChecked());
     QFile crash(crash::filePath());
     ASSERT_TRUE(crash.open(QIODevice::ReadOnly));
@@ -580,11 +580,11 @@ TEST_F(CurrentWindowTest, GraphButtonsOpenTheirWindows)
     w->ElectronButton5->click();
     ASSERT_EQ(made.back()->className(), "AlertsWindow");
     QPointer<GraphWindow> alerts = made.back();
-    EXPECT_EQ(alerts->geometry(), QRect(60, 70, 400, 300));
+    EXPECT_EQ(QRect(alerts->frameGeometry().topLeft(), alerts->size()), QRect(60, 70, 400, 300));
     alerts->move(10, 10);
     w->ElectronButton5->click();
     EXPECT_EQ(made.back(), alerts);
-    EXPECT_EQ(alerts->geometry().topLeft(), QPoint(60, 70));
+    EXPECT_EQ(alerts->frameGeometry().topLeft(), QPoint(60, 70));
 }
 
 #include "CurrentWindowTest.moc"

@@ -619,15 +619,15 @@ TEST_F(ReportWindowsTest, WindowsOpenAtTheirKindsAndSavedBoundsAndStoreThemOnClo
     for (const Case& c : cases) {
         app->windowDisplayPositionX[c.kind] = 40 + c.kind;
         app->windowDisplayPositionY[c.kind] = 60 + c.kind;
-        app->windowDisplayPositionWidth[c.kind] = 480;
-        app->windowDisplayPositionHeight[c.kind] = 220;
+        app->windowDisplayPositionWidth[c.kind] = 500;   // within every window's minimum and maximum size
+        app->windowDisplayPositionHeight[c.kind] = 480;
         c.open();
         QmWindow* w = app->existingWindow(QString::fromLatin1(c.cls));
         ASSERT_TRUE(w) << c.cls;
         EXPECT_EQ(w->windowKind(), c.kind);
-        EXPECT_EQ(w->geometry().topLeft(), QPoint(40 + c.kind, 60 + c.kind)) << c.cls;
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(40 + c.kind, 60 + c.kind)) << c.cls;
         if (c.resizable) {
-            EXPECT_EQ(w->geometry().size(), QSize(480, 220)) << c.cls;
+            EXPECT_EQ(w->geometry().size(), QSize(500, 480)) << c.cls;
         }
         if (c.crashLine) {
             EXPECT_EQ(crashLines().count(QString::fromLatin1(c.crashLine)), 1) << c.cls;
@@ -636,7 +636,7 @@ TEST_F(ReportWindowsTest, WindowsOpenAtTheirKindsAndSavedBoundsAndStoreThemOnClo
         }
 
         w->setGeometry(70, 90, c.resizable ? 500 : w->width(), c.resizable ? 300 : w->height());
-        const QRect g = w->geometry();
+        const QRect g(w->frameGeometry().topLeft(), w->size());   // frame corner, inside size
         w->close();
         waitFor([] { return false; }, 0);
         EXPECT_EQ(app->windowDisplayPositionX[c.kind], g.x()) << c.cls;

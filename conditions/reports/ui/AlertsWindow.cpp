@@ -28,7 +28,8 @@ AlertsWindow::AlertsWindow() : QmWindow(QStringLiteral("AlertsWindow"), 39, QStr
 
     Listbox2 = new QTreeWidget(c);
     Listbox2->setColumnCount(4);
-    Listbox2->setHeaderLabels({QString(), QString(), QString(), QString()});
+    Listbox2->setHeaderLabels({QStringLiteral("Product"), QStringLiteral("Code"), QStringLiteral("Issue Time"),
+                               QStringLiteral("Headline")});
     Listbox2->setRootIsDecorated(false);
     Listbox2->setUniformRowHeights(true);
     Listbox2->setSelectionMode(QAbstractItemView::SingleSelection);

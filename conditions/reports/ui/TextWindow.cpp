@@ -2,6 +2,7 @@
 
 #include "app/net/DownloadUrlClass.h"
 #include "app/ui/App.h"
+#include "app/ui/ElidedLabel.h"
 #include "conditions/reports/ui/ReportFetch.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace qm::reports;
 
@@ -57,7 +60,7 @@ TextWindow::TextWindow() : QmWindow(QStringLiteral("TextWindow"), 5, QStringLite
     pal.setColor(QPalette::Text, Qt::black);
     TextDisplay->setPalette(pal);
 
-    StaticStatus = new QLabel(QStringLiteral("-"), c);
+    StaticStatus = new qm::ElidedLabel(QStringLiteral("-"), c);
     StaticStatus->setFont(twelve);
 
     auto* top = new QHBoxLayout;
@@ -105,9 +108,11 @@ void TextWindow::StateMachineTimer_Action()
     if (step.ended >= 0) {
         if (step.replaced)
             CheckText(step.ended);
-        else
-            StaticStatus->setText(QStringLiteral("Could not load \"%1\" (%2); its earlier text is kept.")
-                                      .arg(cycle.Names[size_t(step.ended)], step.problem));
+        // Progress only: a failure is named once the cycle is over, not
+        // while another product is shown.
+        StaticStatus->setText(QStringLiteral("Loading the reports (%1 of %2)...")
+                                  .arg(step.ended + 1)
+                                  .arg(cycle.Names.size()));
     }
     if (step.selectFirst) {
         if (URLPopup->currentIndex() != 0)
@@ -116,10 +121,22 @@ void TextWindow::StateMachineTimer_Action()
             URLPopup_Change();
     }
     if (step.cycleOver) {
-        const QStringList& failed = cycle.failedTitles();
-        StaticStatus->setText(failed.isEmpty() ? QString()
-                                               : QStringLiteral("Could not load: %1. Their earlier text is kept.")
-                                                     .arg(failed.join(QStringLiteral(", "))));
+        // Earlier text is promised only for the products that have some.
+        QStringList kept, none;
+        for (const QString& title : cycle.failedTitles()) {
+            const auto it = std::find(cycle.Names.begin(), cycle.Names.end(), title);
+            const bool hasText = it != cycle.Names.end() && !cycle.Text[size_t(it - cycle.Names.begin())].isEmpty();
+            (hasText ? kept : none) << title;
+        }
+        QStringList parts;
+        if (!none.isEmpty())
+            parts << QStringLiteral("Could not load: %1.").arg(none.join(QStringLiteral(", ")));
+        if (!kept.isEmpty())
+            parts << QStringLiteral("Could not load: %1. %2")
+                         .arg(kept.join(QStringLiteral(", ")),
+                              kept.size() == 1 ? QStringLiteral("Its earlier text is kept.")
+                                               : QStringLiteral("Their earlier text is kept."));
+        StaticStatus->setText(parts.join(QLatin1Char(' ')));
         StateMachineTimer->stop();
         return;
     }
