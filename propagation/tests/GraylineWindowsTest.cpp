@@ -54,6 +54,9 @@ protected:
         QImage grey(720, 512, QImage::Format_RGB32);
         grey.fill(QColor(128, 128, 128));
         ASSERT_TRUE(grey.save(resources.filePath(QStringLiteral("Map4p.jpg")), "PNG"));
+        // The chart windows' predictions still read the real ionospheric maps.
+        ASSERT_TRUE(QFile::link(qm::Paths::resourceFile(QStringLiteral("ionosphere")),
+                                resources.filePath(QStringLiteral("ionosphere"))));
         qm::Paths::setTestResources(resources.path());
         GraylineWindow::forgetMapForTest();
         app->myLat = 40;
