@@ -8,7 +8,8 @@
 
 namespace qm::prop {
 
-void handOffToChart(const QString& chartClass, double lat, double lon, bool show)
+void handOffToChart(const QString& chartClass, double lat, double lon, bool show,
+                    const std::function<void(PropChartWindow*)>& prepare)
 {
     ::App* app = qm::App();
     QmWindow* w = show ? app->sharedWindow(chartClass) : app->existingWindow(chartClass);
@@ -17,6 +18,8 @@ void handOffToChart(const QString& chartClass, double lat, double lon, bool show
         return;
     chart->EditLatB->setText(fieldText(lat));
     chart->EditLonB->setText(fieldText(lon));
+    if (prepare)
+        prepare(chart);
     if (show)
         app->showWindow(chartClass);
     chart->ReCalc();

@@ -43,20 +43,6 @@ std::unique_ptr<QImage>& mapCache()
     return image;
 }
 
-// The resizable content: the canvas fills all but the bottom row.
-class GraylineContent : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void()> onResize;
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (onResize)
-            onResize();
-    }
-};
-
 } // namespace
 
 const QImage& GraylineWindow::Map4p()
@@ -77,12 +63,12 @@ void GraylineWindow::forgetMapForTest() { mapCache().reset(); }
 GraylineWindow::GraylineWindow() : QmWindow(QStringLiteral("GraylineWindow"), 2, QStringLiteral("GraylineWindow open"))
 {
     setWindowTitle(QStringLiteral("Grayline Map "));
-    auto* content = new GraylineContent(this);
+    auto* content = new MapCanvas(this);
     content_ = content;
     setCentralWidget(content);
     content->setMinimumSize(720, 512 + kRowHeight);
 
-    Canvas1 = new GraylineCanvas(content);
+    Canvas1 = new MapCanvas(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     StaticText1 = new QLabel(QStringLiteral("Date:"), content);
     EditField1 = new QLineEdit(content);

@@ -10,7 +10,7 @@
 // GraylineStations.h.
 #include "app/ui/QmWindow.h"
 #include "propagation/core/BeaconSchedule.h"
-#include "propagation/ui/GraylineCanvas.h"
+#include "propagation/ui/MapCanvas.h"
 #include "radio/core/RigDispatch.h"
 
 #include <QImage>
@@ -39,7 +39,7 @@ public:
     GraylineWindow();
     ~GraylineWindow() override;
 
-    GraylineCanvas* Canvas1 = nullptr;
+    MapCanvas* Canvas1 = nullptr;
     QLabel* StaticText1 = nullptr;       // "Date:"
     QLineEdit* EditField1 = nullptr;     // UTC date
     QLabel* StaticText2 = nullptr;       // "UTC:"

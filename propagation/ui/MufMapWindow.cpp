@@ -1,5 +1,7 @@
 #include "MufMapWindow.h"
 
+#include "ChartHandOff.h"
+
 #include "PropChartWindow.h"
 #include "PropPathWindow.h"
 #include "app/core/Clock.h"
@@ -53,52 +55,6 @@ int gridThreads()
 }
 } // namespace
 
-// ---------------------------------------------------------------- canvas
-
-MufMapCanvas::MufMapCanvas(QWidget* parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void MufMapCanvas::paintEvent(QPaintEvent*)
-{
-    if (!onPaint)
-        return;
-    QPainter p(this);
-    onPaint(p);
-}
-
-void MufMapCanvas::mouseMoveEvent(QMouseEvent* e)
-{
-    if (onMouseMove)
-        onMouseMove(e->position().toPoint());
-}
-
-void MufMapCanvas::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton && onMouseDown)
-        onMouseDown(e->position().toPoint(), e->modifiers());
-}
-
-void MufMapCanvas::enterEvent(QEnterEvent*)
-{
-    if (onMouseEnter)
-        onMouseEnter();
-}
-
-void MufMapCanvas::leaveEvent(QEvent*)
-{
-    if (onMouseExit)
-        onMouseExit();
-}
-
-void MufMapCanvas::resizeEvent(QResizeEvent*)
-{
-    if (onResize)
-        onResize();
-}
-
 // ---------------------------------------------------------------- window
 
 const QImage& MufMapWindow::worldMap()
@@ -120,7 +76,7 @@ MufMapWindow::MufMapWindow()
     setWindowTitle(QStringLiteral("Propagation Map"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    auto* area = new MufMapCanvas(this);
+    auto* area = new MapCanvas(this);
     area->setMouseTracking(false);
     area->onResize = [this] { layoutControls(); };
     content = area;
@@ -128,7 +84,7 @@ MufMapWindow::MufMapWindow()
     content->setMaximumSize(32000, 32000);
     setCentralWidget(content);
 
-    Canvas1 = named(new MufMapCanvas(content), "Canvas1");
+    Canvas1 = named(new MapCanvas(content), "Canvas1");
     ButtonCurrent = named(new QPushButton(QStringLiteral("Current"), content), "ButtonCurrent");
     StaticText1 = named(new QLabel(QStringLiteral("UTC:"), content), "StaticText1");
     EditTime = named(new QLineEdit(content), "EditTime");
@@ -162,7 +118,8 @@ MufMapWindow::MufMapWindow()
     ResizeSettle->setSingleShot(true);
     ResizeSettle->setInterval(kResizeSettleMs);
 
-    Canvas1->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
+    Canvas1->leftButtonOnly = true;
+    Canvas1->onPaint = [this](QPainter& g, int, int) { Canvas1_Paint(g); };
     Canvas1->onMouseMove = [this](QPoint p) { Canvas1_MouseMove(p.x(), p.y()); };
     Canvas1->onMouseDown = [this](QPoint p, Qt::KeyboardModifiers k) { Canvas1_MouseDown(p.x(), p.y(), k); };
     Canvas1->onMouseEnter = [this] { Canvas1_MouseEnter(); };
@@ -470,21 +427,7 @@ void MufMapWindow::Canvas1_MouseMove(int x, int y)
     const MapPoint pt = clampPoint(pointerPosition(x, y, drawnWidth, drawnHeight));
     const double dB = FindGrayMUF(pt.lon, pt.lat, app->myLong, app->myLat);
     setWindowTitle(QStringLiteral("Propagation Prediction  ") + pointerReadout(pt.lat, pt.lon, dB, app->numberHops));
-    const std::pair<const char*, bool> charts[] = {
-        {"IdealPropPathWindow", app->isIdealPropPathWindowOpen},
-        {"PropTimeWindow", app->isPropTimeWindowOpen},
-        {"PropPathWindow", app->isPropPathWindowOpen},
-    };
-    for (const auto& [cls, open] : charts) {
-        if (!open)
-            continue;
-        auto* w = qobject_cast<PropChartWindow*>(app->existingWindow(QString::fromLatin1(cls)));
-        if (!w)
-            continue;
-        w->EditLatB->setText(fieldText(pt.lat));
-        w->EditLonB->setText(fieldText(pt.lon));
-        w->ReCalc();
-    }
+    handOffToOpenCharts(pt.lat, pt.lon);
 }
 
 void MufMapWindow::Canvas1_MouseDown(int x, int y, Qt::KeyboardModifiers modifiers)
@@ -496,17 +439,11 @@ void MufMapWindow::Canvas1_MouseDown(int x, int y, Qt::KeyboardModifiers modifie
         cls = QStringLiteral("IdealPropPathWindow");
     else if (modifiers & Qt::ControlModifier)
         cls = QStringLiteral("PropTimeWindow");
-    ::App* app = qm::App();
-    auto* w = qobject_cast<PropChartWindow*>(app->sharedWindow(cls));
-    if (!w)
-        return;
-    w->EditLatB->setText(fieldText(pt.lat));
-    w->EditLonB->setText(fieldText(pt.lon));
-    if (auto* path = qobject_cast<PropPathWindow*>(w))
-        path->EditFreq->setText(QString::number(freq));
-    w->EditPower->setText(EditTXPower->text());
-    app->showWindow(cls);
-    w->ReCalc();
+    handOffToChart(cls, pt.lat, pt.lon, true, [this](PropChartWindow* w) {
+        if (auto* path = qobject_cast<PropPathWindow*>(w))
+            path->EditFreq->setText(QString::number(freq));
+        w->EditPower->setText(EditTXPower->text());
+    });
 }
 
 // ---------------------------------------------------------------- controls

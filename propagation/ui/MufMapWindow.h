@@ -5,6 +5,7 @@
 // supersedes a running one); a paint only draws the last finished map. The
 // pointer reads out the prediction to the place under it in the title and
 // hands the place to the point-to-point chart windows.
+#include "MapCanvas.h"
 #include "app/ui/QmWindow.h"
 #include "propagation/core/CoalescingWorker.h"
 #include "propagation/core/MufMap.h"
@@ -24,27 +25,6 @@ class QTimer;
 
 namespace qm::prop {
 
-// The map canvas: paints and reports the pointer through callbacks.
-class MufMapCanvas : public QWidget {
-public:
-    explicit MufMapCanvas(QWidget* parent = nullptr);
-
-    std::function<void(QPainter&)> onPaint;
-    std::function<void(QPoint)> onMouseMove;
-    std::function<void(QPoint, Qt::KeyboardModifiers)> onMouseDown;
-    std::function<void()> onMouseEnter;
-    std::function<void()> onMouseExit;
-    std::function<void()> onResize;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-};
-
 class MufMapWindow : public QmWindow {
     Q_OBJECT
 public:
@@ -52,7 +32,7 @@ public:
     ~MufMapWindow() override;
 
     // Controls
-    MufMapCanvas* Canvas1 = nullptr;
+    MapCanvas* Canvas1 = nullptr;
     QPushButton* ButtonCurrent = nullptr;
     QLabel* StaticText1 = nullptr;   // "UTC:"
     QLineEdit* EditTime = nullptr;

@@ -20,19 +20,6 @@ using namespace azimuthal;
 
 namespace {
 
-class AzimuthalContent : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void()> onResize;
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (onResize)
-            onResize();
-    }
-};
-
 constexpr int kWidth = 667;
 constexpr int kHeight = 699;
 
@@ -42,7 +29,7 @@ WindowAzimuthal::WindowAzimuthal()
     : QmWindow(QStringLiteral("WindowAzimuthal"), 38, QStringLiteral("WindowAzimuthal open"))
 {
     setWindowTitle(QStringLiteral("Azimuthal Projection Map"));
-    auto* content = new AzimuthalContent(this);
+    auto* content = new MapCanvas(this);
     content_ = content;
     setCentralWidget(content);
     content->setMinimumSize(kWidth, kHeight);
@@ -60,7 +47,7 @@ WindowAzimuthal::WindowAzimuthal()
     PushButtonRedraw = new QPushButton(QStringLiteral("Update"), content);
     PushButtonRedraw->setObjectName(QStringLiteral("PushButtonRedraw"));
     PushButtonRedraw->setAutoDefault(false);
-    Canvas1 = new GraylineCanvas(content);
+    Canvas1 = new MapCanvas(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
 
     content->onResize = [this] { layoutControls(); };

@@ -5,7 +5,7 @@
 // click that recentres the map.
 #include "app/ui/QmWindow.h"
 #include "propagation/core/AzimuthalMap.h"
-#include "propagation/ui/GraylineCanvas.h"
+#include "propagation/ui/MapCanvas.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,7 +27,7 @@ public:
     QLineEdit* TextFieldKm = nullptr;
     QLabel* Label4 = nullptr;   // "km"
     QPushButton* PushButtonRedraw = nullptr;
-    GraylineCanvas* Canvas1 = nullptr;
+    MapCanvas* Canvas1 = nullptr;
 
     double mapCenterLat = 0, mapCenterLon = 0;
     double maxKm = 7000;
