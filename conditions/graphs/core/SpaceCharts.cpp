@@ -4,10 +4,8 @@
 #include "app/core/TextUtil.h"
 #include "conditions/current/core/ProductUrls.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
+#include <array>
 #include <cmath>
 
 namespace qm::graphs {
@@ -55,55 +53,117 @@ QSize wholePixels(QSize s) { return QSize(std::max(0, s.width()), std::max(0, s.
 
 // ------------------------------------------------------------------ X-ray flux
 
-double TimeStampFromString(const QString& tag)
+namespace {
+
+// The whole number a field begins with, as qm::leadingInteger reads it;
+// plain digits are read here without building a string.
+int fieldNumber(QByteArrayView f)
 {
-    const QStringList halves = tag.split(QLatin1Char('T'));
-    if (halves.size() != 2)
-        return 0;
-    const QStringList date = halves[0].split(QLatin1Char('-'));
-    const QStringList time = halves[1].split(QLatin1Char(':'));
-    if (date.size() != 3 || time.size() != 3)
-        return 0;
-    auto field = [](const QString& s) { return int(qm::leadingInteger(s)); };
-    return chart::chartTime(field(date[0]), field(date[1]), field(date[2]), field(time[0]), field(time[1]),
-                            field(time[2]));
+    qsizetype i = 0;
+    while (i < f.size() && (f[i] == ' ' || f[i] == '\t'))
+        ++i;
+    const bool minus = i < f.size() && f[i] == '-';
+    if (i < f.size() && (f[i] == '-' || f[i] == '+'))
+        ++i;
+    const qsizetype digits = i;
+    long long v = 0;
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9' && i - digits < 12)
+        v = v * 10 + (f[i++] - '0');
+    const bool plain = i > digits && (i == f.size() || (f[i] != '.' && f[i] != 'e' && f[i] != 'E' &&
+                                                        !(f[i] >= '0' && f[i] <= '9')));
+    if (!plain)
+        return int(qm::leadingInteger(QString::fromUtf8(f)));
+    return int(minus ? -v : v);
 }
+
+// Splits text at sep into exactly n parts; false for any other count.
+template <size_t n>
+bool splitExactly(QByteArrayView text, char sep, std::array<QByteArrayView, n>& parts)
+{
+    size_t k = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == sep) {
+            if (k == n)
+                return false;
+            parts[k++] = text.sliced(start, i - start);
+            start = i + 1;
+        }
+    }
+    return k == n;
+}
+
+double timeStampFromBytes(QByteArrayView tag)
+{
+    std::array<QByteArrayView, 2> halves;
+    std::array<QByteArrayView, 3> date, time;
+    if (!splitExactly(tag, 'T', halves) || !splitExactly(halves[0], '-', date) || !splitExactly(halves[1], ':', time))
+        return 0;
+    return chart::chartTime(fieldNumber(date[0]), fieldNumber(date[1]), fieldNumber(date[2]), fieldNumber(time[0]),
+                            fieldNumber(time[1]), fieldNumber(time[2]));
+}
+
+bool isLongBand(const JsonItem& energy)
+{
+    static const QByteArrayView band("0.1-0.8nm");
+    if (energy.escaped)
+        return energy.toString().compare(QLatin1String("0.1-0.8nm"), Qt::CaseInsensitive) == 0;
+    return energy.raw.size() == band.size() && qstrnicmp(energy.raw.data(), band.data(), band.size()) == 0;
+}
+
+} // namespace
+
+double TimeStampFromString(const QString& tag) { return timeStampFromBytes(tag.toUtf8()); }
 
 XrayRead readXrayProduct(const QByteArray& body, GoesXrayClass& data, QDateTime& lastTimestamp)
 {
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray())
-        return XrayRead::NotRead;
-
-    data.longWatts.clear();
-    data.longTimestamp.clear();
-    data.shortWatts.clear();
-    data.shortTimestamp.clear();
-    const QJsonArray records = doc.array();
-    for (const QJsonValue& v : records) {
-        if (!v.isObject())
-            return XrayRead::Stopped;
-        const QJsonObject o = v.toObject();
-        const QJsonValue flux = o.value(QLatin1String("flux"));
-        const QJsonValue tag = o.value(QLatin1String("time_tag"));
-        const QJsonValue energy = o.value(QLatin1String("energy"));
-        if (!flux.isDouble() || !tag.isString() || !energy.isString())
-            return XrayRead::Stopped;
-        const double watts = flux.toDouble();
-        const double t = TimeStampFromString(tag.toString());
-        lastTimestamp = chart::dateTimeFromChartTime(t);
-        if (!(watts > 0))
-            continue;
-        if (energy.toString().compare(QLatin1String("0.1-0.8nm"), Qt::CaseInsensitive) == 0) {
-            data.longWatts.push_back(watts);
-            data.longTimestamp.push_back(t);
-        } else {
-            data.shortWatts.push_back(watts);
-            data.shortTimestamp.push_back(t);
+    // Read into a new record: a body that is not JSON changes nothing.
+    GoesXrayClass read;
+    bool stopped = false;
+    bool anyRecord = false;
+    double lastTime = 0;
+    const bool json = forEachArrayElement(body, [&](bool isObject, const std::vector<JsonMember>& members) {
+        if (stopped)
+            return;
+        const JsonItem* flux = nullptr;
+        const JsonItem* tag = nullptr;
+        const JsonItem* energy = nullptr;
+        for (const JsonMember& m : members) {
+            if (m.keyIs("flux"))
+                flux = &m.value;
+            else if (m.keyIs("time_tag"))
+                tag = &m.value;
+            else if (m.keyIs("energy"))
+                energy = &m.value;
         }
-    }
-    return XrayRead::Complete;
+        if (!isObject || !flux || !tag || !energy || flux->kind != JsonItem::Number ||
+            tag->kind != JsonItem::String || energy->kind != JsonItem::String) {
+            stopped = true;   // the pass ends at this element
+            return;
+        }
+        const double t = tag->escaped ? TimeStampFromString(tag->toString()) : timeStampFromBytes(tag->raw);
+        lastTime = t;
+        anyRecord = true;
+        const double watts = flux->number;
+        if (!(watts > 0))
+            return;
+        if (isLongBand(*energy)) {
+            read.longWatts.push_back(watts);
+            read.longTimestamp.push_back(t);
+        } else {
+            read.shortWatts.push_back(watts);
+            read.shortTimestamp.push_back(t);
+        }
+    });
+    if (!json)
+        return XrayRead::NotRead;
+    data.longWatts = std::move(read.longWatts);
+    data.longTimestamp = std::move(read.longTimestamp);
+    data.shortWatts = std::move(read.shortWatts);
+    data.shortTimestamp = std::move(read.shortTimestamp);
+    if (anyRecord)
+        lastTimestamp = chart::dateTimeFromChartTime(lastTime);
+    return stopped ? XrayRead::Stopped : XrayRead::Complete;
 }
 
 QString xrayTitle(const QDateTime& t, const QLocale& locale)
@@ -250,6 +310,28 @@ std::optional<chart::XYChart> kIndexChart(int kind, const std::vector<double>& t
     c.yAxis.majorStep = 1;
     c.yAxis.minorStep = 0;
     return c;
+}
+
+const QImage& KIndexPicture::update(int kind, const std::vector<double>& times, const std::vector<double>& values,
+                                    const QString& title, QSize size)
+{
+    if (times.size() < 2) {
+        picture_ = QImage();
+        return picture_;
+    }
+    if (!dirty_ && !picture_.isNull() && size == size_ && title == title_)
+        return picture_;
+    const auto c = kIndexChart(kind, times, values, title, size);
+    if (!c)
+        return picture_;
+    const QImage img = c->render();
+    if (img.isNull())
+        return picture_;
+    picture_ = img;
+    size_ = size;
+    title_ = title;
+    dirty_ = false;
+    return picture_;
 }
 
 // ------------------------------------------------------------------ 10.7 cm flux

@@ -71,6 +71,23 @@ QString kIndexTitle(int kind, const QDateTime& stamp);
 std::optional<chart::XYChart> kIndexChart(int kind, const std::vector<double>& times,
                                           const std::vector<double>& values, const QString& title, QSize size);
 
+// The K-index window's picture, drawn again only when the size, the title
+// or the samples have changed (the window asks for it on every paint).
+class KIndexPicture {
+public:
+    // The chart for the samples at size; a null picture with fewer than two.
+    const QImage& update(int kind, const std::vector<double>& times, const std::vector<double>& values,
+                         const QString& title, QSize size);
+    void samplesChanged() { dirty_ = true; }
+    const QImage& picture() const { return picture_; }
+
+private:
+    QImage picture_;
+    QSize size_;
+    QString title_;
+    bool dirty_ = true;
+};
+
 // ------------------------------------------------------------------ 10.7 cm flux
 
 struct JulianDate {

@@ -320,3 +320,41 @@ TEST(SolarFluxUrl, ArchiveHostIsASetting)
     root.writeServices({{"solar-flux-archive", "http://127.0.0.1:9/"}});
     EXPECT_EQ(solarFluxUrl(2005), "http://127.0.0.1:9/solarflux/sx-5-flux-en.php?year=2005");
 }
+
+TEST(KIndexChart, PictureIsDrawnAgainOnlyWhenSomethingChanged)
+{
+    KIndexPicture cache;
+    std::vector<double> t{0, 3600}, v{1, 2};
+    const qint64 first = cache.update(1, t, v, "a", QSize(300, 200)).cacheKey();
+    EXPECT_EQ(cache.update(1, t, v, "a", QSize(300, 200)).cacheKey(), first);
+    EXPECT_NE(cache.update(1, t, v, "a", QSize(301, 200)).cacheKey(), first);
+    const qint64 second = cache.picture().cacheKey();
+    EXPECT_NE(cache.update(1, t, v, "b", QSize(301, 200)).cacheKey(), second);
+    const qint64 third = cache.picture().cacheKey();
+    cache.samplesChanged();
+    EXPECT_NE(cache.update(1, t, v, "b", QSize(301, 200)).cacheKey(), third);
+    EXPECT_TRUE(cache.update(1, {0}, {1}, "b", QSize(301, 200)).isNull());
+}
+
+TEST(OrderedJson, AcceptsWhatJsonAllowsAndNothingElse)
+{
+    const char* good[] = {
+        "[]", " [ ] \n", "[1, -0.5e+3, true, false, null, \"a\\u00e9\\n\", [], {}]",
+        "[{\"k\\u0065y\":\"v\"}]", "[{\"a\":{\"b\":[{\"c\":\"}\"}]}}]", "[0]", "[-0]", "[1E9]",
+    };
+    for (const char* t : good)
+        EXPECT_TRUE(orderedArrayOfObjects(t)) << t;
+    const char* bad[] = {
+        "", "{}", "1", "[1,]", "[,1]", "[01]", "[1.]", "[.5]", "[+1]", "[1e]", "[\"a\\x\"]", "[\"a\nb\"]",
+        "[\"open]", "[1] x", "[{\"a\" 1}]", "[{\"a\":1,}]", "[{1:2}]", "[tru]", "[nul]", "[1]]",
+        "<html><body>Not JSON</body></html>", "[\"\\u12G4\"]",
+    };
+    for (const char* t : bad)
+        EXPECT_FALSE(orderedArrayOfObjects(t)) << t;
+    const auto r = orderedArrayOfObjects("[{\"k\\u0065y\":\"caf\\u00e9\"}]");
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)[0][0].first, "key");
+    EXPECT_EQ((*r)[0][0].second.toString(), QString::fromUtf8("caf\xc3\xa9"));
+    // A deep nest is refused rather than run the stack out.
+    EXPECT_FALSE(orderedArrayOfObjects(QByteArray(100000, '[') + QByteArray(100000, ']')));
+}

@@ -230,7 +230,7 @@ void KIndexWindow::DoUpdate()
 {
     theTimestamps.clear();
     theDataValues.clear();
-    samplesChanged_ = true;
+    picture_.samplesChanged();
     const QString path = kIndexPath(n);
     if (qm::App()->internetAlive && !path.isEmpty())
         DataDownloadUrlSocketClass.get(qm::conditions::spaceWeatherUrl(path.toLatin1().constData()));
@@ -243,7 +243,7 @@ void KIndexWindow::ParseKIndexData(const QByteArray& text)
         theTimestamps.push_back(s.time);
         theDataValues.push_back(s.value);
     }
-    samplesChanged_ = true;
+    picture_.samplesChanged();
     Canvas1->update();
     if (!kIndexPrefix(n).isEmpty())
         setWindowTitle(titleText());
@@ -256,22 +256,5 @@ QString KIndexWindow::titleText() const
 
 void KIndexWindow::CreateKIndexPicture(double width, double height)
 {
-    if (theTimestamps.size() < 2) {
-        kIndexPicture = QImage();
-        return;
-    }
-    const QSize size{int(width), int(height)};
-    const QString title = titleText();
-    if (!samplesChanged_ && !kIndexPicture.isNull() && size == pictureSize_ && title == pictureTitle_)
-        return;
-    const auto c = kIndexChart(n, theTimestamps, theDataValues, title, size);
-    if (!c)
-        return;
-    const QImage img = renderChart(*c);
-    if (img.isNull())
-        return;
-    kIndexPicture = img;
-    pictureSize_ = size;
-    pictureTitle_ = title;
-    samplesChanged_ = false;
+    kIndexPicture = picture_.update(n, theTimestamps, theDataValues, titleText(), QSize{int(width), int(height)});
 }

@@ -5,6 +5,7 @@
 #include "app/net/DownloadUrlSocketClass.h"
 #include "app/ui/QmWindow.h"
 #include "conditions/current/core/GoesXrayClass.h"
+#include "conditions/graphs/core/SpaceCharts.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -88,8 +89,5 @@ public:
     QTimer Timer1;
 
 private:
-    // The chart is drawn again only when its size, title or samples change.
-    QSize pictureSize_;
-    QString pictureTitle_;
-    bool samplesChanged_ = true;
+    qm::graphs::KIndexPicture picture_;
 };
