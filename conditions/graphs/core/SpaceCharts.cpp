@@ -182,7 +182,8 @@ chart::XYChart xrayChart(const GoesXrayClass& data, const QString& title, QSize 
     c.series.push_back({QStringLiteral("Short"), data.shortTimestamp, data.shortWatts, QColor(0, 0, 255), 1});
     c.yAxis.title = QStringLiteral("X-Ray Flare Class");
     c.yAxis.titleSize = 8;
-    timeAxis(c.xAxis, QStringLiteral("Date and Time (UTC)"), QStringLiteral("mm/dd/yyyy hh:nn"));
+    // Labels show minutes (and the solar flux chart days): no tick between them.
+    timeAxis(c.xAxis, QStringLiteral("Date and Time (UTC)"), QStringLiteral("mm/dd/yyyy hh:nn"), 60);
     c.yAxis.scale = chart::AxisScale::Log;
     c.yAxis.min = 1e-9;
     c.yAxis.max = 1e-2;
@@ -461,7 +462,7 @@ std::optional<chart::XYChart> solarFluxChart(const std::vector<double>& timestam
     c.yAxis.includeZero = false;
     c.yAxis.title = QStringLiteral("Solar Flux");
     c.yAxis.titleSize = 8;
-    timeAxis(c.xAxis, QStringLiteral("Date"), QStringLiteral("mm/dd/yyyy"));
+    timeAxis(c.xAxis, QStringLiteral("Date"), QStringLiteral("mm/dd/yyyy"), 86400);
     return c;
 }
 

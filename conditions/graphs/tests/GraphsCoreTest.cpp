@@ -358,3 +358,21 @@ TEST(OrderedJson, AcceptsWhatJsonAllowsAndNothingElse)
     // A deep nest is refused rather than run the stack out.
     EXPECT_FALSE(orderedArrayOfObjects(QByteArray(100000, '[') + QByteArray(100000, ']')));
 }
+
+TEST(ChartTimeAxes, TicksNeverFinerThanTheirLabels)
+{
+    GoesXrayClass data;
+    QDateTime last;
+    readXrayProduct(fixture("xrays-6-hour.json"), data, last);   // two minutes of records
+    const auto x = xrayChart(data, "t", QSize(800, 500)).xLayout();
+    QStringList labels;
+    for (const auto& t : x.ticks)
+        labels << t.label;
+    EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(" | ").toStdString();
+    const SolarFluxPage p = readSolarFluxPage(fixture("flux-2024.html"));
+    const auto f = solarFluxChart(p.timestamps, p.solarFlux, 2024, QSize(1600, 500))->xLayout();
+    labels.clear();
+    for (const auto& t : f.ticks)
+        labels << t.label;
+    EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(" | ").toStdString();
+}
