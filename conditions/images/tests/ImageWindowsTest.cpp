@@ -184,6 +184,54 @@ TEST_F(ImageWindowsTest, PassDownloadsTheFlaggedEntriesInOrder)
     EXPECT_FALSE(w->Timer1.isActive());
 }
 
+TEST_F(ImageWindowsTest, EveryFixedEntryArrivesFromItsOwnPath)
+{
+    const QSize sizes[3] = {{300, 200}, {512, 512}, {1024, 1024}};
+    std::vector<QSize> expected;
+    for (int i = 0; i < 32; ++i) {
+        const QString path = pathOf(i);
+        if (path.endsWith(".gif")) {
+            srv->serve(path, fixture("picture-300x200.gif"));
+            expected.push_back(QSize(300, 200));
+        } else {
+            ASSERT_TRUE(path.endsWith(".jpg") || path.endsWith(".jpeg")) << path.toStdString();
+            srv->serve(path, encoded(sizes[i % 3], Qt::darkCyan, "JPEG"));
+            expected.push_back(sizes[i % 3]);
+        }
+    }
+    ASSERT_TRUE(pathOf(9).endsWith(".jpeg"));
+    flags({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31});
+    PictureWindow* w = openViewer();
+    w->Timer1.setInterval(10);   // the pass's steps, not its pace, are under test
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 20000));
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(w->pics[size_t(i)].size(), expected[size_t(i)]) << i;
+    std::vector<QString> want;
+    for (int i = 0; i < 32; ++i)
+        want.push_back(pathOf(i));
+    EXPECT_EQ(paths(), want);
+    EXPECT_EQ(w->PicturePopup->currentIndex(), 31);
+}
+
+TEST_F(ImageWindowsTest, FailedReloadKeepsThePicture)
+{
+    srv->serve(pathOf(0), encoded(QSize(300, 200), Qt::red, "JPEG"));
+    srv->serve(pathOf(1), encoded(QSize(512, 512), Qt::red, "JPEG"));
+    flags({0, 1});
+    PictureWindow* w = openViewer();
+    w->Timer1.setInterval(10);
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    srv->serveStatus(pathOf(0), 404);
+    srv->serve(pathOf(1), encoded(QSize(1024, 1024), Qt::red, "JPEG"));
+    srv->clearRequests();
+    w->ReloadButton_Action();
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    EXPECT_EQ(paths(), (std::vector<QString>{pathOf(0), pathOf(1)}));
+    EXPECT_EQ(w->pics[0].size(), QSize(300, 200));
+    EXPECT_EQ(w->pics[1].size(), QSize(1024, 1024));
+}
+
 TEST_F(ImageWindowsTest, NoFlagDownloadsEntryZeroAndCyclesAfterThePass)
 {
     srv->serve(pathOf(0), encoded(QSize(20, 20), Qt::green, "JPEG"));
