@@ -1,0 +1,3 @@
+#pragma once
+// Registers the graph windows' classes with the application.
+void registerGraphWindows();

@@ -1,0 +1,56 @@
+#include "ExtraImages.h"
+
+#include "app/core/Paths.h"
+#include "app/core/SafeFile.h"
+
+#include <QFile>
+
+namespace qm::images {
+
+QString extraImagesPath() { return qm::Paths::appDataFile(QStringLiteral("ExtraImages.txt")); }
+
+std::vector<ExtraImage> parseExtraImages(const QByteArray& text)
+{
+    std::vector<ExtraImage> out;
+    QList<QByteArray> lines = text.split('\n');
+    if (!text.isEmpty() && text.endsWith('\n'))
+        lines.removeLast();
+    if (text.isEmpty())
+        lines.clear();
+    auto value = [](const QByteArray& line) {
+        return QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+    };
+    for (qsizetype i = 0; i < lines.size(); i += 2)
+        out.push_back({value(lines[i]), i + 1 < lines.size() ? value(lines[i + 1]) : QString()});
+    return out;
+}
+
+QByteArray extraImagesText(const std::vector<ExtraImage>& images)
+{
+    QByteArray out;
+    for (const ExtraImage& im : images)
+        out += im.name.toUtf8() + '\n' + im.url.toUtf8() + '\n';
+    return out;
+}
+
+ExtraImagesRead readExtraImages(const QString& path, size_t limit)
+{
+    ExtraImagesRead r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    r.images = parseExtraImages(f.readAll());
+    if (r.images.size() > limit) {
+        r.leftOut = r.images.size() - limit;
+        r.images.resize(limit);
+    }
+    return r;
+}
+
+bool writeExtraImages(const std::vector<ExtraImage>& images, QString* error, const QString& path)
+{
+    qm::Paths::ensureFolder(qm::Paths::appDataFolder());
+    return qm::writeFileAtomically(path, extraImagesText(images), error);
+}
+
+} // namespace qm::images
