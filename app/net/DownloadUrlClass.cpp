@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 using qm::net::TransferHandle;
@@ -96,11 +97,17 @@ QImage DownloadUrlClass::fallbackPicture()
     QImage img(200, 200, QImage::Format_RGB32);
     img.fill(QColor(255, 255, 255));
     QPainter p(&img);
+    const QString text = QStringLiteral("No valid image");
     QFont f;
-    f.setPointSize(24);
+    // Pixel sizes, smaller where the desktop's font is wider, so the words
+    // always fit inside the picture.
+    int size = 24;
+    f.setPixelSize(size);
+    while (size > 8 && QFontMetrics(f).horizontalAdvance(text) > img.width() - 34)
+        f.setPixelSize(--size);
     p.setFont(f);
     p.setPen(QColor(0, 0, 0));
-    p.drawText(30, 30, QStringLiteral("No valid image"));
+    p.drawText(30, 30, text);
     return img;
 }
 

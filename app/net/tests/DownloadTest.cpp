@@ -401,6 +401,8 @@ TEST(DownloadFallback, PictureIsWhiteWithBlackText)
             if (qGray(pic.pixel(x, y)) < 100)
                 ++dark;
     EXPECT_GT(dark, 50); // the text, above its baseline at y = 30
+    for (int y = 0; y < 40; ++y)
+        EXPECT_EQ(pic.pixel(198, y), qRgb(255, 255, 255)) << y; // the words end inside the picture
     for (int x = 0; x < 200; ++x)
         EXPECT_EQ(pic.pixel(x, 60), qRgb(255, 255, 255)) << x; // nothing far below it
 }
