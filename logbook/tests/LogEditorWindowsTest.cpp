@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -208,6 +209,24 @@ TEST_F(EditorWindowsTest, OpeningTitlesAndTheClock)
     EXPECT_TRUE(s->TextAreaDetails->tabChangesFocus());
     const QString crash = readText(qm::Paths::prefsFile(QStringLiteral("Quillmere crash info.txt")));
     EXPECT_TRUE(crash.contains("LogDetailsWindow open\nLogMediumwaveDetailsWindow open\nLogFmDetailsWindow open\n"));
+}
+
+TEST_F(EditorWindowsTest, OnlyTheDetailsAreaGrowsWithTheWindow)
+{
+    for (LogDetailsBase* w : std::initializer_list<LogDetailsBase*>{sw(), mw()}) {
+        w->centralWidget()->layout()->activate();
+        const QRect details = w->TextAreaDetails->geometry(), notes = w->TextAreaNotes->geometry();
+        const QRect ok = w->PushButtonOK->geometry(), date = w->TextFieldDate->geometry();
+        w->resize(700, 826);
+        w->centralWidget()->layout()->activate();
+        EXPECT_EQ(w->TextAreaDetails->height(), details.height() + 200);
+        EXPECT_EQ(w->TextAreaDetails->width(), details.width() + 100);
+        EXPECT_EQ(w->TextAreaNotes->height(), notes.height());
+        EXPECT_EQ(w->TextAreaNotes->y(), notes.y() + 200);
+        EXPECT_EQ(w->PushButtonOK->y(), ok.y() + 200);
+        EXPECT_EQ(w->TextFieldDate->geometry(), date);
+        EXPECT_EQ(w->PushButtonDelete->x(), 20);
+    }
 }
 
 TEST_F(EditorWindowsTest, FocusOrders)
@@ -415,8 +434,20 @@ TEST_F(EditorWindowsTest, DeleteAsksNothingRefillsAndMarks)
     EXPECT_EQ(list->rowCount(), 3);
     EXPECT_EQ(runsStarted, runsAfterOpening + 2);
 
+    // The FM editor's Delete asks the FM window for a run too.
+    prepare(Band::Fm, fillMediumwave);
+    auto* fmList = LogBookFmWindow::instance();
+    fmList->Timer1_Action();
+    const int runsBeforeFmDelete = runsStarted;
+    QPointer<LogStationDetailsWindow> fd = fm();
+    fd->InitFromID(4);
+    fd->PushButtonDelete_Action();
+    EXPECT_EQ(runsStarted, runsBeforeFmDelete + 1);
+    EXPECT_EQ(fmList->rowCount(), 3);
+    fmList->close();
+
     // A failed delete says so and closes all the same.
-    sqliteTool(docs(Band::Fm), "CREATE TABLE Other (x);");
+    sqliteTool(docs(Band::Fm), "DROP TABLE Loggings;");
     QPointer<LogStationDetailsWindow> f = fm();
     f->logID = 2;
     f->PushButtonDelete_Action();
