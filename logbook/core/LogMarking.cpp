@@ -68,48 +68,69 @@ std::shared_ptr<FMStationClass> fmStationFromLog(const LoggedStationRow& row, do
     return s;
 }
 
-namespace {
-
-// Stations by case-folded call sign, each list in station-list order.
-template <class List, class Make>
-void mark(List& stations, const std::vector<LoggedStationRow>& rows, Make make)
+template <class Record>
+LoggedStationMarker<Record>::LoggedStationMarker(List& stations, Make make)
+    : stations_(stations), make_(std::move(make))
 {
-    QHash<QString, std::vector<size_t>> byCall;
-    byCall.reserve(qsizetype(stations.size()));
-    for (size_t i = 0; i < stations.size(); ++i) {
-        if (!stations[i])
+    byCall_.reserve(qsizetype(stations_.size()));
+    for (size_t i = 0; i < stations_.size(); ++i) {
+        if (!stations_[i])
             continue;
-        stations[i]->logged = false;
-        byCall[stations[i]->callsign.toCaseFolded()].push_back(i);
-    }
-    for (const LoggedStationRow& row : rows) {
-        std::vector<size_t>& candidates = byCall[row.station.toCaseFolded()];
-        bool found = false;
-        for (size_t i : candidates) {
-            auto& s = stations[i];
-            if (std::fabs(s->frequency - row.freq) < 1) {
-                s->logged = true;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            candidates.push_back(stations.size());
-            stations.push_back(make(row));
-        }
+        stations_[i]->logged = false;
+        byCall_[stations_[i]->callsign.toCaseFolded()].push_back(i);
     }
 }
 
+template <class Record>
+void LoggedStationMarker<Record>::FindLoggedStation(const QString& station, double frequency, double latitude,
+                                                    double longitude, const QString& state, const QString& city,
+                                                    const QString& country, double watts)
+{
+    std::vector<size_t>& candidates = byCall_[station.toCaseFolded()];
+    for (size_t i : candidates) {
+        Record& s = *stations_[i];
+        if (std::fabs(s.frequency - frequency) < 1) {
+            s.logged = true;
+            return;
+        }
+    }
+    LoggedStationRow row;
+    row.station = station;
+    row.freq = frequency;
+    row.latitude = latitude;
+    row.longitude = longitude;
+    row.state = state;
+    row.city = city;
+    row.country = country;
+    row.watts = watts;
+    // A later row of the same station matches this record.
+    candidates.push_back(stations_.size());
+    stations_.push_back(make_(row));
+}
+
+template class LoggedStationMarker<AMStationClass>;
+template class LoggedStationMarker<FMStationClass>;
+
+namespace {
+template <class Record>
+void markAll(LoggedStationMarker<Record>& marker, const std::vector<LoggedStationRow>& rows)
+{
+    for (const LoggedStationRow& r : rows)
+        marker.FindLoggedStation(r.station, r.freq, r.latitude, r.longitude, r.state, r.city, r.country, r.watts);
+}
 } // namespace
 
 void markLoggedStations(AMStationList& stations, const std::vector<LoggedStationRow>& rows)
 {
-    mark(stations, rows, [](const LoggedStationRow& r) { return amStationFromLog(r); });
+    LoggedStationMarker<AMStationClass> marker(stations, [](const LoggedStationRow& r) { return amStationFromLog(r); });
+    markAll(marker, rows);
 }
 
 void markLoggedStations(FMStationList& stations, const std::vector<LoggedStationRow>& rows, double nowMoment)
 {
-    mark(stations, rows, [nowMoment](const LoggedStationRow& r) { return fmStationFromLog(r, nowMoment); });
+    LoggedStationMarker<FMStationClass> marker(
+        stations, [nowMoment](const LoggedStationRow& r) { return fmStationFromLog(r, nowMoment); });
+    markAll(marker, rows);
 }
 
 } // namespace qm::logbook

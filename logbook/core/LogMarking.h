@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,10 +34,28 @@ bool readLoggedStationRows(Band band, const QString& path, std::vector<LoggedSta
 using AMStationList = std::vector<std::shared_ptr<AMStationClass>>;
 using FMStationList = std::vector<std::shared_ptr<FMStationClass>>;
 
-// Clears every logged flag, then for each row marks the first station in list
-// order with the same call sign (letter case aside) less than 1 kHz (FM:
-// 1 MHz) away, or appends a new record flagged logged and addedFromLogs when
-// there is none. A call-sign index keeps this linear in rows plus stations.
+// One marking pass over a station list. Creating it clears every logged flag;
+// FindLoggedStation then marks, for one logbook row, the first station in
+// list order with the same call sign (letter case aside) less than 1 kHz
+// (FM: 1 MHz) away, or appends a new record flagged logged and addedFromLogs
+// when there is none. A call-sign index keeps a run linear in rows plus
+// stations.
+template <class Record>
+class LoggedStationMarker {
+public:
+    using List = std::vector<std::shared_ptr<Record>>;
+    using Make = std::function<std::shared_ptr<Record>(const LoggedStationRow&)>;
+    LoggedStationMarker(List& stations, Make make);
+    void FindLoggedStation(const QString& station, double frequency, double latitude, double longitude,
+                           const QString& state, const QString& city, const QString& country, double watts);
+
+private:
+    List& stations_;
+    Make make_;
+    QHash<QString, std::vector<size_t>> byCall_;
+};
+
+// A whole run over the rows.
 void markLoggedStations(AMStationList& stations, const std::vector<LoggedStationRow>& rows);
 // nowMoment: lastChangeTimestamp of an appended record (seconds since 1904).
 void markLoggedStations(FMStationList& stations, const std::vector<LoggedStationRow>& rows, double nowMoment);

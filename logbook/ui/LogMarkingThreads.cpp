@@ -28,32 +28,34 @@ void SetLoggedStationsRun::start()
         path = w->dbSQL->path();
 
     context_ = std::make_unique<QObject>();
-    QObject* context = context_.get();
-    std::shared_ptr<State> state = state_;
-    const Band band = band_;
-    worker_ = std::thread([this, state, band, path, context] {
-        auto rows = std::make_shared<std::vector<LoggedStationRow>>();
-        if (!readLoggedStationRows(band, path, *rows) || state->cancel) {
-            state->done = true;   // nothing is cleared or appended
-            return;
-        }
-        QMetaObject::invokeMethod(
-            context,
-            [this, state, rows] {
-                FindLoggedStations(*rows);
-                state->done = true;
-            },
-            Qt::QueuedConnection);
-    });
+    worker_ = std::thread([this, path] { Event_Run(path); });
 }
 
-void SetLoggedMediumwaveThread::FindLoggedStations(const std::vector<LoggedStationRow>& rows)
+void SetLoggedStationsRun::Event_Run(const QString& path)
+{
+    auto rows = std::make_shared<std::vector<LoggedStationRow>>();
+    if (!readLoggedStationRows(band_, path, *rows) || state_->cancel) {
+        state_->done = true;   // nothing is cleared or appended
+        return;
+    }
+    // A run deleted before the GUI thread takes this drops it with its context.
+    std::shared_ptr<State> state = state_;
+    QMetaObject::invokeMethod(
+        context_.get(),
+        [this, state, rows] {
+            markRows(*rows);
+            state->done = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void SetLoggedMediumwaveThread::markRows(const std::vector<LoggedStationRow>& rows)
 {
     if (::App* app = qm::App())
         markLoggedStations(app->amStations, rows);
 }
 
-void SetLoggedFmThread::FindLoggedStations(const std::vector<LoggedStationRow>& rows)
+void SetLoggedFmThread::markRows(const std::vector<LoggedStationRow>& rows)
 {
     if (::App* app = qm::App())
         markLoggedStations(app->fmStations, rows, qm::momentOf(qm::Clock::nowLocal()));

@@ -19,10 +19,14 @@ public:
     void start() override;
     bool done() const override { return state_->done.load(); }
 
+protected:
     // The GUI-thread step: marks the application's station list from the rows.
-    virtual void FindLoggedStations(const std::vector<qm::logbook::LoggedStationRow>& rows) = 0;
+    virtual void markRows(const std::vector<qm::logbook::LoggedStationRow>& rows) = 0;
 
 private:
+    // The worker's body: reads the rows and hands them to the GUI thread.
+    void Event_Run(const QString& path);
+
     struct State {
         std::atomic<bool> done{false};
         std::atomic<bool> cancel{false};
@@ -36,11 +40,13 @@ private:
 class SetLoggedMediumwaveThread : public SetLoggedStationsRun {
 public:
     SetLoggedMediumwaveThread() : SetLoggedStationsRun(qm::logbook::Band::Mediumwave) {}
-    void FindLoggedStations(const std::vector<qm::logbook::LoggedStationRow>& rows) override;
+protected:
+    void markRows(const std::vector<qm::logbook::LoggedStationRow>& rows) override;
 };
 
 class SetLoggedFmThread : public SetLoggedStationsRun {
 public:
     SetLoggedFmThread() : SetLoggedStationsRun(qm::logbook::Band::Fm) {}
-    void FindLoggedStations(const std::vector<qm::logbook::LoggedStationRow>& rows) override;
+protected:
+    void markRows(const std::vector<qm::logbook::LoggedStationRow>& rows) override;
 };
