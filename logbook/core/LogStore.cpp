@@ -200,6 +200,28 @@ LogStore::OpenResult LogStore::open(const QString& path, QString* error)
     return OpenResult::Created;
 }
 
+LogStore::OpenResult LogStore::openReadOnly(const QString& path, QString* error)
+{
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_ = path;
+    const QByteArray p = path.toUtf8();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busyMs_);
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return OpenResult::ConnectionError;
+    }
+    db_ = db;
+    return OpenResult::Opened;
+}
+
 std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
 {
     if (!db_) {

@@ -62,6 +62,9 @@ public:
     // is no database fails here and is never written), or creates a missing
     // one with the band's table. error: SQLite's message on failure.
     OpenResult open(const QString& path, QString* error = nullptr);
+    // Connects read-only to an existing file (a worker's own connection);
+    // Opened or ConnectionError.
+    OpenResult openReadOnly(const QString& path, QString* error = nullptr);
     bool isOpen() const { return db_ != nullptr; }
     Band band() const { return band_; }
     const QString& path() const { return path_; }

@@ -1,6 +1,7 @@
 #include "logbook/core/LogDate.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -100,6 +101,37 @@ TEST(ValidDate, ExamplesInEveryOrder)
             } else {
                 EXPECT_EQ(got, QDateTime(QDate(1901, 1, 1), QTime(13, 14)));
             }
+        }
+    }
+}
+
+// The rule's own examples, written in each locale's order, today 3 January 2025.
+TEST(ValidDate, TheRulesOwnExamples)
+{
+    const DateCase cases[] = {
+        {"3", "4", "2025", 0, day(2025, 3, 4)},   {"03", "04", "2025", 0, day(2025, 3, 4)},
+        {"12", "31", "", -1, day(2000, 12, 31)},  {"12", "31", "", 0, day(2000, 12, 31)},
+        {"12", "31", nullptr, -1, day(2024, 12, 31)}, {"1", "3", nullptr, -1, day(2025, 1, 3)},
+        {"1", "4", nullptr, -1, day(2024, 1, 4)},  {"12", "31", nullptr, 0, day(2025, 12, 31)},
+        {"1", "4", nullptr, 0, day(2025, 1, 4)},   {"1", "1", "05", -1, day(2005, 1, 1)},
+        {"1", "1", "25", -1, day(2025, 1, 1)},     {"12", "31", "25", -1, day(2025, 12, 31)},
+        {"1", "1", "26", -1, day(1926, 1, 1)},     {"1", "1", "99", -1, day(1999, 1, 1)},
+        {"1", "1", "99", 0, day(2099, 1, 1)},      {"1", "1", "24", 1, day(2124, 1, 1)},
+        {"1", "1", "25", 1, day(2025, 1, 1)},      {"1", "1", "0005", -1, day(2005, 1, 1)},
+        {"2", "29", "2024", 0, day(2024, 2, 29)},  {"2", "29", "2023", 0, {}},
+        {"13", "1", "2025", 0, {}},                {"4", "0", "2025", 0, {}},
+        {"4", "31", "2025", 0, {}},                {"12", "", "2005", 0, {}},
+    };
+    for (const char* name : {"en_US", "de_DE", "sv_SE"}) {
+        const LocaleCase& lc = *std::find_if(std::begin(kLocales), std::end(kLocales),
+                                             [name](const LocaleCase& l) { return qstrcmp(l.name, name) == 0; });
+        const LogDateRule rule(learnDateOrder(QLocale(QString::fromLatin1(name))), [] { return day(2025, 1, 3); });
+        for (const DateCase& c : cases) {
+            const QString text = written(lc, QString::fromLatin1(c.m), QString::fromLatin1(c.d), c.y);
+            SCOPED_TRACE(QStringLiteral("%1 \"%2\" %3").arg(name, text).arg(c.choice).toStdString());
+            QDate got(1901, 1, 1);
+            EXPECT_EQ(rule.ValidDate(text, got, c.choice), c.expected.isValid());
+            EXPECT_EQ(got, c.expected.isValid() ? c.expected : day(1901, 1, 1));
         }
     }
 }

@@ -106,9 +106,9 @@ public:
                              const QString& SIO, const QString& Station, const QString& Country,
                              const QString& Type, const QDateTime& Sent, const QDateTime& QSL,
                              const QString& Details, const QString& Notes);
-    void DoSearch(const QString& station, const QString& country, const QString& date, const QString& time,
-                  const QString& frequency, const QString& mode, const QString& type, const QString& details,
-                  const QString& notes, bool reportSentNoQsl, bool qslReceived);
+    virtual void DoSearch(const QString& station, const QString& country, const QString& date, const QString& time,
+                          const QString& frequency, const QString& mode, const QString& type,
+                          const QString& details, const QString& notes, bool reportSentNoQsl, bool qslReceived);
     void PopulateListFromDatabaseSearch(qint64 ID, const QString& station, const QString& country,
                                         const QString& date, const QString& time, const QString& frequency,
                                         const QString& mode, const QString& type, const QString& details,
@@ -134,9 +134,9 @@ public:
                              const QString& Country, const QString& Watts, const QString& Latitude,
                              const QString& Longitude, const QDateTime& Sent, const QDateTime& QSL,
                              const QString& Details, const QString& Notes);
-    void DoSearch(const QString& station, const QString& country, const QString& date, const QString& time,
-                  const QString& frequency, const QString& city, const QString& state, const QString& details,
-                  const QString& notes, bool reportSentNoQsl, bool qslReceived);
+    virtual void DoSearch(const QString& station, const QString& country, const QString& date, const QString& time,
+                          const QString& frequency, const QString& city, const QString& state,
+                          const QString& details, const QString& notes, bool reportSentNoQsl, bool qslReceived);
     void PopulateListFromDatabaseSearch(qint64 ID, const QString& station, const QString& city,
                                         const QString& country, const QString& date, const QString& time,
                                         const QString& frequency, const QString& state, const QString& details,
