@@ -1,6 +1,7 @@
 #include "app/net/DownloadUrlClass.h"
 #include "app/net/DownloadUrlSocketClass.h"
 
+#include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
 
@@ -45,19 +46,11 @@ struct Fetch {
     }
 };
 
-class Download : public ::testing::Test {
+class Download : public qm::test::HttpSuite {
 protected:
-    static void SetUpTestSuite() { srv = new qm::test::HttpServer; }
-    static void TearDownTestSuite()
-    {
-        delete srv;
-        srv = nullptr;
-    }
     void TearDown() override { qm::net::setTimeoutsForTest(0, 0); }
-    static qm::test::HttpServer* srv;
     qm::test::TestRoot root;
 };
-qm::test::HttpServer* Download::srv = nullptr;
 
 TEST_F(Download, BinaryBodyArrivesByteExactWithOneDataReady)
 {

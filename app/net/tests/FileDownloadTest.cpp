@@ -1,5 +1,6 @@
 #include "app/net/FileDownload.h"
 
+#include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
 
@@ -36,18 +37,10 @@ int run(FileDownload& dl, const QString& url, const QString& path, FileDownload:
     return result;
 }
 
-class FileDownloadTest : public ::testing::Test {
+class FileDownloadTest : public qm::test::HttpSuite {
 protected:
-    static void SetUpTestSuite() { srv = new qm::test::HttpServer; }
-    static void TearDownTestSuite()
-    {
-        delete srv;
-        srv = nullptr;
-    }
-    static qm::test::HttpServer* srv;
     qm::test::TestRoot root;
 };
-qm::test::HttpServer* FileDownloadTest::srv = nullptr;
 
 TEST_F(FileDownloadTest, ReplacesTheFileOnlyAfterSuccessAndTheCheck)
 {

@@ -6,6 +6,7 @@
 #include "conditions/graphs/ui/ChartWindows.h"
 #include "conditions/graphs/ui/GraphWindows.h"
 #include "conditions/graphs/ui/PlotWindows.h"
+#include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
@@ -68,14 +69,8 @@ void key(QWidget* w, int k)
     QApplication::sendEvent(w, &e);
 }
 
-class GraphWindowsTest : public ::testing::Test {
+class GraphWindowsTest : public qm::test::HttpSuite {
 protected:
-    static void SetUpTestSuite() { srv = new qm::test::HttpServer; }
-    static void TearDownTestSuite()
-    {
-        delete srv;
-        srv = nullptr;
-    }
 
     void SetUp() override
     {
@@ -110,12 +105,10 @@ protected:
         return qobject_cast<W*>(app->newWindow(QLatin1String(cls)));
     }
 
-    static qm::test::HttpServer* srv;
     std::unique_ptr<qm::test::TestRoot> root;
     FakePlatform platform;
     ::App* app = nullptr;
 };
-qm::test::HttpServer* GraphWindowsTest::srv = nullptr;
 
 // ---------------------------------------------------------------- X-ray
 

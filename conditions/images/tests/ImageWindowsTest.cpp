@@ -8,6 +8,7 @@
 #include "conditions/images/core/ImageList.h"
 #include "conditions/images/ui/ImageSettingsWindows.h"
 #include "conditions/images/ui/PictureWindow.h"
+#include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
@@ -70,14 +71,8 @@ void writeExtras(const QByteArray& text)
     f.write(text);
 }
 
-class ImageWindowsTest : public ::testing::Test {
+class ImageWindowsTest : public qm::test::HttpSuite {
 protected:
-    static void SetUpTestSuite() { srv = new qm::test::HttpServer; }
-    static void TearDownTestSuite()
-    {
-        delete srv;
-        srv = nullptr;
-    }
 
     void SetUp() override
     {
@@ -124,12 +119,10 @@ protected:
         return out;
     }
 
-    static qm::test::HttpServer* srv;
     std::unique_ptr<qm::test::TestRoot> root;
     FakePlatform platform;
     ::App* app = nullptr;
 };
-qm::test::HttpServer* ImageWindowsTest::srv = nullptr;
 
 TEST_F(ImageWindowsTest, PassDownloadsTheFlaggedEntriesInOrder)
 {

@@ -1,3 +1,4 @@
+#include "ReportFixtures.h"
 #include "app/core/CrashFile.h"
 #include "app/net/DownloadUrlSocketClass.h"
 #include "app/net/Transfer.h"
@@ -7,6 +8,7 @@
 #include "conditions/reports/ui/ReportWindows.h"
 #include "conditions/reports/ui/SolarDataWindow.h"
 #include "conditions/reports/ui/TextWindow.h"
+#include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
@@ -27,21 +29,6 @@ using namespace qm;
 using qm::test::waitFor;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile f(QStringLiteral(QM_REPORTS_FIXTURES "/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
-
-// The agency's products as it published them.
-QByteArray realProduct(const char* name)
-{
-    QFile f(QStringLiteral(QM_SPACE_WEATHER_FIXTURES "/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 QStringList crashLines()
 {
@@ -78,14 +65,8 @@ void moveMouse(QWidget* w, int x, int y)
     QApplication::sendEvent(w, &e);
 }
 
-class ReportWindowsTest : public ::testing::Test {
+class ReportWindowsTest : public qm::test::HttpSuite {
 protected:
-    static void SetUpTestSuite() { srv = new qm::test::HttpServer; }
-    static void TearDownTestSuite()
-    {
-        delete srv;
-        srv = nullptr;
-    }
 
     void SetUp() override
     {
@@ -122,12 +103,10 @@ protected:
         return out;
     }
 
-    static qm::test::HttpServer* srv;
     std::unique_ptr<qm::test::TestRoot> root;
     FakePlatform platform;
     ::App* app = nullptr;
 };
-qm::test::HttpServer* ReportWindowsTest::srv = nullptr;
 
 const char* kSolarPath = "/text/daily-solar-indices.txt";
 const char* kGeomagPath = "/text/daily-geomagnetic-indices.txt";

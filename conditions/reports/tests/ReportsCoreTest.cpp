@@ -1,3 +1,4 @@
+#include "ReportFixtures.h"
 #include "conditions/reports/core/Alerts.h"
 #include "conditions/reports/core/Bulletins.h"
 #include "conditions/reports/core/DailyIndices.h"
@@ -16,21 +17,6 @@
 using namespace qm::reports;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile f(QStringLiteral(QM_REPORTS_FIXTURES "/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
-
-// The agency's products as it published them.
-QByteArray realProduct(const char* name)
-{
-    QFile f(QStringLiteral(QM_SPACE_WEATHER_FIXTURES "/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 QString shortDate(int y, int m, int d) { return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat); }
 
