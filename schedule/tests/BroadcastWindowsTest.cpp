@@ -5,6 +5,7 @@
 #include "app/core/Paths.h"
 #include "app/ui/App.h"
 #include "app/ui/QmWindow.h"
+#include "app/ui/TimedNoticeWindow.h"
 #include "peers/SdrProgramPeers.h"
 #include "peers/TestLoop.h"
 #include "radio/core/RigControlClass.h"
@@ -518,6 +519,40 @@ TEST_F(BroadcastWindowsTest, MinuteCheckNotifies)
     // The bold rows are those on now.
     EXPECT_EQ(column(r, 1), (QStringList{"*Radio A", "*Radio B", "Radio C"}));
     closeWindow(r);
+}
+
+// The notice window the notification falls back to.
+TEST_F(BroadcastWindowsTest, TimedNoticeClosesAfterItsTimeOrOnOk)
+{
+    QPointer<TimedNoticeWindow> a = new TimedNoticeWindow;
+    EXPECT_EQ(a->windowTitle(), "Untitled");
+    EXPECT_FALSE(a->Timer1->isActive());
+    a->init("Same", "Same", 5);
+    EXPECT_EQ(a->windowTitle(), "Same");
+    EXPECT_EQ(a->Label1->text(), "Same");
+    EXPECT_EQ(a->Timer1->interval(), 5000);
+    EXPECT_TRUE(a->Timer1->isSingleShot());
+    EXPECT_TRUE(a->Timer1->isActive());
+    EXPECT_TRUE(a->Label1->wordWrap());
+    EXPECT_EQ(a->size(), QSize(500, 200));
+
+    QPointer<TimedNoticeWindow> b = new TimedNoticeWindow;
+    b->init("Second", QString(400, QLatin1Char('x')), 2.5);
+    EXPECT_EQ(b->Timer1->interval(), 2500);
+    EXPECT_EQ(b->size(), QSize(500, 200));   // a long text wraps; the window keeps its size
+    // OK closes one at once; the other keeps counting.
+    a->PushButton1->click();
+    flush();
+    EXPECT_TRUE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->Timer1->isActive());
+    // Return presses OK.
+    b->PushButton1->setFocus();
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b->PushButton1, &ret);
+    flush();
+    EXPECT_TRUE(b.isNull());
 }
 
 #include "BroadcastWindowsTest.moc"
