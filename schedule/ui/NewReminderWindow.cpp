@@ -41,7 +41,7 @@ NewReminderWindow::NewReminderWindow()
     label("Country:", 20, 139, 100);
     label("Target:", 20, 171, 100);
     label("Language:", 20, 203, 100);
-    label("Transmitter Site:", 20, 235, 100);
+    label("Transmitter Site:", 20, 235, 122);   // wide enough for the caption in the desktop font
     TextFieldStation = field("TextFieldStation", 144, 12, 199);
     TextFieldFrequency = field("TextFieldFrequency", 144, 44, 80);
     TextFieldStart = field("TextFieldStart", 144, 76, 80);
