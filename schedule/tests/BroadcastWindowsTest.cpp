@@ -481,8 +481,16 @@ TEST_F(BroadcastWindowsTest, ReminderDialogNewAndEdit)
     EXPECT_EQ(column(r, 1), (QStringList{"Radio A", "Radio Stale", "Radio B2", "Radio C", "Radio New"}));
     EXPECT_EQ(column(r, 0), (QStringList{"2", "5", "3", "4", "1"}));
 
-    // Escape cancels.
-    auto* cancel = dynamic_cast<NewReminderWindow*>(app->newWindow("NewReminderWindow"));
+    // Edit > New Reminder is the reminders window's; Escape cancels the dialog.
+    ASSERT_TRUE(r->menuHandlers().count("EditNewReminder"));
+    const QWidgetList before = QApplication::topLevelWidgets();
+    EXPECT_TRUE(r->menuHandlers().at("EditNewReminder")());
+    NewReminderWindow* cancel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<NewReminderWindow*>(w); n && !before.contains(w))
+            cancel = n;
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->windowTitle(), "New Reminder");
     cancel->TextFieldStation->setText("Radio Never");
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(cancel, &esc);
