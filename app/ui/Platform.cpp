@@ -93,20 +93,29 @@ public:
         effect_->play();   // without an audio device this does nothing
     }
 
-    void notify(const QString& title, const QString& text) override
+    void notify(const QString& title, const QString& text) override { notify(title, QString(), text, QString()); }
+
+    void notify(const QString& title, const QString& subtitle, const QString& text, const QString& soundName) override
     {
+        const QString body = subtitle.isEmpty() ? text : subtitle + QLatin1Char('\n') + text;
         QDBusInterface n(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
                          QStringLiteral("org.freedesktop.Notifications"), QDBusConnection::sessionBus());
         if (n.isValid()) {
-            QDBusMessage reply = n.call(QStringLiteral("Notify"), QStringLiteral("Quillmere"), 0u, QString(), title, text,
-                                        QStringList(), QVariantMap(), -1);
+            // A server that takes markup would read "<" and "&" in a name as markup.
+            QDBusReply<QStringList> caps = n.call(QStringLiteral("GetCapabilities"));
+            const bool markup = caps.isValid() && caps.value().contains(QStringLiteral("body-markup"));
+            QVariantMap hints;
+            if (!soundName.isEmpty())
+                hints.insert(QStringLiteral("sound-name"), soundName);
+            QDBusMessage reply = n.call(QStringLiteral("Notify"), QStringLiteral("Quillmere"), 0u, QString(), title,
+                                        markup ? body.toHtmlEscaped() : body, QStringList(), hints, -1);
             if (reply.type() != QDBusMessage::ErrorMessage)
                 return;
         }
-        if (trayFallback && trayFallback(title, text))
+        if (trayFallback && trayFallback(title, body))
             return;
         if (noticeFallback)
-            noticeFallback(title, text);
+            noticeFallback(title, body);
     }
 
 public:

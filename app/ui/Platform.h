@@ -45,6 +45,13 @@ public:
     virtual void playSound(const QString& resourceName) = 0;
     // A desktop notification.
     virtual void notify(const QString& title, const QString& text) = 0;
+    // The same with a subtitle line above the text and a sound of the
+    // freedesktop sound theme; by default the subtitle joins the text.
+    virtual void notify(const QString& title, const QString& subtitle, const QString& text, const QString& soundName)
+    {
+        (void)soundName;
+        notify(title, subtitle.isEmpty() ? text : subtitle + QLatin1Char('\n') + text);
+    }
 };
 
 Platform& platform();

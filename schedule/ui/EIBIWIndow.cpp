@@ -1,5 +1,6 @@
 #include "EIBIWIndow.h"
 
+#include "OtherBroadcastsWindow.h"
 #include "ScheduleListModel.h"
 #include "app/core/Clock.h"
 #include "app/core/Paths.h"
@@ -529,4 +530,5 @@ void registerScheduleWindows()
 {
     if (::App* app = qm::App())
         app->registerWindowClass(QStringLiteral("EIBIWIndow"), [] { return new EIBIWIndow; });
+    registerBroadcastWindows();
 }

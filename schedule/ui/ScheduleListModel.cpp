@@ -71,3 +71,10 @@ void ScheduleListModel::sort(int column, Qt::SortOrder order)
     });
     emit layoutChanged();
 }
+
+void ScheduleListModel::moveOnNowToTop()
+{
+    qm::sked::MoveOnNowToTop(rows_);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, 7));
+}

@@ -2,6 +2,7 @@
 // The rows of the schedule list: eight text cells each, bold while the
 // entry was on the air when the row was made. A heading click sorts; the
 // Frequency column sorts as numbers.
+#include "schedule/core/Lookups.h"
 #include "schedule/core/ScheduleList.h"
 
 #include <QAbstractTableModel>
@@ -23,6 +24,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
+    // Exchanges bold rows upward until they stand at the top (the
+    // selection is left where it was).
+    void moveOnNowToTop();
 
 private:
     std::vector<qm::sked::ScheduleRow> rows_;

@@ -45,6 +45,7 @@ public:
     }
     bool shiftDown() override { return shift; }
     void playSound(const QString& name) override { sounds << name; }
+    using Platform::notify;   // the subtitle form joins subtitle and text into one
     void notify(const QString& title, const QString& text) override { notifications.emplace_back(title, text); }
 
 private:

@@ -1,0 +1,109 @@
+// One broadcast lookup over a 20,000-entry schedule built from the shipped
+// season's lines: the scan alone (frequency, station, country and
+// language lookups), and the station lookup with the lookup list filled
+// and laid out in an offscreen window.
+#include "app/ui/ListColumns.h"
+#include "schedule/core/Lookups.h"
+#include "schedule/core/Schedule.h"
+#include "schedule/ui/ScheduleListModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+
+using namespace qm::sked;
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+const ScheduleEntries& entries()
+{
+    static const ScheduleEntries e = [] {
+        QFile f(QStringLiteral(QM_RESOURCES_DIR "/eibi-sked.csv"));
+        f.open(QIODevice::ReadOnly);
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QByteArray out = lines.value(0) + '\n';
+        int n = 0;
+        for (int pass = 0; n < 20000; ++pass)
+            for (qsizetype i = 1; i < lines.size() && n < 20000; ++i) {
+                if (lines[i].trimmed().isEmpty())
+                    continue;
+                QByteArray l = lines[i];
+                if (pass > 0) {
+                    const qsizetype semi = l.indexOf(';');
+                    l = QByteArray::number(l.left(semi).toDouble() + pass) + l.mid(semi);
+                }
+                out += l + '\n';
+                ++n;
+            }
+        return parseMainSchedule(out);
+    }();
+    return e;
+}
+
+const CodeTables& tables()
+{
+    static const CodeTables t = [] {
+        CodeTables c;
+        const QString dir = QStringLiteral(QM_RESOURCES_DIR "/");
+        c.ParseCodeFiles(readText(dir + "COUNTRY.txt"), readText(dir + "LANGUAGE.txt"), readText(dir + "TRANSMITTER.txt"));
+        return c;
+    }();
+    return t;
+}
+
+void BM_Lookup(benchmark::State& state, LookupKind kind, QString argument)
+{
+    const ScheduleEntries& e = entries();
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto m = runLookup(e, tables(), kind, argument, 1200);
+        rows = m.size();
+        benchmark::DoNotOptimize(m);
+    }
+    state.counters["entries"] = double(e.size());
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK_CAPTURE(BM_Lookup, frequency, LookupKind::Frequency, QStringLiteral("9420"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lookup, station, LookupKind::Station, QStringLiteral("radio"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lookup, country, LookupKind::Country, QStringLiteral("china"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lookup, language, LookupKind::Language, QStringLiteral("english"))->Unit(benchmark::kMillisecond);
+
+// The lookup window's work: scan, rows, the model reset and the list laid out.
+void BM_LookupListFilled(benchmark::State& state)
+{
+    const ScheduleEntries& e = entries();
+    QTreeView view;
+    ScheduleListModel model;
+    view.setModel(&model);
+    view.setUniformRowHeights(true);
+    view.resize(1010, 256);
+    view.show();
+    qm::setColumnWidths(&view, lookupWidths(LookupKind::Station));
+    for (auto _ : state) {
+        model.setRows(lookupRows(e, tables(), runLookup(e, tables(), LookupKind::Station, QStringLiteral("radio"), 1200)));
+        view.doItemsLayout();
+        view.viewport()->repaint();
+    }
+    state.counters["rows"] = double(model.rowCount());
+}
+BENCHMARK(BM_LookupListFilled)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
