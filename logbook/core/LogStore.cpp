@@ -222,6 +222,32 @@ LogStore::OpenResult LogStore::openReadOnly(const QString& path, QString* error)
     return OpenResult::Opened;
 }
 
+namespace {
+
+// Binds an entry's columns from Date through QSL, in the band's column
+// order; returns the index of the next parameter (Details).
+int bindEntryFields(Statement& st, const LogEntry& e, bool shortwave)
+{
+    int i = 1;
+    st.bindText(i++, dateTimeText(QDateTime(e.date.date(), QTime(0, 0))));
+    st.bindInt(i++, e.utc);
+    st.bindInt(i++, e.end);
+    st.bindDouble(i++, e.freq);
+    if (shortwave) {
+        for (const QString* s : {&e.mode, &e.sio, &e.station, &e.country, &e.type})
+            st.bindText(i++, *s);
+    } else {
+        for (const QString* s :
+             {&e.sio, &e.station, &e.city, &e.state, &e.country, &e.watts, &e.latitude, &e.longitude})
+            st.bindText(i++, *s);
+    }
+    st.bindText(i++, dateTimeText(e.sent));
+    st.bindText(i++, dateTimeText(e.qsl));
+    return i;
+}
+
+} // namespace
+
 std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
 {
     if (!db_) {
@@ -242,21 +268,7 @@ std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
     {
         Statement st(db_, sql);
         if (st.ok()) {
-            int i = 1;
-            st.bindText(i++, dateTimeText(QDateTime(e.date.date(), QTime(0, 0))));
-            st.bindInt(i++, e.utc);
-            st.bindInt(i++, e.end);
-            st.bindDouble(i++, e.freq);
-            if (sw) {
-                for (const QString* s : {&e.mode, &e.sio, &e.station, &e.country, &e.type})
-                    st.bindText(i++, *s);
-            } else {
-                for (const QString* s : {&e.sio, &e.station, &e.city, &e.state, &e.country, &e.watts, &e.latitude,
-                                         &e.longitude})
-                    st.bindText(i++, *s);
-            }
-            st.bindText(i++, dateTimeText(e.sent));
-            st.bindText(i++, dateTimeText(e.qsl));
+            int i = bindEntryFields(st, e, sw);
             st.bindBlob(i++, e.details);
             st.bindBlob(i++, e.notes);
             ok = sqlite3_step(st.get()) == SQLITE_DONE;
@@ -303,21 +315,7 @@ LogStore::UpdateResult LogStore::update(int64_t id, const LogEntry& e, QString* 
             *error = lastError();
         return UpdateResult::EditError;
     }
-    int i = 1;
-    st.bindText(i++, dateTimeText(QDateTime(e.date.date(), QTime(0, 0))));
-    st.bindInt(i++, e.utc);
-    st.bindInt(i++, e.end);
-    st.bindDouble(i++, e.freq);
-    if (sw) {
-        for (const QString* s : {&e.mode, &e.sio, &e.station, &e.country, &e.type})
-            st.bindText(i++, *s);
-    } else {
-        for (const QString* s :
-             {&e.sio, &e.station, &e.city, &e.state, &e.country, &e.watts, &e.latitude, &e.longitude})
-            st.bindText(i++, *s);
-    }
-    st.bindText(i++, dateTimeText(e.sent));
-    st.bindText(i++, dateTimeText(e.qsl));
+    int i = bindEntryFields(st, e, sw);
     // The update stores Details and Notes as text values.
     st.bindText(i++, e.details);
     st.bindText(i++, e.notes);

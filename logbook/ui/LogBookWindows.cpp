@@ -502,3 +502,13 @@ void registerLogbookWindows()
     app->registerWindowClass(QStringLiteral("LogBookMediumwaveWindow"), [] { return new LogBookMediumwaveWindow; });
     app->registerWindowClass(QStringLiteral("LogBookFmWindow"), [] { return new LogBookFmWindow; });
 }
+
+QString logBookWindowClass(Band band)
+{
+    switch (band) {
+    case Band::Shortwave: return QStringLiteral("LogBookWindow");
+    case Band::Mediumwave: return QStringLiteral("LogBookMediumwaveWindow");
+    case Band::Fm: return QStringLiteral("LogBookFmWindow");
+    }
+    return {};
+}

@@ -35,6 +35,9 @@ class QMenu;
 class QTimer;
 class QTreeView;
 
+// The class name of a band's logbook list window.
+QString logBookWindowClass(qm::logbook::Band band);
+
 class LogBookListWindow : public QmWindow {
     Q_OBJECT
 public:

@@ -20,15 +20,6 @@ using namespace qm::logbook;
 
 namespace {
 
-QString listWindowClass(Band band)
-{
-    switch (band) {
-    case Band::Shortwave: return QStringLiteral("LogBookWindow");
-    case Band::Mediumwave: return QStringLiteral("LogBookMediumwaveWindow");
-    case Band::Fm: return QStringLiteral("LogBookFmWindow");
-    }
-    return {};
-}
 
 QLineEdit* field(QWidget* parent, const char* name, int width = 0)
 {
@@ -277,7 +268,7 @@ void LogDetailsBase::setFields(const EditorFields& f)
 
 LogBookListWindow* LogDetailsBase::logbookWindow() const
 {
-    return qobject_cast<LogBookListWindow*>(qm::App()->sharedWindow(listWindowClass(band_)));
+    return qobject_cast<LogBookListWindow*>(qm::App()->sharedWindow(logBookWindowClass(band_)));
 }
 
 void LogDetailsBase::InitFromID(qint64 ID)

@@ -22,7 +22,7 @@ SetLoggedStationsRun::~SetLoggedStationsRun()
 void SetLoggedStationsRun::start()
 {
     // The logbook the window has open, or its file in the Documents folder.
-    const QString cls = band_ == Band::Fm ? QStringLiteral("LogBookFmWindow") : QStringLiteral("LogBookMediumwaveWindow");
+    const QString cls = logBookWindowClass(band_);
     QString path = qm::Paths::documentsFile(logbookFileName(band_));
     if (auto* w = qobject_cast<LogBookListWindow*>(qm::App()->existingWindow(cls)); w && w->dbSQL)
         path = w->dbSQL->path();

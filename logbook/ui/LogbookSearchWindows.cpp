@@ -10,18 +10,6 @@
 
 using namespace qm::logbook;
 
-namespace {
-QString listWindowClass(Band band)
-{
-    switch (band) {
-    case Band::Shortwave: return QStringLiteral("LogBookWindow");
-    case Band::Mediumwave: return QStringLiteral("LogBookMediumwaveWindow");
-    case Band::Fm: return QStringLiteral("LogBookFmWindow");
-    }
-    return {};
-}
-} // namespace
-
 LogbookSearchBase::LogbookSearchBase(Band band, const QString& className, const QString& crashLine,
                                      const QString& title)
     : QmWindow(className, -1, crashLine), band_(band)
@@ -109,7 +97,7 @@ LogbookSearchBase::LogbookSearchBase(Band band, const QString& className, const 
 void LogbookSearchBase::OKPushButton_Action()
 {
     ::App* app = qm::App();
-    QmWindow* w = app->sharedWindow(listWindowClass(band_));
+    QmWindow* w = app->sharedWindow(logBookWindowClass(band_));
     const bool sent = reportSentNoQslCheckBox->isChecked();
     const bool qsl = QslReceivedCheckBox->isChecked();
     if (auto* sw = qobject_cast<LogBookWindow*>(w))
@@ -122,12 +110,12 @@ void LogbookSearchBase::OKPushButton_Action()
                      detailsTextField->text(), notesTextField->text(), sent, qsl);
     else
         return;
-    app->showWindow(listWindowClass(band_));
+    app->showWindow(logBookWindowClass(band_));
 }
 
 void LogbookSearchBase::AllPushButton_Action()
 {
-    if (auto* w = qobject_cast<LogBookListWindow*>(qm::App()->sharedWindow(listWindowClass(band_))))
+    if (auto* w = qobject_cast<LogBookListWindow*>(qm::App()->sharedWindow(logBookWindowClass(band_))))
         w->PopulateListFromDatabase(-1);
 }
 

@@ -136,14 +136,14 @@ bool isValidUtf8(const QByteArray& b)
     }
     return true;
 }
-} // namespace
 
-QString decodeScheduleText(const QByteArray& bytes)
+enum class Codec { Latin1, MacRoman, Utf8 };
+
+Codec detectCodec(const QByteArray& bytes)
 {
-    bool high = false;
-    bool c1 = false;
+    bool high = false, c1 = false;
     for (char ch : bytes) {
-        auto u = static_cast<unsigned char>(ch);
+        const auto u = static_cast<unsigned char>(ch);
         if (u >= 0x80) {
             high = true;
             if (u < 0xA0) {
@@ -153,10 +153,25 @@ QString decodeScheduleText(const QByteArray& bytes)
         }
     }
     if (!high)
-        return QString::fromLatin1(bytes);
+        return Codec::Latin1;
     if (isValidUtf8(bytes))
+        return Codec::Utf8;
+    return c1 ? Codec::MacRoman : Codec::Latin1;
+}
+
+} // namespace
+
+QString decodeScheduleText(const QByteArray& bytes)
+{
+    switch (detectCodec(bytes)) {
+    case Codec::Utf8:
         return QString::fromUtf8(bytes);
-    return c1 ? fromMacRoman(bytes) : QString::fromLatin1(bytes);
+    case Codec::MacRoman:
+        return fromMacRoman(bytes);
+    case Codec::Latin1:
+        break;
+    }
+    return QString::fromLatin1(bytes);
 }
 
 QStringList splitTextLines(const QString& text)
@@ -246,28 +261,6 @@ bool readFile(const QString& path, QByteArray* out)
 } // namespace
 
 namespace {
-
-enum class Codec { Latin1, MacRoman, Utf8 };
-
-Codec detectCodec(const QByteArray& bytes)
-{
-    bool high = false, c1 = false;
-    for (char ch : bytes) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u >= 0x80) {
-            high = true;
-            if (u < 0xA0) {
-                c1 = true;
-                break;
-            }
-        }
-    }
-    if (!high)
-        return Codec::Latin1;
-    if (isValidUtf8(bytes))
-        return Codec::Utf8;
-    return c1 ? Codec::MacRoman : Codec::Latin1;
-}
 
 // The lines of a file as byte ranges (the same cut as splitTextLines);
 // decoding line by line spares a copy of the whole text.
