@@ -169,6 +169,9 @@ TEST_F(TrackingWindowTest, FirstOpeningSeedsListsAndFollowsASatellite)
                 || w->LabelCurrentSatStatus->text().contains(" ends in "));
     const QImage pic = w->mapPicture();
     EXPECT_EQ(pic.size(), QSize(1600, 800));
+    w->ScrollBarCanvasHorizontal->setValue(400);
+    w->ScrollBarCanvasVertical->setValue(200);
+    w->grab().save(QDir::tempPath() + "/quillmere-satellite-selected.png");
 
     // An unchanged close writes the defaults back.
     w->close();
