@@ -33,7 +33,7 @@ public:
     SatellliteTrackingWindow();
     ~SatellliteTrackingWindow() override;
 
-    SatelliteTrackingData* data;
+    SatelliteTrackingData* data = nullptr;
 
     // View and settings fields of the window itself; the rest are in data.
     double picMag = 1;
@@ -43,31 +43,31 @@ public:
     int64_t lastSelectedSatNum = 0;
 
     // Controls, in creation order.
-    QTreeWidget* Listbox1;
-    QTreeWidget* ListboxFreqInfo;
-    QTimer* Timer1;
-    QWidget* Canvas1;
-    QTreeWidget* ListboxSatellitePasses;
-    QTreeWidget* ListboxSortedPassed;
-    QTimer* Timer2;
-    QLineEdit* TextFieldMinimumPassElevation;
-    QLabel* LabelCurrentSatStatus;
-    QLineEdit* TextFieldFilterSatList;
-    QLabel* Label1;
-    QScrollBar* ScrollBarCanvasVertical;
-    QScrollBar* ScrollBarCanvasHorizontal;
-    imSplitter* ImSplitter2;
-    QLabel* Label2;
-    QPushButton* PushButtonZoomOut;
-    QPushButton* PushButtonZoomIn;
-    QLabel* Label3;
-    QPushButton* PushButtonDataFolder;
-    QTimer* Timer3;
-    QCheckBox* CheckBoxSetFrequency;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLineEdit* TextFieldTuningFreqOffset;
-    QCheckBox* CheckBoxNoaaOnly;
+    QTreeWidget* Listbox1 = nullptr;
+    QTreeWidget* ListboxFreqInfo = nullptr;
+    QTimer* Timer1 = nullptr;
+    QWidget* Canvas1 = nullptr;
+    QTreeWidget* ListboxSatellitePasses = nullptr;
+    QTreeWidget* ListboxSortedPassed = nullptr;
+    QTimer* Timer2 = nullptr;
+    QLineEdit* TextFieldMinimumPassElevation = nullptr;
+    QLabel* LabelCurrentSatStatus = nullptr;
+    QLineEdit* TextFieldFilterSatList = nullptr;
+    QLabel* Label1 = nullptr;
+    QScrollBar* ScrollBarCanvasVertical = nullptr;
+    QScrollBar* ScrollBarCanvasHorizontal = nullptr;
+    imSplitter* ImSplitter2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* PushButtonZoomOut = nullptr;
+    QPushButton* PushButtonZoomIn = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* PushButtonDataFolder = nullptr;
+    QTimer* Timer3 = nullptr;
+    QCheckBox* CheckBoxSetFrequency = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* TextFieldTuningFreqOffset = nullptr;
+    QCheckBox* CheckBoxNoaaOnly = nullptr;
 
     // Settings file.
     void ReadPrefs();
