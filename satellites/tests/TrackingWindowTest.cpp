@@ -463,7 +463,9 @@ TEST_F(TrackingWindowTest, ListsMenusAndNoaaSelection)
     EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(g)->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_TRUE(w->ListboxSortedPassed->selectedItems().isEmpty());
     w->CheckBoxNoaaOnly->setChecked(true);
-    w->Timer2_Action();   // rows of the previous tick: nothing NOAA-only yet to select from? row 0 is GEO's
+    // The first tick selects row 0 of the rows it found (GEO, which the filtered
+    // satellite list does not show, so that selection is cleared); the next one NOAA-18.
+    w->Timer2_Action();
     w->Timer2_Action();
     ASSERT_EQ(w->ListboxSortedPassed->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(0)->text(0), "NOAA-18");
@@ -739,4 +741,75 @@ TEST_F(TrackingPeerTest, DopplerCorrectedTuning)
     rig->InitSdrDxInterface();
     tick(false);
     w->close();
+}
+
+TEST_F(TrackingWindowTest, TuningControlsMirrorThePreferences)
+{
+    app->prefsSatelliteSetFrequency = true;
+    app->prefsSatTuningOffset = 2.5;
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->CheckBoxSetFrequency->isChecked());
+    EXPECT_EQ(w->TextFieldTuningFreqOffset->text(), "2.5");
+    w->CheckBoxSetFrequency->click();
+    EXPECT_FALSE(app->prefsSatelliteSetFrequency);
+    w->TextFieldTuningFreqOffset->setText("-1.5");
+    EXPECT_EQ(app->prefsSatTuningOffset, -1.5);
+    w->TextFieldTuningFreqOffset->setText("");
+    EXPECT_EQ(app->prefsSatTuningOffset, 0);
+    w->TextFieldTuningFreqOffset->setText("12abc");
+    EXPECT_EQ(app->prefsSatTuningOffset, 12);
+    w->TextFieldTuningFreqOffset->setText("abc");   // no number: the offset stays, leaving the field says so
+    EXPECT_EQ(app->prefsSatTuningOffset, 12);
+    emit w->TextFieldTuningFreqOffset->editingFinished();
+    EXPECT_EQ(platform.messages, QStringList{"Offset: \"abc\" is not a number."});
+    w->close();
+}
+
+TEST(ImSplitter, OrientationDockingAndDoubleClick)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    imSplitter square(&parent);
+    square.setGeometry(10, 10, 5, 5);
+    square.Event_Open();
+    EXPECT_FALSE(square.IsHorizontalSplitter);
+    EXPECT_EQ(square.IsDockedPosition(), imSplitter::NotDocked);
+
+    imSplitter bar(&parent);
+    bar.setGeometry(100, 0, 5, 300);   // vertical: works on Left and Width
+    bar.Event_Open();
+    bar.MinBeforeArea = 30;
+    bar.MinAfterArea = 20;
+    QWidget left(&parent), right(&parent);
+    left.setGeometry(0, 0, 100, 300);
+    right.setGeometry(105, 0, 295, 300);
+    bar.AddControl(&left, true);
+    bar.AddControl(&right, false);
+    bar.AddControl(&right, false);   // twice: adjusted twice
+    QPoint mouse(0, 0);
+    bar.mousePosition = [&] { return mouse; };
+    QStringList events;
+    QObject::connect(&bar, &imSplitter::DoubleClick, [&](int, int) { events << "double"; });
+    QObject::connect(&bar, &imSplitter::SplitterMoved, [&](int l, int) { events << QString("moved %1").arg(l); });
+    bar.Event_MouseDown(0, 0);
+    mouse = QPoint(0, 10);   // along the bar: moved at the same place, nothing adjusted
+    bar.Event_MouseDrag(0, 0);
+    EXPECT_EQ(events, QStringList{"moved 100"});
+    EXPECT_EQ(left.width(), 100);
+    mouse = QPoint(10, 10);
+    bar.Event_MouseDrag(0, 0);
+    EXPECT_EQ(bar.x(), 110);
+    EXPECT_EQ(left.width(), 110);
+    EXPECT_EQ(right.geometry(), QRect(125, 0, 275, 300));
+    bar.Event_DoubleClick(0, 0);   // action 0: only the event
+    EXPECT_EQ(events.last(), "double");
+    EXPECT_FALSE(bar.IsDocked());
+    bar.DoubleClickAction = 2;
+    bar.Event_DoubleClick(0, 0);
+    EXPECT_EQ(bar.IsDockedPosition(), imSplitter::DockedAfter);
+    EXPECT_EQ(bar.x(), 380);
+    const int n = int(events.size());
+    bar.Event_DoubleClick(0, 0);   // docked: nothing
+    EXPECT_EQ(events.size(), n);
 }
