@@ -617,7 +617,6 @@ protected:
         rig.reset();
         TrackingWindowTest::TearDown();
     }
-    static QByteArray z(const QByteArray& s) { return s; }
     bool waitMessages(int n) { return rigtest::waitUntil([&] { return peer.messages().size() >= n; }, 3000); }
     // Selects a frequency row with this cell text.
     void selectFrequency(SatellliteTrackingWindow* w, const QString& cell)
