@@ -142,6 +142,7 @@ struct AppState {
     bool prefsSatelliteSetFrequency = false;
     double prefsSatTuningOffset = 0;
     double prefsLastSatKeplerUpdate = 0;
+    int64_t selectedNoradID = 0;   // the tracking window's selected satellite
     int64_t prefsJupiterDaysOut = 0;
     int64_t prefsJupiterMinAlt = 0;
     int64_t prefsJupiterMinProb = 0;

@@ -1,4 +1,5 @@
 #include "satellites/core/SatelliteTrackingData.h"
+#include "satellites/core/SatSettingsFile.h"
 
 #include "app/core/Clock.h"
 #include "app/core/NumberFormat.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <map>
@@ -81,6 +83,12 @@ QStringList defaultKeplerUrls()
     const QString base = kElementService.base();
     return {base + QStringLiteral("/NORAD/elements/weather.txt"), base + QStringLiteral("/NORAD/elements/amateur.txt"),
             base + QStringLiteral("/NORAD/elements/nnss.txt"), base + QStringLiteral("/NORAD/elements/musson.txt")};
+}
+
+QString presentElementHost()
+{
+    const QUrl url(kElementService.base());
+    return url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
 }
 
 QString satelliteStatusUrl() { return kSatStatusHost.base() + QStringLiteral("/ham_sat_status.txt"); }

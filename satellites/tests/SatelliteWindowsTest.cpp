@@ -1,11 +1,12 @@
 // The satellite settings dialog, the satellites-to-track dialog and the
-// upcoming-passes window, on the data object of a stand-in tracking window.
+// upcoming-passes window, on the data object of the tracking window.
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/core/UpcomingPasses.h"
 #include "satellites/tests/SatTestUtil.h"
 #include "satellites/ui/SatelliteSettingsWindow.h"
 #include "satellites/ui/SatelliteWindows.h"
 #include "satellites/ui/SatellitesToTrackWindow.h"
+#include "satellites/ui/SatellliteTrackingWindow.h"
 #include "satellites/ui/WindowUpcomingPasses.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -26,17 +28,6 @@
 using namespace qm::sat;
 
 namespace {
-
-// Stands in for the tracking window: it owns the data the dialogs edit.
-class TrackingStandIn : public QmWindow {
-public:
-    TrackingStandIn() : QmWindow(QStringLiteral("SatellliteTrackingWindow"), -1, QString())
-    {
-        data = new SatelliteTrackingData(this);
-        data->siteSource = [] { return Site{40, -75, 0}; };
-    }
-    SatelliteTrackingData* data;
-};
 
 class OtherWindow : public QmWindow {
 public:
@@ -52,11 +43,20 @@ protected:
         app = qm::App();
         app->resetForTest();
         registerSatelliteWindows();
-        app->registerWindowClass(QStringLiteral("SatellliteTrackingWindow"), [] { return new TrackingStandIn; });
         app->registerWindowClass(QStringLiteral("CurrentWindow"), [] { return new OtherWindow; });
         app->showWindow(QStringLiteral("CurrentWindow"));
+        app->myLat = 40;
+        app->myLong = -75;
         data = trackingData();
         ASSERT_TRUE(data);
+        // The dialogs work on the satellites each test gives the window.
+        auto* tracking = qobject_cast<SatellliteTrackingWindow*>(app->existingWindow("SatellliteTrackingWindow"));
+        ASSERT_TRUE(tracking);
+        for (QTimer* t : {tracking->Timer1, tracking->Timer2, tracking->Timer3})
+            t->stop();
+        data->StopUpdatingPasses();
+        data->satellites.clear();
+        data->setDefaultSettings();
         qm::Clock::setForTest([] { return kNowUtc; });
     }
     void TearDown() override

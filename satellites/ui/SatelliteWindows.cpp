@@ -3,6 +3,7 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/ui/SatelliteSettingsWindow.h"
 #include "satellites/ui/SatellitesToTrackWindow.h"
+#include "satellites/ui/SatellliteTrackingWindow.h"
 #include "satellites/ui/WindowUpcomingPasses.h"
 
 #include "app/ui/App.h"
@@ -38,6 +39,7 @@ void registerSatelliteWindows()
 {
     using namespace qm::sat;
     ::App* app = qm::App();
+    app->registerWindowClass(QStringLiteral("SatellliteTrackingWindow"), [] { return new SatellliteTrackingWindow; });
     app->registerWindowClass(QStringLiteral("SatelliteSettingsWindow"), [] { return new SatelliteSettingsWindow; });
     app->registerWindowClass(QStringLiteral("SatellitesToTrackWindow"), [] { return new SatellitesToTrackWindow; });
     app->registerWindowClass(QStringLiteral("WindowUpcomingPasses"), [] { return new WindowUpcomingPasses; });

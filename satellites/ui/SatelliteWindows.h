@@ -19,5 +19,5 @@ void MakeUpcomingPassesWindow(const SatelliteTrackingData& data, const std::shar
 
 } // namespace qm::sat
 
-// Registers SatelliteSettingsWindow, SatellitesToTrackWindow and WindowUpcomingPasses.
+// Registers SatellliteTrackingWindow, SatelliteSettingsWindow, SatellitesToTrackWindow and WindowUpcomingPasses.
 void registerSatelliteWindows();

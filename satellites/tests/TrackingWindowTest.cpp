@@ -1,0 +1,814 @@
+// The satellite tracking window: opening on empty folders, the layout and
+// its splitter, the map, the lists and status line, the settings file, and
+// what reaches a stand-in SDR program on 127.0.0.1.
+#include "satellites/core/SatSettingsFile.h"
+#include "satellites/core/SatelliteTrackingData.h"
+#include "satellites/core/TrackingLogic.h"
+#include "satellites/ui/SatelliteWindows.h"
+#include "satellites/ui/SatellliteTrackingWindow.h"
+#include "satellites/ui/imSplitter.h"
+#include "tests/kit/TestServers.h"
+#include "tests/support/FakePlatform.h"
+
+#include "peers/SdrProgramPeers.h"
+#include "peers/TestLoop.h"
+#include "radio/core/RigControlClass.h"
+
+#include "app/core/BinaryStream.h"
+#include "app/core/Clock.h"
+#include "app/core/Paths.h"
+#include "app/core/SafeFile.h"
+#include "app/ui/App.h"
+
+#include <QCheckBox>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace qm::sat;
+
+namespace {
+
+const QDateTime kNowUtc(QDate(2018, 1, 22), QTime(0, 0, 0), Qt::UTC);
+const int64_t kNowDate = kNowUtc.toSecsSinceEpoch() + kUnixToDateSeconds;
+constexpr double kPiM = 3.14159265;
+
+class TrackingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = qm::App();
+        app->resetForTest();
+        registerSatelliteWindows();
+        qm::Clock::setForTest([] { return kNowUtc; });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override
+    {
+        app->resetForTest();
+        qm::Clock::setForTest({});
+        QLocale::setDefault(QLocale::c());
+    }
+    SatellliteTrackingWindow* open(bool stopTimers = true)
+    {
+        auto* w = qobject_cast<SatellliteTrackingWindow*>(app->showWindow("SatellliteTrackingWindow"));
+        if (w && stopTimers) {
+            w->Timer1->stop();
+            w->Timer2->stop();
+            w->Timer3->stop();
+        }
+        return w;
+    }
+    QString dataDir() const { return qm::Paths::appDataFolder(); }
+    QString settingsFile() const { return dataDir() + "/satsettings.dat"; }
+    int rowOf(QTreeWidget* list, int col, const QString& text)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(col) == text)
+                return i;
+        return -1;
+    }
+    // A satellite whose position is set by hand (no element set to move it).
+    std::shared_ptr<SatelliteClass> handSatellite(SatellliteTrackingWindow* w, const QString& name, int64_t id)
+    {
+        auto s = w->data->CreateNewSatellite(name);
+        s->kepler = std::make_shared<KeplerClass>();
+        s->kepler->name = name;
+        s->kepler->noradID = id;
+        return s;
+    }
+
+    qm::test::TestRoot root;
+    qm::FakePlatform platform;
+    ::App* app = nullptr;
+};
+
+QByteArray settingsBytes(const QList<QByteArray>& keplers, quint32 minEl, const QList<quint32>& notTracked,
+                         double scaling = 1.5625, qint32 horz = 300, qint32 vert = 100)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    for (qint32 i = 1; i <= 2000; ++i)
+        s << qint32(7);
+    auto text = [&](const QByteArray& t) {
+        s << quint8(t.size());
+        s.writeRawData(t.constData(), int(t.size()));
+    };
+    s << scaling << horz << vert;
+    text("http://127.0.0.1:9/satslist.csv");
+    s << quint32(keplers.size());
+    for (const QByteArray& k : keplers)
+        text(k);
+    s << minEl << quint32(notTracked.size());
+    for (quint32 id : notTracked)
+        s << id;
+    s << quint8(0) << quint8(1) << 144.0 << 28.0;
+    return out;
+}
+
+} // namespace
+
+TEST_F(TrackingWindowTest, FirstOpeningSeedsListsAndFollowsASatellite)
+{
+    app->myLat = 40;
+    app->myLong = -75;
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->openedFully());
+    for (const char* f : {"satslist.csv", "keplers/amateur.txt", "keplers/noaa.txt", "keplers/weather.txt"})
+        EXPECT_TRUE(QFileInfo::exists(dataDir() + "/" + f)) << f;
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+    EXPECT_EQ(w->windowTitle(), "Satellite Tracking");
+    EXPECT_EQ(w->picMag, 1.0);
+    EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "20");
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->maximum(), 968);
+    EXPECT_EQ(w->ScrollBarCanvasVertical->maximum(), 407);
+    EXPECT_EQ(w->data->prefsKeplerUrls, defaultKeplerUrls());
+    EXPECT_EQ(w->Listbox1->headerItem()->text(7), "km");
+    EXPECT_EQ(w->ListboxSortedPassed->headerItem()->text(4), "Until/Rem");
+    EXPECT_TRUE(w->data->calcPassesThread && w->data->calcPassesThread->running());
+
+    w->Timer1_Action();
+    ASSERT_GT(w->Listbox1->topLevelItemCount(), 10);
+    const int iss = rowOf(w->Listbox1, 1, "ISS");
+    ASSERT_GE(iss, 0);
+    EXPECT_EQ(w->Listbox1->topLevelItem(iss)->text(2), "25544");
+    w->Listbox1->setCurrentItem(w->Listbox1->topLevelItem(iss));
+    const int index = w->data->selectedSatNum;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(w->data->satellites[size_t(index)]->kepler->noradID, 25544);
+    w->Timer3_Action();
+    EXPECT_EQ(w->data->calcPassesThread->userSelectedSatelite, index);
+    w->Timer1_Action();
+    EXPECT_TRUE(w->LabelCurrentSatStatus->text().startsWith("ISS NORAD ID: 25544 Lat: "));
+    EXPECT_EQ(app->selectedNoradID, 25544);
+    EXPECT_GE(w->ListboxFreqInfo->topLevelItemCount(), 3);
+    EXPECT_EQ(w->ListboxFreqInfo->topLevelItem(0)->text(0), "FM repeater");
+
+    // The pass worker brings the passes; both pass lists show them.
+    ASSERT_TRUE(qm::test::waitFor([&] { return w->data->satellites[size_t(index)]->passes != nullptr; }, 10000));
+    w->Timer2_Action();
+    EXPECT_GT(w->ListboxSatellitePasses->topLevelItemCount(), 3);
+    EXPECT_GE(rowOf(w->ListboxSortedPassed, 0, "ISS"), 0);
+    w->Timer1_Action();
+    EXPECT_TRUE(w->LabelCurrentSatStatus->text().contains(" starts in ")
+                || w->LabelCurrentSatStatus->text().contains(" ends in "));
+    const QImage pic = w->mapPicture();
+    EXPECT_EQ(pic.size(), QSize(1600, 800));
+    w->ScrollBarCanvasHorizontal->setValue(400);
+    w->ScrollBarCanvasVertical->setValue(200);
+    w->grab().save(QDir::tempPath() + "/quillmere-satellite-selected.png");
+
+    // An unchanged close writes the defaults back.
+    w->close();
+    QByteArray bytes;
+    ASSERT_TRUE(qm::readWholeFile(settingsFile(), bytes));
+    const auto s = parseSatSettings(bytes, presentElementHost());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->mapScaling, 1.0);
+    EXPECT_EQ(s->minimumElevation, 20);
+    EXPECT_EQ(s->keplerUrls, defaultKeplerUrls());
+    EXPECT_TRUE(s->notTracked.empty());
+}
+
+TEST_F(TrackingWindowTest, LayoutResizeAndSplitter)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    QWidget* c = w->centralWidget();
+    ASSERT_EQ(c->size(), QSize(1200, 848));
+    const std::pair<QWidget*, QRect> table[] = {
+        {w->Listbox1, {20, 530, 516, 288}},
+        {w->ListboxFreqInfo, {548, 530, 632, 113}},
+        {w->Canvas1, {20, 20, 632, 393}},
+        {w->ListboxSatellitePasses, {548, 655, 632, 163}},
+        {w->ListboxSortedPassed, {680, 20, 500, 381}},
+        {w->TextFieldMinimumPassElevation, {1140, 407, 40, 22}},
+        {w->LabelCurrentSatStatus, {20, 457, 1160, 35}},
+        {w->TextFieldFilterSatList, {82, 503, 192, 22}},
+        {w->Label1, {20, 504, 50, 20}},
+        {w->ScrollBarCanvasVertical, {653, 20, 15, 393}},
+        {w->ScrollBarCanvasHorizontal, {20, 413, 632, 15}},
+        {w->ImSplitter2, {20, 440, 1160, 5}},
+        {w->Label2, {1008, 408, 127, 20}},
+        {w->PushButtonZoomOut, {740, 408, 40, 20}},
+        {w->PushButtonZoomIn, {785, 408, 40, 20}},
+        {w->Label3, {680, 408, 55, 20}},
+        {w->PushButtonDataFolder, {1071, 504, 109, 20}},
+        {w->CheckBoxSetFrequency, {548, 504, 120, 20}},
+        {w->Label4, {680, 504, 48, 20}},
+        {w->Label5, {802, 504, 40, 20}},
+        {w->TextFieldTuningFreqOffset, {730, 503, 60, 22}},
+        {w->CheckBoxNoaaOnly, {891, 408, 70, 20}},
+    };
+    for (const auto& [control, rect] : table)
+        EXPECT_EQ(control->geometry(), rect) << control->metaObject()->className() << " " << control->x();
+    w->grab().save(QDir::tempPath() + "/quillmere-satellite-tracking.png");
+
+    // Taller and wider by 100.
+    w->resize(w->size() + QSize(100, 100));
+    ASSERT_EQ(c->size(), QSize(1300, 948));
+    EXPECT_EQ(w->Canvas1->geometry(), QRect(20, 20, 732, 493));
+    EXPECT_EQ(w->ListboxSortedPassed->geometry(), QRect(780, 20, 500, 481));
+    EXPECT_EQ(w->ScrollBarCanvasVertical->geometry(), QRect(753, 20, 15, 493));
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->geometry(), QRect(20, 513, 732, 15));
+    EXPECT_EQ(w->ImSplitter2->geometry(), QRect(20, 540, 1260, 5));
+    EXPECT_EQ(w->PushButtonDataFolder->geometry(), QRect(1171, 604, 109, 20));
+    EXPECT_EQ(w->Listbox1->geometry(), QRect(20, 630, 516, 288));
+    EXPECT_EQ(w->LabelCurrentSatStatus->geometry(), QRect(20, 557, 1160, 35));
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->maximum(), 1600 - 732);
+    w->resize(w->size() - QSize(100, 100));
+    for (const auto& [control, rect] : table)
+        ASSERT_EQ(control->geometry(), rect);
+
+    // Dragging the bar 50 pixels down.
+    imSplitter* bar = w->ImSplitter2;
+    EXPECT_TRUE(bar->IsHorizontalSplitter);
+    QPoint mouse(500, 500);
+    bar->mousePosition = [&] { return mouse; };
+    QStringList events;
+    QObject::connect(bar, &imSplitter::SplitterMoved, [&](int, int top) { events << QString("moved %1").arg(top); });
+    QObject::connect(bar, &imSplitter::Docked, [&](bool b) { events << QString("docked %1").arg(b); });
+    QObject::connect(bar, &imSplitter::Undocked, [&](bool b) { events << QString("undocked %1").arg(b); });
+    auto drag = [&](int dy) {
+        mouse.ry() += dy;
+        bar->Event_MouseDrag(0, 0);
+    };
+    bar->Event_MouseDown(1, 1);
+    drag(0);
+    EXPECT_TRUE(events.isEmpty());   // no movement, no event
+    drag(50);
+    EXPECT_EQ(w->Canvas1->geometry(), QRect(20, 20, 632, 443));
+    EXPECT_EQ(w->ListboxSortedPassed->height(), 431);
+    EXPECT_EQ(w->ScrollBarCanvasVertical->height(), 443);
+    EXPECT_EQ(w->Listbox1->geometry(), QRect(20, 580, 516, 238));
+    EXPECT_EQ(w->ListboxSatellitePasses->geometry(), QRect(548, 705, 632, 113));
+    EXPECT_EQ(w->ListboxFreqInfo->geometry(), QRect(548, 580, 632, 113));
+    EXPECT_EQ(w->PushButtonDataFolder->y(), 554);
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->y(), 463);
+    EXPECT_EQ(w->ScrollBarCanvasVertical->maximum(), 407);   // a splitter move does not refit the bars
+    drag(-50);
+    for (const auto& [control, rect] : table)
+        ASSERT_EQ(control->geometry(), rect);
+
+    // The limits in an 848-pixel window: 30 and 828 reach, 29 and 829 do not.
+    drag(828 - 440);
+    EXPECT_EQ(bar->y(), 828);
+    drag(1);
+    EXPECT_EQ(bar->y(), 828);
+    const int lastY = bar->lastY;
+    EXPECT_EQ(lastY, mouse.y() - 1);
+    drag(-1);   // the pointer comes back: one step from the last accepted position
+    EXPECT_EQ(bar->y(), 828);
+    bar->MoveSplitter(0, 30 - 828);
+    EXPECT_EQ(bar->y(), 30);
+    bar->MoveSplitter(0, -1);
+    EXPECT_EQ(bar->y(), 30);
+    // From 100 a step to 10 is refused; 40 back, the bar jumps to 50.
+    bar->MoveSplitter(0, 70);
+    ASSERT_EQ(bar->y(), 100);
+    bar->Event_MouseDown(0, 0);
+    drag(-90);
+    EXPECT_EQ(bar->y(), 100);
+    drag(40);
+    EXPECT_EQ(bar->y(), 50);
+
+    // Releasing at 39 docks before (at 30); at 40 it does not dock.
+    bar->MoveSplitter(0, -10);
+    ASSERT_EQ(bar->y(), 40);
+    events.clear();
+    bar->Event_MouseUp(0, 0);
+    EXPECT_FALSE(bar->IsDocked());
+    bar->MoveSplitter(0, -1);
+    events.clear();
+    bar->Event_MouseUp(0, 0);
+    EXPECT_TRUE(bar->IsDocked());
+    EXPECT_EQ(bar->IsDockedPosition(), imSplitter::DockedBefore);
+    EXPECT_EQ(bar->y(), 30);
+    EXPECT_EQ(events, (QStringList{"moved 30", "docked 1"}));
+    bar->Dock(false);   // already docked: nothing
+    EXPECT_EQ(events.size(), 2);
+    bar->MoveSplitter(0, 410);
+    EXPECT_EQ(events.last(), "undocked 1");
+    EXPECT_EQ(bar->y(), 440);
+    for (const auto& [control, rect] : table)
+        ASSERT_EQ(control->geometry(), rect);
+    // Past the window height less 40 it docks after, at 848 - 20.
+    bar->MoveSplitter(0, 369);
+    bar->Event_MouseUp(0, 0);
+    EXPECT_EQ(bar->IsDockedPosition(), imSplitter::DockedAfter);
+    EXPECT_EQ(bar->y(), 828);
+    w->close();
+}
+
+TEST_F(TrackingWindowTest, ZoomScrollAndFrequencyRow)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->ScrollBarCanvasHorizontal->maximum(), 968);
+    w->ScrollBarCanvasHorizontal->setValue(484);
+    EXPECT_EQ(w->prefsSatMapHorzOffset, 484);
+    w->PushButtonZoomOut->click();
+    EXPECT_EQ(w->picMag, 1.25);
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->maximum(), 810);
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->value(), 405);
+    EXPECT_EQ(w->ScrollBarCanvasVertical->maximum(), 309);
+    for (int i = 0; i < 4; ++i)
+        w->PushButtonZoomOut_Action();
+    EXPECT_EQ(w->picMag, 2.5);
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->maximum(), 20);
+    EXPECT_EQ(w->ScrollBarCanvasVertical->maximum(), 0);   // the view is taller than the map
+    for (double want : {2.0, 1.6, 1.28, 1.024, 0.8192}) {
+        w->PushButtonZoomIn->click();
+        EXPECT_DOUBLE_EQ(w->picMag, want);
+    }
+    w->ScrollBarCanvasVertical->setValue(5);
+    EXPECT_FALSE(w->Canvas1_MouseWheel(0, 3));
+    EXPECT_EQ(w->ScrollBarCanvasVertical->value(), 8);
+    EXPECT_EQ(w->prefsSatMapVertOffset, 8);
+
+    // Row 2 of the frequency rows stays selected through the rebuilds.
+    w->Timer1_Action();
+    const int iss = rowOf(w->Listbox1, 1, "ISS");
+    ASSERT_GE(iss, 0);
+    w->Listbox1->setCurrentItem(w->Listbox1->topLevelItem(iss));
+    w->Timer1_Action();
+    ASSERT_GE(w->ListboxFreqInfo->topLevelItemCount(), 3);
+    w->ListboxFreqInfo->setCurrentItem(w->ListboxFreqInfo->topLevelItem(2));
+    for (int i = 0; i < 3; ++i)
+        w->Timer1_Action();
+    ASSERT_EQ(w->ListboxFreqInfo->selectedItems().size(), 1);
+    EXPECT_EQ(w->ListboxFreqInfo->indexOfTopLevelItem(w->ListboxFreqInfo->selectedItems()[0]), 2);
+    w->close();
+}
+
+TEST_F(TrackingWindowTest, MapPixels)
+{
+    app->myLat = 45;
+    app->myLong = -90;
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    const QRgb red = qRgb(255, 0, 0), overlay = qRgb(200, 200, 255);
+    QImage pic = w->mapPicture();
+    for (int x = 399; x <= 405; ++x)
+        for (int y = 199; y <= 205; ++y) {
+            const bool inBox = x >= 400 && x <= 404 && y >= 200 && y <= 204;
+            const bool corner = (x == 400 || x == 404) && (y == 200 || y == 204);
+            EXPECT_EQ(pic.pixel(x, y) == red, inBox && !corner) << x << "," << y;
+        }
+
+    // A satellite at 0 N 0 E, 800 km up.
+    auto s = handSatellite(w, "TESTSAT", 1);
+    s->kepler->EarthRadius = 6378.16;
+    s->kepler->DegreesPerRadian = 180 / kPiM;
+    s->kepler->Radius = 6378.16 + 800;
+    w->data->selectedSatNum = int(w->data->satellites.size()) - 1;
+    pic = w->mapPicture();
+    EXPECT_EQ(pic.pixel(800, 400), overlay);
+    EXPECT_EQ(pic.pixel(798, 400), overlay);
+    EXPECT_EQ(pic.pixel(800, 398), overlay);
+    EXPECT_EQ(pic.pixel(799, 402), overlay);
+    EXPECT_EQ(pic.pixel(802, 400), overlay);
+    EXPECT_NE(pic.pixel(797, 400), overlay);
+    EXPECT_NE(pic.pixel(800, 403), overlay);
+    int labelPixels = 0, belowBaseline = 0;
+    for (int x = 808; x < 880; ++x) {
+        for (int y = 385; y < 400; ++y)
+            labelPixels += pic.pixel(x, y) == overlay;
+        for (int y = 401; y < 404; ++y)
+            belowBaseline += pic.pixel(x, y) == overlay;
+    }
+    EXPECT_GT(labelPixels, 20);
+    EXPECT_EQ(belowBaseline, 0);   // capitals only: nothing under the baseline
+    for (int x = 805; x < 808; ++x)
+        for (int y = 385; y < 400; ++y)
+            EXPECT_NE(pic.pixel(x, y), overlay) << x << "," << y;
+
+    // A track across 180 degrees draws no stroke across the map.
+    s->kepler->SSPLat = -60 * kPiM / 180;
+    const std::vector<std::pair<double, double>> track{{10, 170}, {11, 179}, {12, -179}, {13, -170}};
+    s->mm = std::make_shared<QByteArray>(kTrackBlockBytes, '\0');
+    s->lat->clear();
+    for (size_t i = 0; i < track.size(); ++i) {
+        std::memcpy(s->mm->data() + 16 * i, &track[i].first, 8);
+        std::memcpy(s->mm->data() + 16 * i + 8, &track[i].second, 8);
+        s->lat->push_back(track[i].first);
+    }
+    pic = w->mapPicture();
+    const int y = int(mapPoint(11.5, 0).y());
+    int across = 0;
+    for (int x = 100; x < 1500; ++x)
+        across += pic.pixel(x, y) == overlay;
+    EXPECT_EQ(across, 0);
+    EXPECT_EQ(pic.pixel(int(mapPoint(10.5, 174.5).x()), int(mapPoint(10.5, 174.5).y())), overlay);
+    w->close();
+}
+
+TEST_F(TrackingWindowTest, ListsMenusAndNoaaSelection)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    w->Timer1_Action();
+    const int row = rowOf(w->Listbox1, 2, "33591");
+    ASSERT_GE(row, 0);
+    w->Listbox1->setCurrentItem(w->Listbox1->topLevelItem(row));
+    QMenu menu;
+    ASSERT_TRUE(w->Listbox1_ConstructContextualMenu(&menu));
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), "Don't track this satellite");
+    w->ContextualMenuAction(1);
+    w->ContextualMenuAction(1);
+    EXPECT_EQ(platform.messages, (QStringList{"NORAD ID 33591 added list of not tracked satellites",
+                                              "NORAD ID 33591 added list of not tracked satellites"}));
+    EXPECT_EQ(std::count(w->data->notOKToTrackNoradIDs.begin(), w->data->notOKToTrackNoradIDs.end(), 33591), 1);
+    // The row stays until the filter changes.
+    w->Timer1_Action();
+    EXPECT_GE(rowOf(w->Listbox1, 2, "33591"), 0);
+    w->TextFieldFilterSatList->setText("noaa");
+    w->Timer1_Action();
+    EXPECT_LT(rowOf(w->Listbox1, 2, "33591"), 0);
+    EXPECT_GE(rowOf(w->Listbox1, 2, "28654"), 0);
+
+    // NOAA only: the earliest NOAA pass is selected, and with it its satellite and first frequency.
+    auto& sats = w->data->satellites;
+    for (size_t i = 0; i < sats.size(); ++i)
+        if (sats[i]->kepler->noradID == 28654) {
+            sats[i]->passes = std::make_shared<PassesClass>();
+            sats[i]->passes->start = {double(kNowDate + 100)};
+            sats[i]->passes->stop = {double(kNowDate + 900)};
+            sats[i]->passes->maxEl = {40};
+            sats[i]->passes->maxTime = {double(kNowDate + 500)};
+        }
+    auto geo = handSatellite(w, "GEO", 2);
+    geo->kepler->Elevation = 30 * kPiM / 180;
+    geo->passes = std::make_shared<PassesClass>();
+    w->Timer2_Action();
+    const int g = rowOf(w->ListboxSortedPassed, 0, "GEO");
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(g)->text(6), "-86400");
+    EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(g)->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_TRUE(w->ListboxSortedPassed->selectedItems().isEmpty());
+    w->CheckBoxNoaaOnly->setChecked(true);
+    // The first tick selects row 0 of the rows it found (GEO, which the filtered
+    // satellite list does not show, so that selection is cleared); the next one NOAA-18.
+    w->Timer2_Action();
+    w->Timer2_Action();
+    ASSERT_EQ(w->ListboxSortedPassed->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(0)->text(0), "NOAA-18");
+    ASSERT_EQ(w->ListboxSortedPassed->selectedItems().size(), 1);
+    EXPECT_EQ(w->data->satellites[size_t(w->data->selectedSatNum)]->kepler->noradID, 28654);
+    w->Timer1_Action();
+    w->Timer2_Action();
+    EXPECT_EQ(w->ListboxFreqInfo->selectedItems().size(), 1);
+
+    // The pass list's menu clears its selection.
+    QMenu passMenu;
+    EXPECT_TRUE(w->ListboxSortedPassed_ConstructContextualMenu(&passMenu));
+    EXPECT_TRUE(w->ListboxSortedPassed->selectedItems().isEmpty());
+    QMenu none;
+    EXPECT_FALSE(w->ListboxSortedPassed_ConstructContextualMenu(&none));
+    w->close();
+}
+
+TEST_F(TrackingWindowTest, SettingsFileReadAndWrittenBack)
+{
+    ASSERT_TRUE(qm::Paths::ensureFolder(dataDir()));
+    root.writeServices({{"satellite-elements", "https://elements.test:8443"}});
+    ASSERT_TRUE(qm::writeFileAtomically(
+        settingsFile(), settingsBytes({"https://celestrak.com/a/celestrak.com.txt", "https://other.test/b.txt"}, 12,
+                                      {25544, 99999})));
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->picMag, 1.5625);
+    EXPECT_EQ(w->ScrollBarCanvasHorizontal->value(), 300);
+    EXPECT_EQ(w->ScrollBarCanvasVertical->value(), 100);
+    EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "12");
+    EXPECT_EQ(w->data->prefsSatListUrl, "http://127.0.0.1:9/satslist.csv");
+    EXPECT_EQ(w->data->prefsKeplerUrls,
+              (QStringList{"https://elements.test:8443/a/celestrak.com.txt", "https://other.test/b.txt"}));
+    EXPECT_TRUE(w->data->prefsInvertTuning);
+    EXPECT_FALSE(w->data->prefsAutoDownload);
+    EXPECT_EQ(w->data->prefsTuneOffsetMHz, 144);
+    EXPECT_EQ(w->data->prefsTuneIFMHz, 28);
+    EXPECT_EQ(w->data->GetSatWithNoradID(25544)->okToTrack, false);
+    w->close();
+
+    // Written back: the reserved block 1 to 2000, the host as rewritten, only loaded satellites not tracked.
+    QByteArray bytes;
+    ASSERT_TRUE(qm::readWholeFile(settingsFile(), bytes));
+    qm::BinaryReader r(bytes);
+    for (int i = 1; i <= 2000; ++i)
+        ASSERT_EQ(r.i32(), i);
+    const auto s = parseSatSettings(bytes, "celestrak.com");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->keplerUrls, (QStringList{"https://elements.test:8443/a/celestrak.com.txt", "https://other.test/b.txt"}));
+    EXPECT_EQ(s->notTracked, std::vector<int64_t>{25544});
+    EXPECT_EQ(s->mapScaling, 1.5625);
+    EXPECT_EQ(s->horzOffset, 300);
+    EXPECT_EQ(s->vertOffset, 100);
+    EXPECT_EQ(bytes.size(), 8000 + 8 + 4 + 4 + 1 + 31 + 4 + 1 + 46 + 1 + 24 + 4 + 4 + 4 + 1 + 1 + 8 + 8);
+
+    // The minimum elevation as typed at closing.
+    const std::pair<const char*, int64_t> typed[] = {{"12.9", 12}, {"7.99", 7}, {"text", 0}};
+    for (const auto& [text, stored] : typed) {
+        w = open();
+        w->TextFieldMinimumPassElevation->setText(text);
+        w->close();
+        ASSERT_TRUE(qm::readWholeFile(settingsFile(), bytes));
+        EXPECT_EQ(parseSatSettings(bytes, "x")->minimumElevation, stored) << text;
+    }
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(TrackingWindowTest, DamagedSettingsGetTheDefaults)
+{
+    ASSERT_TRUE(qm::Paths::ensureFolder(dataDir()));
+    const QByteArray whole = settingsBytes({"https://other.test/b.txt"}, 12, {1, 2});
+    QByteArray huge = whole;
+    // The element-set count (after 8000 + 8 + 4 + 4 + 32 bytes) set to 4 billion.
+    const qsizetype at = 8000 + 16 + 32;
+    huge[at] = char(0x00);
+    huge[at + 1] = char(0x28);
+    huge[at + 2] = char(0x6b);
+    huge[at + 3] = char(0xee);
+    for (const QByteArray& bad : {whole.left(whole.size() - 3), huge}) {
+        ASSERT_TRUE(qm::writeFileAtomically(settingsFile(), bad));
+        QElapsedTimer t;
+        t.start();
+        SatellliteTrackingWindow* w = open();
+        ASSERT_TRUE(w);
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_EQ(w->picMag, 1.0);
+        EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "20");
+        EXPECT_EQ(w->data->prefsKeplerUrls, defaultKeplerUrls());
+        EXPECT_TRUE(w->data->notOKToTrackNoradIDs.empty());
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].contains("satsettings.dat"));
+        platform.messages.clear();
+        w->close();
+        QByteArray now;
+        ASSERT_TRUE(qm::readWholeFile(settingsFile(), now));
+        EXPECT_TRUE(parseSatSettings(now, "x"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(settingsFile() + ".damaged"));
+    EXPECT_TRUE(QFileInfo::exists(settingsFile() + ".damaged 2"));
+}
+
+TEST_F(TrackingWindowTest, ClosingDuringASearchAndAfterAnEarlyEnd)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->data->calcPassesThread->running());
+    QElapsedTimer t;
+    t.start();
+    w->close();
+    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_TRUE(QFileInfo::exists(settingsFile()));
+    QFile::remove(settingsFile());
+
+    // A file where the keplers folder belongs: the opening ends, closing writes nothing.
+    QDir(dataDir() + "/keplers").removeRecursively();
+    qm::writeFileAtomically(dataDir() + "/keplers", "not a folder");
+    w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(platform.messages, QStringList{"Error setting file location for kepler files"});
+    EXPECT_FALSE(w->openedFully());
+    EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "25");
+    EXPECT_FALSE(w->Timer1->isActive());
+    w->close();
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+}
+
+class TrackingPeerTest : public TrackingWindowTest {
+protected:
+    void SetUp() override
+    {
+        TrackingWindowTest::SetUp();
+        RigControlClass::FixedPorts ports;
+        ports.sdrunoReceive = rigtest::freeUdpPort();
+        ports.secondReceive = rigtest::freeUdpPort();
+        ports.sdrunoSend = rigtest::freeUdpPort();
+        rig = std::make_shared<RigControlClass>();
+        rig->setFixedPortsForTest(ports);
+        rig->init();
+        app->rigControl = rig;
+        rig->prefSdrDxMode = 1;
+        rig->prefsSdrDxTcpPort = peer.port();
+        rig->InitSdrDxInterface();
+        ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+    }
+    void TearDown() override
+    {
+        app->rigControl.reset();
+        rig.reset();
+        TrackingWindowTest::TearDown();
+    }
+    bool waitMessages(int n) { return rigtest::waitUntil([&] { return peer.messages().size() >= n; }, 3000); }
+    // Selects a frequency row with this cell text.
+    void selectFrequency(SatellliteTrackingWindow* w, const QString& cell)
+    {
+        w->ListboxFreqInfo->clear();
+        w->ListboxFreqInfo->addTopLevelItem(new QTreeWidgetItem({"FM", "Downlink", cell, "active"}));
+        w->ListboxFreqInfo->setCurrentItem(w->ListboxFreqInfo->topLevelItem(0));
+    }
+    rigtest::SdrTcpPeer peer;
+    std::shared_ptr<RigControlClass> rig;
+};
+
+TEST_F(TrackingPeerTest, OpeningAndDistanceMessage)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitMessages(1));
+    EXPECT_EQ(peer.messages()[0], "dummy:0");
+    w->Timer1_Action();   // nothing selected: no message
+    rigtest::spin(100);
+    EXPECT_EQ(peer.messages().size(), 1);
+
+    auto s = handSatellite(w, "HAND", 7);
+    KeplerClass& k = *s->kepler;
+    k.Range = 1234.9;
+    k.Elevation = 12.34 * kPiM / 180;
+    k.SSPLat = -5 * kPiM / 180;
+    k.theLongitude = -122.331;
+    k.EarthRadius = 6378.16;
+    k.Radius = 6378.16 + 412.7;
+    w->data->selectedSatNum = int(w->data->satellites.size()) - 1;
+    w->Timer1_Action();
+    ASSERT_TRUE(waitMessages(2));
+    EXPECT_EQ(peer.messages()[1], "satdistkm:01234 +12.3 -05.00 -122.33 00413 1516579200");
+    EXPECT_TRUE(w->LabelCurrentSatStatus->text().startsWith("HAND NORAD ID: 7 Lat: -5.000 Lon: -122.331"));
+    k.Range = 812.9;
+    k.Elevation = -5 * kPiM / 180;
+    k.SSPLat = 0;
+    k.theLongitude = 5.5;
+    w->UpdateCurrentSatStatus();
+    ASSERT_TRUE(waitMessages(3));
+    EXPECT_EQ(peer.messages()[2], "satdistkm:00812 -05.0 +00.00 +005.50 00413 1516579200");
+    EXPECT_TRUE(w->LabelCurrentSatStatus->text().contains(" Range: 813 km"));
+    w->close();
+}
+
+TEST_F(TrackingPeerTest, DopplerCorrectedTuning)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitMessages(1));
+    app->prefsSatelliteSetFrequency = true;
+    app->prefsSatTuningOffset = 0;
+    w->data->prefsTuneIFMHz = 0;
+    w->data->prefsTuneOffsetMHz = 0;
+    w->data->prefsInvertTuning = false;
+    int expected = 1;
+    auto tick = [&](bool sends) {
+        w->Timer2_Action();
+        if (sends) {
+            ++expected;
+            EXPECT_TRUE(waitMessages(expected));
+        } else {
+            rigtest::spin(60);
+            EXPECT_EQ(peer.messages().size(), expected);
+        }
+        return peer.messages().last();
+    };
+
+    // The first tick after opening empties the history: 3456, 3450, then 3444 tunes.
+    selectFrequency(w, "145.803456  +3456");
+    tick(false);
+    selectFrequency(w, "145.803450  +3450");
+    tick(false);
+    selectFrequency(w, "145.803444  +3444");
+    EXPECT_EQ(tick(true), "ofreq:145803444");
+
+    // The worked example, without and with the converter.
+    selectFrequency(w, "145.803456  +3456");
+    dopplerShiftBuffer().slot = {3480, 3475, 3470, 3466, 3461};
+    EXPECT_EQ(tick(true), "ofreq:145803456");
+    w->data->prefsTuneIFMHz = 28;
+    w->data->prefsTuneOffsetMHz = 144;
+    EXPECT_EQ(tick(true), "ofreq:29803456");
+    w->data->prefsInvertTuning = true;
+    EXPECT_EQ(tick(true), "ofreq:26196544");
+
+    // 50 Hz passes at once, 100 Hz does not.
+    w->data->prefsTuneIFMHz = w->data->prefsTuneOffsetMHz = 0;
+    w->data->prefsInvertTuning = false;
+    dopplerShiftBuffer().reset();
+    selectFrequency(w, "145.800050  +50");
+    EXPECT_EQ(tick(true), "ofreq:145800050");
+    for (const char* cell : {"145.800100  +100", "145.799900  -100"}) {
+        dopplerShiftBuffer().reset();
+        selectFrequency(w, cell);
+        tick(false);
+    }
+
+    // A range is tuned at its first number; the limits apply after the converter.
+    selectFrequency(w, "10489.55-10489.80");
+    w->data->prefsTuneOffsetMHz = 9750;
+    EXPECT_EQ(tick(true), "ofreq:739550000");
+    w->data->prefsTuneIFMHz = 1000;
+    w->data->prefsInvertTuning = true;
+    EXPECT_EQ(tick(true), "ofreq:260450000");
+    w->data->prefsTuneIFMHz = w->data->prefsTuneOffsetMHz = 0;
+    w->data->prefsInvertTuning = false;
+    selectFrequency(w, "0.5");
+    EXPECT_EQ(tick(true), "ofreq:1000000");
+
+    // Tuning off, no row, or interface 0: nothing is sent.
+    app->prefsSatelliteSetFrequency = false;
+    tick(false);
+    app->prefsSatelliteSetFrequency = true;
+    w->ListboxFreqInfo->clearSelection();
+    tick(false);
+    selectFrequency(w, "6000");
+    EXPECT_EQ(tick(true), "ofreq:5000000000");
+    rig->prefSdrDxMode = 0;
+    rig->InitSdrDxInterface();
+    tick(false);
+    w->close();
+}
+
+TEST_F(TrackingWindowTest, TuningControlsMirrorThePreferences)
+{
+    app->prefsSatelliteSetFrequency = true;
+    app->prefsSatTuningOffset = 2.5;
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->CheckBoxSetFrequency->isChecked());
+    EXPECT_EQ(w->TextFieldTuningFreqOffset->text(), "2.5");
+    w->CheckBoxSetFrequency->click();
+    EXPECT_FALSE(app->prefsSatelliteSetFrequency);
+    w->TextFieldTuningFreqOffset->setText("-1.5");
+    EXPECT_EQ(app->prefsSatTuningOffset, -1.5);
+    w->TextFieldTuningFreqOffset->setText("");
+    EXPECT_EQ(app->prefsSatTuningOffset, 0);
+    w->TextFieldTuningFreqOffset->setText("12abc");
+    EXPECT_EQ(app->prefsSatTuningOffset, 12);
+    w->TextFieldTuningFreqOffset->setText("abc");   // no number: the offset stays, leaving the field says so
+    EXPECT_EQ(app->prefsSatTuningOffset, 12);
+    emit w->TextFieldTuningFreqOffset->editingFinished();
+    EXPECT_EQ(platform.messages, QStringList{"Offset: \"abc\" is not a number."});
+    w->close();
+}
+
+TEST(ImSplitter, OrientationDockingAndDoubleClick)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    imSplitter square(&parent);
+    square.setGeometry(10, 10, 5, 5);
+    square.Event_Open();
+    EXPECT_FALSE(square.IsHorizontalSplitter);
+    EXPECT_EQ(square.IsDockedPosition(), imSplitter::NotDocked);
+
+    imSplitter bar(&parent);
+    bar.setGeometry(100, 0, 5, 300);   // vertical: works on Left and Width
+    bar.Event_Open();
+    bar.MinBeforeArea = 30;
+    bar.MinAfterArea = 20;
+    QWidget left(&parent), right(&parent);
+    left.setGeometry(0, 0, 100, 300);
+    right.setGeometry(105, 0, 295, 300);
+    bar.AddControl(&left, true);
+    bar.AddControl(&right, false);
+    bar.AddControl(&right, false);   // twice: adjusted twice
+    QPoint mouse(0, 0);
+    bar.mousePosition = [&] { return mouse; };
+    QStringList events;
+    QObject::connect(&bar, &imSplitter::DoubleClick, [&](int, int) { events << "double"; });
+    QObject::connect(&bar, &imSplitter::SplitterMoved, [&](int l, int) { events << QString("moved %1").arg(l); });
+    bar.Event_MouseDown(0, 0);
+    mouse = QPoint(0, 10);   // along the bar: moved at the same place, nothing adjusted
+    bar.Event_MouseDrag(0, 0);
+    EXPECT_EQ(events, QStringList{"moved 100"});
+    EXPECT_EQ(left.width(), 100);
+    mouse = QPoint(10, 10);
+    bar.Event_MouseDrag(0, 0);
+    EXPECT_EQ(bar.x(), 110);
+    EXPECT_EQ(left.width(), 110);
+    EXPECT_EQ(right.geometry(), QRect(125, 0, 275, 300));
+    bar.Event_DoubleClick(0, 0);   // action 0: only the event
+    EXPECT_EQ(events.last(), "double");
+    EXPECT_FALSE(bar.IsDocked());
+    bar.DoubleClickAction = 2;
+    bar.Event_DoubleClick(0, 0);
+    EXPECT_EQ(bar.IsDockedPosition(), imSplitter::DockedAfter);
+    EXPECT_EQ(bar.x(), 380);
+    const int n = int(events.size());
+    bar.Event_DoubleClick(0, 0);   // docked: nothing
+    EXPECT_EQ(events.size(), n);
+}
