@@ -180,6 +180,13 @@ MufMapWindow::MufMapWindow()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Action(); });
     EditFreq->installEventFilter(this);
+    // Typed text without a value changes nothing; an update puts the last good text back.
+    const QString number = QStringLiteral("a number");
+    typed_.watch(EditTime, QStringLiteral("UTC:"), QStringLiteral("a time such as 1300"), TypedFields::numberOrEmpty);
+    typed_.watch(EditDate, QStringLiteral("Date:"), QStringLiteral("a date"),
+                 [](const QString& t) { return qm::readDateField(t).has_value(); });
+    typed_.watch(EditFreq, QStringLiteral("MHz:"), number, TypedFields::numberOrEmpty);
+    typed_.watch(EditFLUX, QStringLiteral("Flux:"), number, TypedFields::numberOrEmpty);
     // The current-conditions window announces each new flux while this one is open.
     connect(qm::App(), &App::solarFluxPushed, this, [this](double f) {
         if (qm::App()->isMufMapWindowOpen)
@@ -346,6 +353,7 @@ double MufMapWindow::FindGrayMUF(double lonB, double latB, double lonA, double l
 
 void MufMapWindow::UpdateTheMap()
 {
+    typed_.refuse(this);
     freq = fieldInteger(EditFreq->text());
     if (freq < 1) {
         freq = 1;
@@ -527,7 +535,11 @@ void MufMapWindow::ButtonCurrent_Action()
     UpdateMapBevelButton->click();
 }
 
-void MufMapWindow::EditTime_TextChange() { time = hourFromTimeText(EditTime->text()); }
+void MufMapWindow::EditTime_TextChange()
+{
+    if (!typed_.unread(EditTime))
+        time = hourFromTimeText(EditTime->text());
+}
 
 void MufMapWindow::EditDate_TextChange()
 {
@@ -537,9 +549,17 @@ void MufMapWindow::EditDate_TextChange()
     }
 }
 
-void MufMapWindow::EditFreq_TextChange() { qm::App()->defaultMHz = EditFreq->text(); }
+void MufMapWindow::EditFreq_TextChange()
+{
+    if (!typed_.unread(EditFreq))
+        qm::App()->defaultMHz = EditFreq->text();
+}
 
-void MufMapWindow::EditFLUX_TextChange() { flux = fieldInteger(EditFLUX->text()); }
+void MufMapWindow::EditFLUX_TextChange()
+{
+    if (!typed_.unread(EditFLUX))
+        flux = fieldInteger(EditFLUX->text());
+}
 
 void MufMapWindow::EditTXPower_TextChange()
 {
