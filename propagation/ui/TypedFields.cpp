@@ -25,6 +25,14 @@ bool TypedFields::unread(const QLineEdit* edit) const
     return false;
 }
 
+QString TypedFields::valueText(const QLineEdit* edit) const
+{
+    for (const auto& f : fields_)
+        if (f->edit == edit)
+            return unread(edit) ? f->lastGood : edit->text();
+    return edit->text();
+}
+
 QStringList TypedFields::restore()
 {
     QStringList lines;

@@ -22,6 +22,8 @@ public:
     void watch(QLineEdit* edit, const QString& label, const QString& what, Reads reads);
     // True while the field holds typed text that does not read.
     bool unread(const QLineEdit* edit) const;
+    // The text that stands for the field's value: its own, or the last good one while it holds unread text.
+    QString valueText(const QLineEdit* edit) const;
     // Puts the last good text back into every field holding unread text
     // (which runs the field's own change handler) and returns one line per
     // field restored; empty when every field reads.
