@@ -329,6 +329,8 @@ TEST_F(LogWindowsTest, FrequencyAndPowerShowWholeInTheListFont)
     for (int c = 0; c < h->count(); ++c)
         total += w->Listbox1->isColumnHidden(c) ? 0 : h->sectionSize(c);
     EXPECT_EQ(total, w->Listbox1->viewport()->width());
+    auto* fmList = LogBookFmWindow::instance()->Listbox1;
+    EXPECT_GE(fmList->header()->sectionSize(6), QFontMetrics(fmList->font()).horizontalAdvance("KXYZ-FM") + margins);
 }
 
 TEST_F(LogWindowsTest, MediumwaveSearchPassesItsTextsInTheirPlaces)

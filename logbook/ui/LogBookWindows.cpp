@@ -24,7 +24,8 @@ using namespace qm::logbook;
 
 namespace {
 // The width string's pixels suit a narrow font: the frequency and power
-// columns widen until "1000.0" and "100000.0" show whole in the list's font.
+// columns (and FM call signs) widen until "1000.0", "100000.0" and
+// "KXYZ-FM" show whole in the list's font.
 QString fittedListWidths(Band band, const QTreeView* view)
 {
     const QFontMetrics fm(view->font());
@@ -34,6 +35,8 @@ QString fittedListWidths(Band band, const QTreeView* view)
         fm.horizontalAdvance(band == Band::Shortwave ? QStringLiteral("00000.0") : QStringLiteral("0000.0")) + margins;
     if (band != Band::Shortwave)
         minimums[10] = fm.horizontalAdvance(QStringLiteral("000000.0")) + margins;
+    if (band == Band::Fm)   // call signs with their "-FM"
+        minimums[stationColumn(band)] = fm.horizontalAdvance(QStringLiteral("KXYZ-FM")) + margins;
     return qm::widenColumns(listWidths(band), minimums);
 }
 
