@@ -221,6 +221,9 @@ TEST_F(MufMapWindowTest, TypedTextWithoutANumberIsRefusedNamingTheField)
     type(w->EditFLUX, "xyz");
     type(w->EditTime, "noon");
     type(w->EditDate, "someday");
+    type(w->EditTXPower, "lots");
+    EXPECT_EQ(w->EditTXPower->text(), "lots");   // no 100 W while the text is typed
+    EXPECT_EQ(app->defaultWatts, "1000");
     EXPECT_EQ(app->defaultMHz, "14");
     EXPECT_EQ(w->flux, 150);
     EXPECT_EQ(w->time, 13);
@@ -234,6 +237,8 @@ TEST_F(MufMapWindowTest, TypedTextWithoutANumberIsRefusedNamingTheField)
     EXPECT_TRUE(m.contains("Flux: \"xyz\" is not a number. It stays 150.")) << m.toStdString();
     EXPECT_TRUE(m.contains("UTC: \"noon\"")) << m.toStdString();
     EXPECT_TRUE(m.contains("Date: \"someday\"")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Watts: \"lots\" is not a number. It stays 1000.")) << m.toStdString();
+    EXPECT_EQ(w->EditTXPower->text(), "1000");
     EXPECT_EQ(w->EditFreq->text(), "14");
     EXPECT_EQ(w->EditFLUX->text(), "150");
     EXPECT_EQ(w->EditTime->text(), "1300");

@@ -187,6 +187,7 @@ MufMapWindow::MufMapWindow()
                  [](const QString& t) { return qm::readDateField(t).has_value(); });
     typed_.watch(EditFreq, QStringLiteral("MHz:"), number, TypedFields::numberOrEmpty);
     typed_.watch(EditFLUX, QStringLiteral("Flux:"), number, TypedFields::numberOrEmpty);
+    typed_.watch(EditTXPower, QStringLiteral("Watts:"), number, TypedFields::numberOrEmpty);
     // The current-conditions window announces each new flux while this one is open.
     connect(qm::App(), &App::solarFluxPushed, this, [this](double f) {
         if (qm::App()->isMufMapWindowOpen)
@@ -563,6 +564,8 @@ void MufMapWindow::EditFLUX_TextChange()
 
 void MufMapWindow::EditTXPower_TextChange()
 {
+    if (typed_.unread(EditTXPower))
+        return;
     const double p = fieldNumber(EditTXPower->text());
     if (p <= 0) {
         dBtx = 20;
