@@ -46,4 +46,18 @@ QVector<int> columnWidths(const QString& spec, int totalWidth, int columnCount)
     return widths;
 }
 
+QString widenColumns(const QString& spec, const QVector<int>& minimums)
+{
+    QStringList parts = spec.split(QLatin1Char(','));
+    for (int c = 0; c < parts.size() && c < minimums.size(); ++c) {
+        const QString p = parts[c].trimmed();
+        if (p.endsWith(QLatin1Char('*')) || p.endsWith(QLatin1Char('%')))
+            continue;
+        const int width = int(std::max(0.0, leadingNumber(p)));
+        if (width > 0 && width < minimums[c])
+            parts[c] = QString::number(minimums[c]);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
 } // namespace qm

@@ -12,4 +12,9 @@ namespace qm {
 // beyond the string's entries gets no width (0); negative results become 0.
 QVector<int> columnWidths(const QString& spec, int totalWidth, int columnCount = -1);
 
+// The string with each plain-pixel entry raised to at least its minimum in
+// minimums (0 or a missing minimum leaves an entry as it is); share and
+// percentage entries and hidden columns stay as written.
+QString widenColumns(const QString& spec, const QVector<int>& minimums);
+
 } // namespace qm

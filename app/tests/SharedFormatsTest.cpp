@@ -43,6 +43,14 @@ TEST(ListWidths, PixelsPercentsAndShares)
     EXPECT_EQ(qm::columnWidths("50", 200, 3), (QVector<int>{50, 0, 0}));
 }
 
+TEST(ListWidths, WideningRaisesOnlyNarrowPixelColumns)
+{
+    // Hidden, share and percentage columns stay; a wider column stays as written.
+    EXPECT_EQ(qm::widenColumns("0,90,50,50,50,3*,25%,60", {40, 0, 0, 0, 58, 90, 90, 58}), "0,90,50,50,58,3*,25%,60");
+    // Fewer minimums than columns leave the rest alone.
+    EXPECT_EQ(qm::widenColumns("50,50", {70}), "70,50");
+}
+
 TEST(TimeOfDay, SpansIncludeBothEndsAlsoAcrossMidnight)
 {
     struct Case { int t, s, e; bool in; };

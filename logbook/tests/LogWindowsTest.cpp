@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdlib>
@@ -309,6 +310,27 @@ TEST_F(LogWindowsTest, HeadingsSortAndARefillRestoresTheQueryOrder)
     ASSERT_TRUE(w->menuHandlers().at("EditShowAllLogs")());
     EXPECT_EQ(column(w, 0), (QStringList{"6", "4", "2", "1", "3", "5", "7"}));
     EXPECT_EQ(w->topRow(), 0);
+}
+
+TEST_F(LogWindowsTest, FrequencyAndPowerShowWholeInTheListFont)
+{
+    prepare(Band::Mediumwave, fillMediumwave);
+    auto* w = LogBookMediumwaveWindow::instance();
+    w->resize(800, 410);
+    const QFontMetrics fm(w->Listbox1->font());
+    const int margins = 2 * (w->Listbox1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->Listbox1) + 1);
+    const QHeaderView* h = w->Listbox1->header();
+    EXPECT_GE(h->sectionSize(4), fm.horizontalAdvance("1000.0") + margins);
+    EXPECT_GE(h->sectionSize(10), fm.horizontalAdvance("50000.0") + margins);
+    // The other fixed columns keep their pixels, and the shared ones still fill the list.
+    EXPECT_EQ(h->sectionSize(1), 90);
+    EXPECT_EQ(h->sectionSize(12), 40);
+    int total = 0;
+    for (int c = 0; c < h->count(); ++c)
+        total += w->Listbox1->isColumnHidden(c) ? 0 : h->sectionSize(c);
+    EXPECT_EQ(total, w->Listbox1->viewport()->width());
+    auto* fmList = LogBookFmWindow::instance()->Listbox1;
+    EXPECT_GE(fmList->header()->sectionSize(6), QFontMetrics(fmList->font()).horizontalAdvance("KXYZ-FM") + margins);
 }
 
 TEST_F(LogWindowsTest, MediumwaveSearchPassesItsTextsInTheirPlaces)

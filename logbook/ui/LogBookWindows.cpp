@@ -1,6 +1,7 @@
 #include "LogBookWindows.h"
 
 #include "app/core/Clock.h"
+#include "app/core/ListWidths.h"
 #include "app/core/NumberFormat.h"
 #include "app/core/Paths.h"
 #include "app/core/TextUtil.h"
@@ -15,12 +16,30 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 
 using namespace qm::logbook;
 
 namespace {
+// The width string's pixels suit a narrow font: the frequency and power
+// columns (and FM call signs) widen until "1000.0", "100000.0" and
+// "KXYZ-FM" show whole in the list's font.
+QString fittedListWidths(Band band, const QTreeView* view)
+{
+    const QFontMetrics fm(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
+    QVector<int> minimums(listHeadings(band).size(), 0);
+    minimums[kFreqColumn] =
+        fm.horizontalAdvance(band == Band::Shortwave ? QStringLiteral("00000.0") : QStringLiteral("0000.0")) + margins;
+    if (band != Band::Shortwave)
+        minimums[10] = fm.horizontalAdvance(QStringLiteral("000000.0")) + margins;
+    if (band == Band::Fm)   // call signs with their "-FM"
+        minimums[stationColumn(band)] = fm.horizontalAdvance(QStringLiteral("KXYZ-FM")) + margins;
+    return qm::widenColumns(listWidths(band), minimums);
+}
+
 QString searchClass(Band band)
 {
     switch (band) {
@@ -61,7 +80,7 @@ LogBookListWindow::LogBookListWindow(Band band, const QString& className, int ki
     h->setSectionResizeMode(QHeaderView::Fixed);
     h->setSortIndicator(-1, Qt::AscendingOrder);
     Listbox1->setSortingEnabled(true);
-    qm::setColumnWidths(Listbox1, listWidths(band));
+    qm::setColumnWidths(Listbox1, fittedListWidths(band, Listbox1));
     setCentralWidget(Listbox1);
     connect(Listbox1, &QTreeView::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
     connect(Listbox1, &QWidget::customContextMenuRequested, this, &LogBookListWindow::showContextMenu);

@@ -29,6 +29,20 @@ QImage loadingPicture()
     return img;
 }
 
+QImage unavailablePicture(const QString& reason)
+{
+    QImage img(600, 600, QImage::Format_RGB32);
+    img.fill(qRgb(255, 255, 255));
+    QPainter p(&img);
+    QFont f = p.font();
+    f.setPixelSize(20);
+    p.setFont(f);
+    p.setPen(QColor(0, 0, 0));
+    p.drawText(QRect(40, 240, 520, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("The map could not be downloaded:\n") + reason);
+    return img;
+}
+
 std::optional<QImage> replyPicture(int httpStatus, const QByteArray& body)
 {
     if (httpStatus >= 400 || body.isEmpty())

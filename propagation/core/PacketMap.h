@@ -21,6 +21,9 @@ QString mapUrl(const QString& siteBase, int row);
 // White 600 x 600 with "Loading..." in black, 36 pixels high, its baseline
 // starting at (80, 300).
 QImage loadingPicture();
+// Shown instead of the placeholder when no map came: white 600 x 600 with
+// "The map could not be downloaded:" and the reason below it.
+QImage unavailablePicture(const QString& reason);
 // The map a reply carries: nothing for a status of 400 or more or a body that
 // is no picture.
 std::optional<QImage> replyPicture(int httpStatus, const QByteArray& body);

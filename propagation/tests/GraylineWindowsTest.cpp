@@ -198,13 +198,17 @@ TEST_F(GraylineWindows, CalcAppliesTheTypedDateAndTime)
     }
     EXPECT_TRUE(platform.messages.isEmpty());
 
-    // A date that does not parse changes nothing and says nothing.
+    // A date that does not parse changes nothing; it is refused by name and the field shows the moment's date.
     const double before = w->graylineTime;
     w->EditField1->setText(QStringLiteral("the day after"));
     w->EditField2->setText(QStringLiteral("0815"));
     w->PushButton1->click();
     EXPECT_EQ(w->graylineTime, before);
-    EXPECT_TRUE(platform.messages.isEmpty());
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith(QLatin1String("Date: \"the day after\" is not a date.")))
+        << platform.messages[0].toStdString();
+    EXPECT_EQ(w->EditField1->text(), qm::dateFieldText(d));
+    platform.messages.clear();
 
     // A time that holds no number is refused with a message and the field shows the moment again.
     w->EditField1->setText(qm::dateFieldText(d));

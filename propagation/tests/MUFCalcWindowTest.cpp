@@ -182,3 +182,45 @@ TEST_F(MUFCalcWindowTest, OfflineRequestsNothingAndTheProxyIsUsed)
     ASSERT_EQ(proxy.requests().size(), 2u);
     EXPECT_EQ(proxy.requests()[0].target, srv.url("/www/fof2.gif"));
 }
+
+TEST_F(MUFCalcWindowTest, TypedTextWithoutANumberKeepsTheResultsAndIsRefusedOnLeavingTheField)
+{
+    MUFCalcWindow* w = open();
+    const auto type = [](QLineEdit* e, const char* text) {
+        e->selectAll();
+        e->insert(QString::fromLatin1(text));
+    };
+    type(w->TextField1, "abc");
+    EXPECT_EQ(w->Label11->text(), "15.5");
+    EXPECT_TRUE(platform.messages.isEmpty());
+    emit w->TextField1->editingFinished();
+    EXPECT_EQ(platform.messages, QStringList{"foF2: \"abc\" is not a number. It stays 9."});
+    EXPECT_EQ(w->TextField1->text(), "9");
+    EXPECT_EQ(w->Label11->text(), "15.5");
+    // A leading number counts, and leaving the field then says nothing.
+    type(w->TextField3, "1400km");
+    EXPECT_EQ(w->Label12->text(), "19.7");
+    emit w->TextField3->editingFinished();
+    EXPECT_EQ(platform.messages.size(), 1);
+}
+
+TEST_F(MUFCalcWindowTest, AMapThatNeverArrivedSaysWhyOnItsTab)
+{
+    srv.serveStatus("/www/fof2.gif", 404);
+    srv.serve("/www/hmf2.gif", "<html>busy</html>");
+    MUFCalcWindow* w = open();
+    ASSERT_TRUE(srv.waitForRequests(2));
+    ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); }));
+    EXPECT_EQ(w->missing[0], "The map could not be downloaded: the site answered with status 404");
+    EXPECT_EQ(w->missing[1], "The map could not be downloaded: the reply is no picture");
+    // Once a map came, a later failure keeps it and says nothing over it.
+    srv.serve("/www/fof2.gif", fixture("fof2.gif"));
+    w->Timer1_Action();
+    ASSERT_TRUE(qm::test::waitFor([w] { return !w->pics[0].isNull() && !w->cycleRunning(); }));
+    EXPECT_TRUE(w->missing[0].isEmpty());
+    srv.serveStatus("/www/fof2.gif", 500);
+    w->Timer1_Action();
+    ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); }));
+    EXPECT_TRUE(w->missing[0].isEmpty());
+    EXPECT_FALSE(w->pics[0].isNull());
+}

@@ -202,6 +202,64 @@ TEST_F(MufMapWindowTest, FrequencyAndFluxAreBroughtIntoRange)
     EXPECT_EQ(fake.callCount(), 0u);
 }
 
+TEST_F(MufMapWindowTest, TypedTextWithoutANumberIsRefusedNamingTheField)
+{
+    MufMapWindow* w = open();
+    w->EditFreq->setText(QStringLiteral("14"));
+    w->EditFLUX->setText(QStringLiteral("150"));
+    w->EditTime->setText(QStringLiteral("1300"));
+    w->UpdateTheMap();
+    w->waitForMap();
+    const QString date = w->EditDate->text();
+    const int64_t month = w->month;
+    // As the keyboard does it: the text counts as typed.
+    const auto type = [](QLineEdit* e, const char* text) {
+        e->selectAll();
+        e->insert(QString::fromLatin1(text));
+    };
+    type(w->EditFreq, "abc");
+    type(w->EditFLUX, "xyz");
+    type(w->EditTime, "noon");
+    type(w->EditDate, "someday");
+    type(w->EditTXPower, "lots");
+    EXPECT_EQ(w->EditTXPower->text(), "lots");   // no 100 W while the text is typed
+    EXPECT_EQ(app->defaultWatts, "1000");
+    EXPECT_EQ(app->defaultMHz, "14");
+    EXPECT_EQ(w->flux, 150);
+    EXPECT_EQ(w->time, 13);
+    platform.messages.clear();
+    fake.clear();
+    w->UpdateMapBevelButton->click();
+    w->waitForMap();
+    ASSERT_EQ(platform.messages.size(), 1);
+    const QString m = platform.messages.first();
+    EXPECT_TRUE(m.contains("MHz: \"abc\" is not a number. It stays 14.")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Flux: \"xyz\" is not a number. It stays 150.")) << m.toStdString();
+    EXPECT_TRUE(m.contains("UTC: \"noon\"")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Date: \"someday\"")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Watts: \"lots\" is not a number. It stays 1000.")) << m.toStdString();
+    EXPECT_EQ(w->EditTXPower->text(), "1000");
+    EXPECT_EQ(w->EditFreq->text(), "14");
+    EXPECT_EQ(w->EditFLUX->text(), "150");
+    EXPECT_EQ(w->EditTime->text(), "1300");
+    EXPECT_EQ(w->EditDate->text(), date);
+    EXPECT_EQ(w->month, month);
+    EXPECT_EQ(fake.calls().at(0).freq, 14);
+    EXPECT_EQ(fake.calls().at(0).flux, 150);
+
+    // A leading number counts, and an empty field keeps its meaning (a frequency of 1).
+    platform.messages.clear();
+    type(w->EditFreq, "21abc");
+    w->UpdateMapBevelButton->click();
+    w->waitForMap();
+    EXPECT_EQ(w->freq, 21);
+    type(w->EditFreq, "");
+    w->UpdateMapBevelButton->click();
+    w->waitForMap();
+    EXPECT_EQ(w->EditFreq->text(), "1");
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
 TEST_F(MufMapWindowTest, PowerFieldRules)
 {
     MufMapWindow* w = open();

@@ -33,6 +33,11 @@ TEST(PacketMap, LoadingPictureAndReplies)
             }
     EXPECT_GT(dark, 50);
     EXPECT_EQ(outside, 0);
+    // The note that stands in when no map came shows its reason.
+    const QImage failed = unavailablePicture("no internet connection");
+    EXPECT_EQ(failed.size(), QSize(600, 600));
+    EXPECT_NE(failed, loading);
+    EXPECT_NE(failed, unavailablePicture("the site answered with status 404"));
 
     QImage map(40, 30, QImage::Format_RGB32);
     map.fill(qRgb(0, 200, 0));

@@ -122,6 +122,26 @@ TEST_F(PacketMapWindowTest, ErrorPagesAndFailuresKeepTheMap)
     ASSERT_TRUE(qm::test::waitFor([w] { return w->pic1.pixel(0, 0) == qRgb(0, 0, 200); }));
 }
 
+TEST_F(PacketMapWindowTest, AFirstMapThatFailsSaysWhyInsteadOfLoading)
+{
+    srv.serveStatus(kEuPath, 404);
+    PacketPropMapWindow* w = open();
+    ASSERT_TRUE(qm::test::waitFor(
+        [w] { return w->pic1 == packetmap::unavailablePicture("the site answered with status 404"); }));
+    // A transfer error names its cause.
+    w->close();
+    QCoreApplication::processEvents();
+    root.writeServices({{"packet-map-site", "http://127.0.0.1:1"}});
+    w = open();
+    ASSERT_TRUE(qm::test::waitFor([w] { return w->pic1 != packetmap::loadingPicture(); }));
+    EXPECT_NE(w->pic1, packetmap::unavailablePicture("the site answered with status 404"));
+    // The next good reply replaces the note.
+    root.writeServices({{"packet-map-site", srv.url("/").chopped(1)}});
+    srv.serve(kEuPath, png(700, 650, qRgb(0, 160, 0)));
+    w->PopupMenu1_Change();
+    ASSERT_TRUE(qm::test::waitFor([w] { return showsMap(w); }));
+}
+
 TEST_F(PacketMapWindowTest, NewRegionSupersedesARequestStillRunning)
 {
     srv.serveHang(kEuPath);
@@ -139,11 +159,12 @@ TEST_F(PacketMapWindowTest, OfflineAsksForNothingAndTheProxyCarriesTheRequest)
 {
     app->internetAlive = false;
     PacketPropMapWindow* w = open();
-    EXPECT_EQ(w->pic1, packetmap::loadingPicture());
+    // No placeholder left waiting: the window says why no map comes.
+    EXPECT_EQ(w->pic1, packetmap::unavailablePicture("no internet connection"));
     w->Timer1_Action();
     qm::test::waitFor([] { return false; }, 200);
     EXPECT_TRUE(srv.requests().empty());
-    EXPECT_EQ(w->pic1, packetmap::loadingPicture());
+    EXPECT_EQ(w->pic1, packetmap::unavailablePicture("no internet connection"));
     w->close();
     QCoreApplication::processEvents();
 

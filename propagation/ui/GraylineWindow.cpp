@@ -205,7 +205,13 @@ void GraylineWindow::PushButton1_Action()
 void GraylineWindow::TestUpdate()
 {
     const std::optional<QDate> date = qm::readDateField(EditField1->text());
-    if (date) {
+    if (!date) {
+        // Not a date: refused like a time, and the field goes back to the moment shown.
+        const QString shown = qm::dateFieldText(qm::momentDateTime(graylineTime).date());
+        qm::platform().messageBox(
+            QStringLiteral("Date: \"%1\" is not a date. It stays %2.").arg(EditField1->text(), shown), this);
+        EditField1->setText(shown);
+    } else {
         const QString timeText = EditField2->text();
         std::optional<double> hhmm = 0.0;
         if (!timeText.trimmed().isEmpty())

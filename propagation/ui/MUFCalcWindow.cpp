@@ -83,13 +83,20 @@ MUFCalcWindow::MUFCalcWindow()
     Timer1 = new QTimer(this);
     Timer1->setInterval(50000);
 
-    for (QLineEdit* f : {TextField1, TextField2, TextField3})
+    // Typed text without a number leaves the results as they were; leaving
+    // the field refuses it and puts the last good text back.
+    typed_.watch(TextField1, QStringLiteral("foF2:"), QStringLiteral("a number"), TypedFields::numberOrEmpty);
+    typed_.watch(TextField2, QStringLiteral("hmF2:"), QStringLiteral("a number"), TypedFields::numberOrEmpty);
+    typed_.watch(TextField3, QStringLiteral("Distance:"), QStringLiteral("a number"), TypedFields::numberOrEmpty);
+    for (QLineEdit* f : {TextField1, TextField2, TextField3}) {
         connect(f, &QLineEdit::textChanged, this, [this] { CalcMUF(); });
+        connect(f, &QLineEdit::editingFinished, this, [this] { typed_.refuse(this); });
+    }
     Canvas3->onPaint = [this](QPainter& g) { Canvas3_Paint(g); };
     Canvas4->onPaint = [this](QPainter& g) { Canvas4_Paint(g); };
     connect(HTPPSocket1, &HTTPSocket::PageReceived, this,
             [this](QString, int status, QByteArray, QByteArray body) { HTPPSocket1_PageReceived(status, body); });
-    connect(HTPPSocket1, &HTTPSocket::Error, this, [this] { HTPPSocket1_Error(); });
+    connect(HTPPSocket1, &HTTPSocket::Error, this, [this](qint64, QString message) { HTPPSocket1_Error(message); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
 
     resize(600, 400 + (menuBar() ? menuBar()->sizeHint().height() : 0));
@@ -106,8 +113,8 @@ void MUFCalcWindow::Event_Open()
 
 void MUFCalcWindow::CalcMUF()
 {
-    const MufResult r =
-        calcMuf(fieldValue(TextField1->text()), fieldValue(TextField2->text()), fieldValue(TextField3->text()));
+    const MufResult r = calcMuf(fieldValue(typed_.valueText(TextField1)), fieldValue(typed_.valueText(TextField2)),
+                                fieldValue(typed_.valueText(TextField3)));
     Label11->setText(resultText(r.muf));
     Label12->setText(resultText(r.angle));
 }
@@ -117,6 +124,7 @@ void MUFCalcWindow::InitURLs()
     for (const QString& a : mapUrls(qm::conditions::kMufMapSite.base())) {
         url << a;
         pics.emplace_back();
+        missing.emplace_back();
     }
 }
 
@@ -124,6 +132,9 @@ void MUFCalcWindow::GetNextPicture()
 {
     ::App* app = qm::App();
     if (!app->internetAlive || nextPicIndex < 0 || nextPicIndex >= url.size()) {
+        if (!app->internetAlive)
+            for (size_t i = 0; i < pics.size(); ++i)
+                noteMissing(i, QStringLiteral("no internet connection"));
         cycleRunning_ = false;
         return;
     }
@@ -141,16 +152,22 @@ void MUFCalcWindow::HTPPSocket1_PageReceived(int httpStatus, const QByteArray& b
     if (httpStatus < 400 && index < pics.size()) {
         if (auto map = croppedMap(body)) {
             pics[index] = *map;
+            missing[index].clear();
             (index == 0 ? static_cast<QWidget*>(Canvas3) : Canvas4)->update();
+        } else {
+            noteMissing(index, QStringLiteral("the reply is no picture"));
         }
+    } else {
+        noteMissing(index, QStringLiteral("the site answered with status %1").arg(httpStatus));
     }
     qm::App()->WriteDebugMessage(QString::number(nextPicIndex) + QStringLiteral("  Got ") + url.value(qsizetype(index)));
     ++nextPicIndex;
     GetNextPicture();
 }
 
-void MUFCalcWindow::HTPPSocket1_Error()
+void MUFCalcWindow::HTPPSocket1_Error(const QString& message)
 {
+    noteMissing(size_t(nextPicIndex), message);
     ++nextPicIndex;
     GetNextPicture();
 }
@@ -164,13 +181,27 @@ void MUFCalcWindow::Timer1_Action()
     GetNextPicture();
 }
 
+void MUFCalcWindow::noteMissing(size_t index, const QString& reason)
+{
+    // A map shown once stays shown; only a tab still empty says why.
+    if (index >= pics.size() || !pics[index].isNull())
+        return;
+    missing[index] = QStringLiteral("The map could not be downloaded: ") + reason;
+    (index == 0 ? static_cast<QWidget*>(Canvas3) : Canvas4)->update();
+}
+
 void MUFCalcWindow::paintPicture(QPainter& g, QWidget* canvas, size_t index)
 {
     // A failure while drawing ends this paint only; a box inside a paint
     // would stack up paints behind it.
     try {
-        if (index >= pics.size() || pics[index].isNull())
+        if (index >= pics.size())
             return;
+        if (pics[index].isNull()) {
+            g.drawText(canvas->rect().adjusted(20, 20, -20, -20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                       missing[index]);
+            return;
+        }
         const QImage& p = pics[index];
         const QSizeF size = fitPicture(canvas->width(), canvas->height(), p.width(), p.height());
         g.drawImage(QRectF(QPointF(0, 0), size), p);

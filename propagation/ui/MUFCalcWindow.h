@@ -5,6 +5,7 @@
 // window opens and every three minutes. A map that fails to arrive, an error
 // status or a body that is no picture keeps the map shown.
 #include "app/ui/QmWindow.h"
+#include "propagation/ui/TypedFields.h"
 
 #include <QImage>
 #include <QStringList>
@@ -59,6 +60,8 @@ public:
 
     // One entry per map in the order of url; null until the map arrived once.
     std::vector<QImage> pics;
+    // Why a map that never arrived is missing; shown on its tab in its place.
+    std::vector<QString> missing;
     QStringList url;
     int64_t nextPicIndex = 0;
 
@@ -76,10 +79,12 @@ protected:
 
 private:
     void HTPPSocket1_PageReceived(int httpStatus, const QByteArray& body);
-    void HTPPSocket1_Error();
+    void HTPPSocket1_Error(const QString& message);
     void paintPicture(QPainter& g, QWidget* canvas, size_t index);
+    void noteMissing(size_t index, const QString& reason);
 
     bool cycleRunning_ = false;
+    TypedFields typed_;
 };
 
 } // namespace qm::prop

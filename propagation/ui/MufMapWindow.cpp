@@ -137,6 +137,14 @@ MufMapWindow::MufMapWindow()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Action(); });
     EditFreq->installEventFilter(this);
+    // Typed text without a value changes nothing; an update puts the last good text back.
+    const QString number = QStringLiteral("a number");
+    typed_.watch(EditTime, QStringLiteral("UTC:"), QStringLiteral("a time such as 1300"), TypedFields::numberOrEmpty);
+    typed_.watch(EditDate, QStringLiteral("Date:"), QStringLiteral("a date"),
+                 [](const QString& t) { return qm::readDateField(t).has_value(); });
+    typed_.watch(EditFreq, QStringLiteral("MHz:"), number, TypedFields::numberOrEmpty);
+    typed_.watch(EditFLUX, QStringLiteral("Flux:"), number, TypedFields::numberOrEmpty);
+    typed_.watch(EditTXPower, QStringLiteral("Watts:"), number, TypedFields::numberOrEmpty);
     // The current-conditions window announces each new flux while this one is open.
     connect(qm::App(), &App::solarFluxPushed, this, [this](double f) {
         if (qm::App()->isMufMapWindowOpen)
@@ -303,6 +311,7 @@ double MufMapWindow::FindGrayMUF(double lonB, double latB, double lonA, double l
 
 void MufMapWindow::UpdateTheMap()
 {
+    typed_.refuse(this);
     freq = fieldInteger(EditFreq->text());
     if (freq < 1) {
         freq = 1;
@@ -464,7 +473,11 @@ void MufMapWindow::ButtonCurrent_Action()
     UpdateMapBevelButton->click();
 }
 
-void MufMapWindow::EditTime_TextChange() { time = hourFromTimeText(EditTime->text()); }
+void MufMapWindow::EditTime_TextChange()
+{
+    if (!typed_.unread(EditTime))
+        time = hourFromTimeText(EditTime->text());
+}
 
 void MufMapWindow::EditDate_TextChange()
 {
@@ -474,12 +487,22 @@ void MufMapWindow::EditDate_TextChange()
     }
 }
 
-void MufMapWindow::EditFreq_TextChange() { qm::App()->defaultMHz = EditFreq->text(); }
+void MufMapWindow::EditFreq_TextChange()
+{
+    if (!typed_.unread(EditFreq))
+        qm::App()->defaultMHz = EditFreq->text();
+}
 
-void MufMapWindow::EditFLUX_TextChange() { flux = fieldInteger(EditFLUX->text()); }
+void MufMapWindow::EditFLUX_TextChange()
+{
+    if (!typed_.unread(EditFLUX))
+        flux = fieldInteger(EditFLUX->text());
+}
 
 void MufMapWindow::EditTXPower_TextChange()
 {
+    if (typed_.unread(EditTXPower))
+        return;
     const double p = fieldNumber(EditTXPower->text());
     if (p <= 0) {
         dBtx = 20;

@@ -9,6 +9,7 @@
 #include "app/ui/QmWindow.h"
 #include "propagation/core/CoalescingWorker.h"
 #include "propagation/core/MufMap.h"
+#include "propagation/ui/TypedFields.h"
 
 #include <QImage>
 #include <QWidget>
@@ -121,6 +122,7 @@ private:
     std::shared_ptr<std::atomic<bool>> superseded_;
     bool busy_ = false;
     bool pointerInCanvas_ = false;
+    TypedFields typed_;
 };
 
 } // namespace qm::prop

@@ -67,6 +67,7 @@ PacketPropMapWindow::PacketPropMapWindow()
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this] { PopupMenu1_Change(); });
     connect(PacketPicSocket1, &HTTPSocket::PageReceived, this,
             [this](QString, int status, QByteArray, QByteArray body) { PacketPicSocket1_PageReceived(status, body); });
+    connect(PacketPicSocket1, &HTTPSocket::Error, this, [this](qint64, QString message) { noMap(message); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
 
     resize(600, 630 + (menuBar() ? menuBar()->sizeHint().height() : 0));
@@ -88,8 +89,9 @@ void PacketPropMapWindow::PopupMenu1_Change()
     const QString a = mapUrl(kPacketMapSite.base(), row);
     if (!a.isEmpty())
         pictureURL = a;
-    requestMap();
     pic1 = loadingPicture();
+    waiting_ = true;
+    requestMap();
     Canvas1->update();
 }
 
@@ -98,8 +100,18 @@ void PacketPropMapWindow::Timer1_Action() { requestMap(); }
 void PacketPropMapWindow::requestMap()
 {
     // A new request abandons one still running on the socket.
-    if (qm::App()->internetAlive && pictureURL.size() > 10)
+    if (!qm::App()->internetAlive)
+        noMap(QStringLiteral("no internet connection"));
+    else if (pictureURL.size() > 10)
         PacketPicSocket1->Get(pictureURL);
+}
+
+void PacketPropMapWindow::noMap(const QString& reason)
+{
+    if (!waiting_)
+        return;
+    pic1 = unavailablePicture(reason);
+    Canvas1->update();
 }
 
 void PacketPropMapWindow::PacketPicSocket1_PageReceived(int httpStatus, const QByteArray& body)
@@ -107,7 +119,11 @@ void PacketPropMapWindow::PacketPicSocket1_PageReceived(int httpStatus, const QB
     // An error page or a body that is no picture keeps the map shown.
     if (auto img = replyPicture(httpStatus, body)) {
         pic1 = *img;
+        waiting_ = false;
         Canvas1->update();
+    } else {
+        noMap(httpStatus >= 400 ? QStringLiteral("the site answered with status %1").arg(httpStatus)
+                                : QStringLiteral("the reply is no picture"));
     }
 }
 

@@ -51,6 +51,10 @@ protected:
 private:
     void requestMap();
     void PacketPicSocket1_PageReceived(int httpStatus, const QByteArray& body);
+    // While the placeholder still shows, the reason no map came replaces it.
+    void noMap(const QString& reason);
+
+    bool waiting_ = false;   // the placeholder shows
 };
 
 } // namespace qm::prop

@@ -267,6 +267,16 @@ TEST_F(ScheduleWindowTest, FiltersBandsSortAndSearch)
     w->PushButtonSearch->click();
     EXPECT_EQ(w->listModel->rowCount(), 5);
     EXPECT_EQ(StandIn::calls.last(), "all []");
+
+    // A frequency or time that is no number is refused by name; the list stays.
+    EXPECT_TRUE(platform.messages.isEmpty());
+    for (int field : {1, 2}) {
+        w->PopupMenuSearch1->setCurrentIndex(field);
+        w->TextFieldSearch1->setText("abc");
+        w->PushButtonSearch->click();
+        EXPECT_EQ(w->listModel->rowCount(), 5);
+    }
+    EXPECT_EQ(platform.messages, (QStringList{"Freq: \"abc\" is not a number.", "Time: \"abc\" is not a number."}));
 }
 
 TEST_F(ScheduleWindowTest, RowActionsReachTheOtherWindows)

@@ -3,6 +3,7 @@
 #include "OtherBroadcastsWindow.h"
 #include "ScheduleListModel.h"
 #include "app/core/Clock.h"
+#include "app/core/LocaleNumber.h"
 #include "app/core/Paths.h"
 #include "app/core/SafeFile.h"
 #include "app/core/TextUtil.h"
@@ -332,6 +333,16 @@ void EIBIWIndow::PushButtonSearch_Action()
 {
     const SearchRow row1{TextFieldSearch1->text(), SearchField(PopupMenuSearch1->currentIndex())};
     const SearchRow row2{TextFieldSearch2->text(), SearchField(PopupMenuSearch2->currentIndex())};
+    // A frequency or time search needs a number: other text is refused and the list stays.
+    for (const SearchRow& row : {row1, row2}) {
+        if ((row.field == SearchField::Freq || row.field == SearchField::Time) && !row.text.isEmpty()
+            && !qm::typedNumber(row.text)) {
+            qm::platform().messageBox(QStringLiteral("%1: \"%2\" is not a number.")
+                                          .arg(row.field == SearchField::Freq ? "Freq" : "Time", row.text),
+                                      this);
+            return;
+        }
+    }
     const SearchResult r = runSearch(entries, tables, currentUTC, row1, row2);
     showEntries(r.entries);
     ListboxSWBC->clearSelection();
