@@ -84,18 +84,7 @@ std::vector<ScheduleRow> lookupRows(const ScheduleEntries& e, const CodeTables& 
     std::vector<ScheduleRow> rows;
     rows.reserve(matches.size());
     for (const LookupMatch& m : matches) {
-        ScheduleRow r;
-        const size_t i = m.entry;
-        r.cells[0] = e.stationArray[i];
-        r.cells[1] = QString::number(e.freqArray[i]);
-        r.cells[2] = e.timeArray[i];
-        r.cells[3] = e.daysArray[i];
-        r.cells[4] = tables.GetCountry(e.ituArray[i]);
-        r.cells[5] = e.targetArray[i];
-        r.cells[6] = tables.GetLanguage(e.langArray[i]);
-        r.cells[7] = tables.GetTransmitterSite(e.ituArray[i], e.transmitterArray[i]);
-        r.bold = m.onNow;
-        rows.push_back(std::move(r));
+        rows.push_back(rowOf(e, tables, m.entry, m.onNow));
     }
     return rows;
 }

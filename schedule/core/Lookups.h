@@ -13,6 +13,17 @@
 
 namespace qm::sked {
 
+// The row menu of the schedule and lookup lists, in order; an item's action
+// number is its index + 1.
+inline constexpr const char* kRowMenuItems[8] = {"Log broadcast",
+                                                 "Add reminder",
+                                                 "Other transmissions by this station",
+                                                 "Other transmissions on this frequency",
+                                                 "Other transmissions from this country",
+                                                 "Other transmissions in this language",
+                                                 "Other transmissions to this target",
+                                                 "Other transmissions by this station on now"};
+
 enum class LookupKind { Frequency, Station, Country, Language, Target, StationOnNow };
 
 struct LookupMatch {

@@ -18,16 +18,8 @@ bool IsEntryOnNow(const ScheduleEntries& entries, size_t i, int64_t currentUTC)
     return TimeIsBetweenTwoTimes(currentUTC, entries.startTimeArray[i], entries.endTimeArray[i]);
 }
 
-std::optional<ScheduleRow> entryRow(const ScheduleEntries& e, const CodeTables& tables, size_t i,
-                                    int64_t currentUTC, const ListFilters& filters)
+ScheduleRow rowOf(const ScheduleEntries& e, const CodeTables& tables, size_t i, bool onNow)
 {
-    const bool onNow = IsEntryOnNow(e, i, currentUTC);
-    if (filters.onlyOnNow && !onNow)
-        return std::nullopt;
-    if (filters.noUtes && i < e.uteArray.size() && e.uteArray[i])
-        return std::nullopt;
-    if (filters.noUtes && e.freqArray[i] < 2000)
-        return std::nullopt;
     ScheduleRow r;
     r.cells[0] = e.stationArray[i];
     r.cells[1] = QString::number(e.freqArray[i]);
@@ -39,6 +31,19 @@ std::optional<ScheduleRow> entryRow(const ScheduleEntries& e, const CodeTables& 
     r.cells[7] = tables.GetTransmitterSite(e.ituArray[i], e.transmitterArray[i]);
     r.bold = onNow;
     return r;
+}
+
+std::optional<ScheduleRow> entryRow(const ScheduleEntries& e, const CodeTables& tables, size_t i,
+                                    int64_t currentUTC, const ListFilters& filters)
+{
+    const bool onNow = IsEntryOnNow(e, i, currentUTC);
+    if (filters.onlyOnNow && !onNow)
+        return std::nullopt;
+    if (filters.noUtes && i < e.uteArray.size() && e.uteArray[i])
+        return std::nullopt;
+    if (filters.noUtes && e.freqArray[i] < 2000)
+        return std::nullopt;
+    return rowOf(e, tables, i, onNow);
 }
 
 std::vector<ScheduleRow> allRows(const ScheduleEntries& e, const CodeTables& tables, int64_t currentUTC,

@@ -34,6 +34,9 @@ struct ScheduleRow {
     bool bold = false;
 };
 
+// The eight cells of entry i, bold when on now, without any filter.
+ScheduleRow rowOf(const ScheduleEntries& entries, const CodeTables& tables, size_t i, bool onNow);
+
 // The row of entry i, or nothing when a filter leaves it out.
 std::optional<ScheduleRow> entryRow(const ScheduleEntries& entries, const CodeTables& tables, size_t i,
                                     int64_t currentUTC, const ListFilters& filters);

@@ -12,6 +12,7 @@
 #include "app/ui/App.h"
 #include "app/ui/ListColumns.h"
 #include "app/ui/Platform.h"
+#include "schedule/core/Lookups.h"
 #include "radio/core/RigControlClass.h"
 
 #include <QCheckBox>
@@ -373,16 +374,8 @@ void EIBIWIndow::ListboxSWBC_DoubleClick()
 
 bool EIBIWIndow::ListboxSWBC_ConstructContextualMenu(QMenu* menu, int x, int y)
 {
-    static const char* const kItems[8] = {"Log broadcast",
-                                          "Add reminder",
-                                          "Other transmissions by this station",
-                                          "Other transmissions on this frequency",
-                                          "Other transmissions from this country",
-                                          "Other transmissions in this language",
-                                          "Other transmissions to this target",
-                                          "Other transmissions by this station on now"};
     for (int i = 0; i < 8; ++i)
-        menu->addAction(QString::fromLatin1(kItems[i]))->setData(i + 1);
+        menu->addAction(QString::fromLatin1(qm::sked::kRowMenuItems[i]))->setData(i + 1);
     if (x < 0 || y < 0) {
         contextualRow = 0;
         return false;

@@ -76,16 +76,8 @@ void OtherBroadcastsWindow::Listbox1_CellClick(int row)
 
 bool OtherBroadcastsWindow::Listbox1_ConstructContextualMenu(QMenu* menu, int x, int y)
 {
-    static const char* const kItems[8] = {"Log broadcast",
-                                          "Add reminder",
-                                          "Other transmissions by this station",
-                                          "Other transmissions on this frequency",
-                                          "Other transmissions from this country",
-                                          "Other transmissions in this language",
-                                          "Other transmissions to this target",
-                                          "Other transmissions by this station on now"};
     for (int i = 0; i < 8; ++i)
-        menu->addAction(QString::fromLatin1(kItems[i]))->setData(i + 1);
+        menu->addAction(QString::fromLatin1(qm::sked::kRowMenuItems[i]))->setData(i + 1);
     if (x < 0 || y < 0)
         return false;
     contextualRow = Listbox1->indexAt(QPoint(x, y)).row();
