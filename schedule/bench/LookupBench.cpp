@@ -3,6 +3,7 @@
 // language lookups), and the station lookup with the lookup list filled
 // and laid out in an offscreen window.
 #include "app/ui/ListColumns.h"
+#include "BenchSchedule.h"
 #include "schedule/core/Lookups.h"
 #include "schedule/core/Schedule.h"
 #include "schedule/ui/ScheduleListModel.h"
@@ -16,47 +17,13 @@ using namespace qm::sked;
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 const ScheduleEntries& entries()
 {
-    static const ScheduleEntries e = [] {
-        QFile f(QStringLiteral(QM_RESOURCES_DIR "/eibi-sked.csv"));
-        f.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        QByteArray out = lines.value(0) + '\n';
-        int n = 0;
-        for (int pass = 0; n < 20000; ++pass)
-            for (qsizetype i = 1; i < lines.size() && n < 20000; ++i) {
-                if (lines[i].trimmed().isEmpty())
-                    continue;
-                QByteArray l = lines[i];
-                if (pass > 0) {
-                    const qsizetype semi = l.indexOf(';');
-                    l = QByteArray::number(l.left(semi).toDouble() + pass) + l.mid(semi);
-                }
-                out += l + '\n';
-                ++n;
-            }
-        return parseMainSchedule(out);
-    }();
+    static const ScheduleEntries e = parseMainSchedule(bench::generatedSchedule(20000));
     return e;
 }
 
-const CodeTables& tables()
-{
-    static const CodeTables t = [] {
-        CodeTables c;
-        const QString dir = QStringLiteral(QM_RESOURCES_DIR "/");
-        c.ParseCodeFiles(readText(dir + "COUNTRY.txt"), readText(dir + "LANGUAGE.txt"), readText(dir + "TRANSMITTER.txt"));
-        return c;
-    }();
-    return t;
-}
+const CodeTables& tables() { return bench::shippedTables(); }
 
 void BM_Lookup(benchmark::State& state, LookupKind kind, QString argument)
 {

@@ -2,6 +2,7 @@
 // the shipped season's lines: load (decode, split, parse, classify),
 // FindUtes, a full list rebuild (every row's cells and code-table lookups),
 // and one frequency report (follow with label and paths).
+#include "BenchSchedule.h"
 #include "schedule/core/Schedule.h"
 #include "schedule/core/ScheduleLink.h"
 
@@ -12,48 +13,14 @@ using namespace qm::sked;
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // 12,000 entry lines: the shipped season's, repeated with shifted frequencies.
 const QByteArray& bigSchedule()
 {
-    static const QByteArray bytes = [] {
-        QFile f(QStringLiteral(QM_RESOURCES_DIR "/eibi-sked.csv"));
-        f.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        QByteArray out = lines.value(0) + '\n';
-        int n = 0;
-        for (int pass = 0; n < 12000; ++pass)
-            for (qsizetype i = 1; i < lines.size() && n < 12000; ++i) {
-                if (lines[i].trimmed().isEmpty())
-                    continue;
-                QByteArray l = lines[i];
-                if (pass > 0) {
-                    const qsizetype semi = l.indexOf(';');
-                    l = QByteArray::number(l.left(semi).toDouble() + pass) + l.mid(semi);
-                }
-                out += l + '\n';
-                ++n;
-            }
-        return out;
-    }();
+    static const QByteArray bytes = bench::generatedSchedule(12000);
     return bytes;
 }
 
-const CodeTables& tables()
-{
-    static const CodeTables t = [] {
-        CodeTables c;
-        const QString dir = QStringLiteral(QM_RESOURCES_DIR "/");
-        c.ParseCodeFiles(readText(dir + "COUNTRY.txt"), readText(dir + "LANGUAGE.txt"), readText(dir + "TRANSMITTER.txt"));
-        return c;
-    }();
-    return t;
-}
+const CodeTables& tables() { return bench::shippedTables(); }
 
 void BM_Load(benchmark::State& state)
 {
@@ -79,8 +46,8 @@ BENCHMARK(BM_FindUtes)->Unit(benchmark::kMillisecond);
 void BM_CodeTables(benchmark::State& state)
 {
     const QString dir = QStringLiteral(QM_RESOURCES_DIR "/");
-    const QString c = readText(dir + "COUNTRY.txt"), l = readText(dir + "LANGUAGE.txt"),
-                  t = readText(dir + "TRANSMITTER.txt");
+    const QString c = bench::readText(dir + "COUNTRY.txt"), l = bench::readText(dir + "LANGUAGE.txt"),
+                  t = bench::readText(dir + "TRANSMITTER.txt");
     for (auto _ : state) {
         CodeTables tables;
         tables.ParseCodeFiles(c, l, t);

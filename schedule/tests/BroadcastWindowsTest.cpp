@@ -1,6 +1,7 @@
 // The lookup window, the reminders window and the reminder dialog as the
 // user meets them, over a small schedule. Stand-ins take the grayline and
 // log-editor calls; a UDP peer plays the SDR program.
+#include "ScheduleTestFiles.h"
 #include "app/core/Clock.h"
 #include "app/core/Paths.h"
 #include "app/ui/App.h"
@@ -34,27 +35,6 @@
 using namespace qm;
 
 namespace {
-
-QByteArray readData(const QString& name)
-{
-    QFile f(QStringLiteral(QM_SCHEDULE_TEST_DATA "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class StandIn : public QmWindow {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // Broadcast lookups over a small schedule, the reminder store with its file,
 // the what-comes-next order and the minute check.
+#include "ScheduleTestFiles.h"
 #include "app/core/Paths.h"
 #include "schedule/core/Lookups.h"
 #include "schedule/core/Reminders.h"
@@ -14,13 +15,6 @@
 using namespace qm::sked;
 
 namespace {
-
-QByteArray readData(const QString& name)
-{
-    QFile f(QStringLiteral(QM_SCHEDULE_TEST_DATA "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 class LookupTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The schedule's entries, files, utility keywords, on-now test, list rows,
 // title, band buttons, search and update checks, on small fixtures and on a
 // real season of the published schedule.
+#include "ScheduleTestFiles.h"
 #include "app/core/BinaryStream.h"
 #include "app/core/Paths.h"
 #include "schedule/core/Schedule.h"
@@ -17,21 +18,6 @@ using namespace qm;
 using namespace qm::sked;
 
 namespace {
-
-QByteArray readData(const QString& name)
-{
-    QFile f(QStringLiteral(QM_SCHEDULE_TEST_DATA "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 CodeTables fixtureTables()
 {

@@ -3,6 +3,7 @@
 // receiver link over a local TCP peer, and the update download from a local
 // HTTP server. Stand-in windows take the grayline, log, reminder and lookup
 // calls.
+#include "ScheduleTestFiles.h"
 #include "app/core/Clock.h"
 #include "app/core/Paths.h"
 #include "app/ui/App.h"
@@ -35,27 +36,6 @@
 using namespace qm;
 
 namespace {
-
-QByteArray readData(const QString& name)
-{
-    QFile f(QStringLiteral(QM_SCHEDULE_TEST_DATA "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Records what the schedule window asks of the other subsystems' windows.
 class StandIn : public QmWindow {
