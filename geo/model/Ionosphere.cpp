@@ -1,5 +1,7 @@
 #include "geo/model/Ionosphere.h"
 
+#include "geo/model/FastMath.h"
+
 #include "app/core/Paths.h"
 #include "app/core/SafeFile.h"
 
@@ -359,7 +361,7 @@ IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) 
     }
     const double horizontal2 = c[0] * c[0] + c[1] * c[1];
     GridValues out;
-    out.dipRad = std::atan2(c[2], std::sqrt(horizontal2));
+    out.dipRad = fast::atan2(c[2], std::sqrt(horizontal2));
     // Electron gyrofrequency: 2.8 MHz per gauss (1e5 nT).
     out.gyroMHz = 2.8e-5 * std::sqrt(horizontal2 + c[2] * c[2]);
     return out;

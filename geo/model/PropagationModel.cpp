@@ -1,5 +1,6 @@
 #include "geo/model/PropagationModel.h"
 
+#include "geo/model/FastMath.h"
 #include "geo/model/Ionosphere.h"
 
 #include <algorithm>
@@ -75,13 +76,13 @@ inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}
 
 Vec3 toVec(GeoPoint p)
 {
-    const double c = std::cos(p.lat);
-    return {c * std::cos(p.lon), c * std::sin(p.lon), std::sin(p.lat)};
+    const fast::SinCos lat = fast::sinCos(p.lat), lon = fast::sinCos(p.lon);
+    return {lat.cos * lon.cos, lat.cos * lon.sin, lat.sin};
 }
 
 GeoPoint toGeo(Vec3 v)
 {
-    return {std::asin(std::clamp(v.z, -1.0, 1.0)), std::atan2(v.y, v.x)};
+    return {fast::asin(v.z), fast::atan2(v.y, v.x)};
 }
 
 // A map asks for many paths from one home: keep its vector.
@@ -111,33 +112,46 @@ public:
             n = 1.0;
         }
         u_ = u * (1.0 / n);
-        angle_ = std::atan2(n, c);
+        angle_ = fast::atan2(n, c);
     }
 
     double lengthKm() const { return angle_ * kEarthRadiusKm; }
 
     Vec3 vecAt(double fraction) const
     {
-        const double d = angle_ * fraction;
-        return a_ * std::cos(d) + u_ * std::sin(d);
+        const fast::SinCos d = fast::sinCos(angle_ * fraction);
+        return a_ * d.cos + u_ * d.sin;
     }
     GeoPoint at(double fraction) const { return toGeo(vecAt(fraction)); }
 
-    // Calls f(point) at count points from `fromKm`, `stepKm` apart.
+    // Calls f(point) at count points from `fromKm`, `stepKm` apart, then at
+    // count points from stepKm - fromKm: both ends of every hop, where its ray
+    // crosses a layer `fromKm` in from the hop's ends.
     template <typename F>
-    void walk(double fromKm, double stepKm, int count, F&& f) const
+    void walkHopEnds(double fromKm, double stepKm, int count, F&& f) const
     {
-        const double d0 = fromKm / kEarthRadiusKm, step = stepKm / kEarthRadiusKm;
-        Vec3 p = a_ * std::cos(d0) + u_ * std::sin(d0);
-        Vec3 q = u_ * std::cos(d0) - a_ * std::sin(d0); // direction of travel
-        const double cs = std::cos(step), sn = std::sin(step);
+        const fast::SinCos d0 = fast::sinCos(fromKm / kEarthRadiusKm);
+        const fast::SinCos step = fast::sinCos(stepKm / kEarthRadiusKm);
+        walk(d0, step, count, f);
+        // The second start, step - d0, by the difference formulas.
+        walk({step.sin * d0.cos - step.cos * d0.sin, step.cos * d0.cos + step.sin * d0.sin}, step, count, f);
+    }
+
+private:
+    template <typename F>
+    void walk(fast::SinCos d0, fast::SinCos step, int count, F& f) const
+    {
+        Vec3 p = a_ * d0.cos + u_ * d0.sin;
+        Vec3 q = u_ * d0.cos - a_ * d0.sin; // direction of travel
         for (int i = 0; i < count; ++i) {
             f(p);
-            const Vec3 next = p * cs + q * sn;
-            q = q * cs - p * sn;
+            const Vec3 next = p * step.cos + q * step.sin;
+            q = q * step.cos - p * step.sin;
             p = next;
         }
     }
+
+public:
 
     // Cosine of the angle between the path's plane and the meridian plane at
     // a point of the path: 1 east-west, 0 north-south.
@@ -178,8 +192,8 @@ const double kMaxHopEKm = maxHopKm(kHeightE);
 double secAtEForF2Hop(double groundKm)
 {
     const double r = kEarthRadiusKm;
-    const double half = groundKm / (2 * r);
-    const double up = std::cos(half) - r / (r + kHeightF2), across = std::sin(half);
+    const fast::SinCos half = fast::sinCos(groundKm / (2 * r));
+    const double up = half.cos - r / (r + kHeightF2), across = half.sin;
     const double cosElev = across / std::sqrt(up * up + across * across);
     const double sinAtE = r * cosElev / (r + kHeightE);
     return 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
@@ -197,22 +211,23 @@ struct Hop {
 Hop hopGeometry(double groundKm, double heightKm)
 {
     const double r = kEarthRadiusKm;
-    const double half = groundKm / (2 * r);
-    const double elevation = std::atan2(std::cos(half) - r / (r + heightKm), std::sin(half));
-    const double cosElev = std::cos(elevation);
+    const fast::SinCos half = fast::sinCos(groundKm / (2 * r));
+    const double up = half.cos - r / (r + heightKm);
+    const double elevation = fast::atan2(up, half.sin);
+    const double cosElev = half.sin / std::sqrt(up * up + half.sin * half.sin);
     const double sinAtLayer = r * cosElev / (r + heightKm);
     const double sinAtD = r * cosElev / (r + kHeightD);
     const double sinAtE = r * cosElev / (r + kHeightE);
-    const double sinQuarter = std::sin(half / 2);
-    // Half the hop as a straight ray, written so that short hops keep precision.
-    const double halfSlant = std::sqrt(heightKm * heightKm
-                                       + 4 * r * (r + heightKm) * sinQuarter * sinQuarter);
+    // sin^2 of a quarter hop, (1 - cos)/2 written so that short hops keep precision.
+    const double sinQuarter2 = half.sin * half.sin / (2 * (1 + half.cos));
+    // Half the hop as a straight ray.
+    const double halfSlant = std::sqrt(heightKm * heightKm + 4 * r * (r + heightKm) * sinQuarter2);
     Hop hop;
     hop.secAtLayer = 1.0 / std::sqrt(std::max(1.0 - sinAtLayer * sinAtLayer, 1e-6));
     hop.secAtD = 1.0 / std::sqrt(std::max(1.0 - sinAtD * sinAtD, 1e-6));
     hop.secAtE = 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
     hop.slantKm = 2 * halfSlant;
-    hop.groundToDKm = r * std::max(0.0, kPi / 2 - elevation - std::asin(std::min(sinAtD, 1.0)));
+    hop.groundToDKm = r * std::max(0.0, kPi / 2 - elevation - fast::asin(sinAtD));
     return hop;
 }
 
@@ -323,6 +338,11 @@ double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
     return foEFromShape(eLayerShape(std::sin(p.lat), std::cos(p.lat), p.lon, sun.cosZenith(p), sun), flux);
 }
 
+double criticalFrequencyE(Vec3 v, const Sun& sun, double flux)
+{
+    return foEFromShape(eLayerShape(v.z, std::hypot(v.x, v.y), fast::atan2(v.y, v.x), sun.cosZenith(v), sun), flux);
+}
+
 // ---- F2 layer ----------------------------------------------------------------
 //
 // foF2 and M(3000)F2 from the CCIR numerical maps (Ionosphere.h). The series of
@@ -420,6 +440,7 @@ double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double 
 // What the F2 MUF needs at a control point.
 struct F2Control {
     GeoPoint p;
+    Vec3 v;
     double foF2;
     double m3000;
     double foE;        // at the flux as given: the E layer that screens
@@ -496,6 +517,7 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     const Vec3 at = ctx.path.vecAt(fraction);
     const GeoPoint p = toGeo(at);
     c.p = p;
+    c.v = at;
     const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
     const double cosLat = std::hypot(at.x, at.y);
     const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
@@ -525,14 +547,12 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
         indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
         gyroSum += gyroFrequencyMHz(p);
     };
-    const double toD = std::min(hop.groundToDKm, hopKm / 2);
-    ctx.path.walk(toD, hopKm, hops, passage);
-    ctx.path.walk(hopKm - toD, hopKm, hops, passage);
+    ctx.path.walkHopEnds(std::min(hop.groundToDKm, hopKm / 2), hopKm, hops, passage);
     const double gyro = gyroSum / (2 * hops);
     const double perUnitIndex = 677.2 * hop.secAtD / (std::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
 
-    const double spreading = 32.45 + 20 * std::log10(f) + 20 * std::log10(hops * hop.slantKm);
+    const double spreading = 32.45 + 20 * std::log10(f * hops * hop.slantKm);
 
     double aboveMuf = 0.0;
     if (f > mufMHz) {
@@ -567,7 +587,7 @@ struct LongPathResult {
 double slantRangeKm(double groundKm, double heightKm)
 {
     const double r = kEarthRadiusKm;
-    const double sinQuarter = std::sin(groundKm / (4 * r));
+    const double sinQuarter = fast::sin(groundKm / (4 * r));
     return 2 * std::sqrt(heightKm * heightKm + 4 * r * (r + heightKm) * sinQuarter * sinQuarter);
 }
 
@@ -685,7 +705,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     // end. Above it the field fades out up to fM = K fB, K from how the MUF
     // stands against its noon value and how deep its night minimum is.
     // Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
-    const double nsShare = std::acos(ctx.path.eastWestness(ctx.path.vecAt(0.5))) / (kPi / 2);
+    const double nsShare = fast::acos(ctx.path.eastWestness(ctx.path.vecAt(0.5))) / (kPi / 2);
     const double w = 0.1 + nsShare * (0.2 - 0.1);
     const double x = 1.2 + nsShare * (0.2 - 1.2);
     const double y = 0.6 + nsShare * (0.4 - 0.6);
@@ -694,7 +714,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     double upperRef = 0.0;
     double gyroSum = 0.0;
     for (const F2Control* c : {&controls[0], &controls[1]}) {
-        gyroSum += gyroFrequencyMHz(toVec(c->p), kLongReflectionKm);
+        gyroSum += gyroFrequencyMHz(c->v, kLongReflectionKm);
         const double muf = f2BasicMuf(*c, kLongMufHopKm);
         const DayGrid::Values day = days.at(ctx, c->p);
         const double noonMuf = day.noonMuf;
@@ -717,22 +737,20 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     const int absorptionHops = static_cast<int>(std::ceil(distance / kAbsorptionHopKm - 1e-9));
     const double absorptionHopKm = distance / absorptionHops;
     const double r = kEarthRadiusKm;
-    const double half = absorptionHopKm / (2 * r);
-    const double sinHalf = std::sin(half), cosHalf = std::cos(half);
+    const fast::SinCos half = fast::sinCos(absorptionHopKm / (2 * r));
+    const double sinHalf = half.sin, cosHalf = half.cos;
     const double up = cosHalf - r / (r + kLongReflectionKm);
-    const double elevation = std::atan2(up, sinHalf);
-    const double sinI = std::min(r * (sinHalf / std::hypot(up, sinHalf)) / (r + kPenetrationKm), 1.0);
+    const double elevation = fast::atan2(up, sinHalf);
+    const double sinI = std::min(r * (sinHalf / std::sqrt(up * up + sinHalf * sinHalf)) / (r + kPenetrationKm), 1.0);
     const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
-    const double toPenetration = r * std::max(0.0, kPi / 2 - elevation - std::asin(sinI));
+    const double toPenetration = r * std::max(0.0, kPi / 2 - elevation - fast::asin(sinI));
     double sunlitSum = 0.0;
     auto crossing = [&](Vec3 p) {
         const double cosChi = ctx.sun.cosZenith(p);
         if (cosChi > 0)
             sunlitSum += std::sqrt(cosChi);
     };
-    const double toCrossing = std::min(toPenetration, absorptionHopKm / 2);
-    ctx.path.walk(toCrossing, absorptionHopKm, absorptionHops, crossing);
-    ctx.path.walk(absorptionHopKm - toCrossing, absorptionHopKm, absorptionHops, crossing);
+    ctx.path.walkHopEnds(std::min(toPenetration, absorptionHopKm / 2), absorptionHopKm, absorptionHops, crossing);
     const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * std::log(9.5e6 / slantKm));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
     const double nightLower = std::sqrt(distance / 3000.0);
@@ -839,7 +857,7 @@ Prediction predict(const PathRequest& in)
                                      modeMuf, Layer::F2);
         if (hopsE == 1 || screened) {
             const Hop hopE = hopGeometry(distance / hopsE, kHeightE);
-            const double muf = criticalFrequencyE(ctx.path.at(0.5), ctx.sun, ctx.flux) * hopE.secAtLayer;
+            const double muf = criticalFrequencyE(ctx.path.vecAt(0.5), ctx.sun, ctx.flux) * hopE.secAtLayer;
             const double powerE = modePowerDbw(ctx, hopE, hopsE, muf, Layer::E);
             if (hopsE == 1) {
                 // One E hop: its own mode, taken when it is the stronger or F2 is screened.
