@@ -344,9 +344,12 @@ IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) 
     // The field components are smooth everywhere, the dip is not (it peaks in
     // a cone at the dip poles), so the grid holds the components.
     const double y = (std::clamp(latDeg, -90.0, 90.0) + 90) / kGridStepDeg;
-    double lon = std::fmod(lonDeg + 180, 360.0);
-    if (!(lon >= 0))
-        lon = std::isfinite(lon) ? lon + 360 : 0.0;
+    double lon = lonDeg + 180;
+    if (!(lon >= 0 && lon < 360.0)) {
+        lon = std::fmod(lon, 360.0);
+        if (!(lon >= 0))
+            lon = std::isfinite(lon) ? lon + 360 : 0.0;
+    }
     const double x = lon / kGridStepDeg;
     const int i = std::min(int(y), gridLats_ - 2);
     const int j = std::min(int(x), gridLons_ - 2);

@@ -51,6 +51,8 @@ double wrapLonDeg(double lon)
 {
     if (!std::isfinite(lon))
         return 0.0;
+    if (lon >= -180.0 && lon < 180.0)
+        return lon;
     lon = std::fmod(lon + 180.0, 360.0);
     if (lon < 0)
         lon += 360.0;
@@ -161,7 +163,7 @@ public:
         // is (n x p) . east.
         const Vec3 n = cross(a_, u_);
         const Vec3 t = cross(n, p);
-        const double h = std::hypot(p.x, p.y);
+        const double h = std::sqrt(p.x * p.x + p.y * p.y);
         if (h < 1e-12)
             return 0.0;
         const Vec3 east{-p.y / h, p.x / h, 0.0};
@@ -244,12 +246,13 @@ double solarDeclination(int month, int day)
 struct Sun {
     double sinDecl;
     double cosDecl;
+    double tanDecl;
     double decl;
     double utHours;
     Vec3 toward; // unit vector to the subsolar point
 
     Sun(double declination, double ut) : sinDecl(std::sin(declination)), cosDecl(std::cos(declination)),
-        decl(declination), utHours(ut)
+        tanDecl(std::tan(declination)), decl(declination), utHours(ut)
     {
         const double subsolarLon = (12.0 - ut) * 15.0 * kDeg;
         toward = {cosDecl * std::cos(subsolarLon), cosDecl * std::sin(subsolarLon), sinDecl};
@@ -265,12 +268,18 @@ struct Sun {
     double zenithDeg(GeoPoint p) const { return std::acos(std::clamp(cosZenith(p), -1.0, 1.0)) / kDeg; }
 };
 
-// Hours since sunset or until sunrise, whichever is nearer, at a place in the dark.
-double hoursFromDaylight(GeoPoint p, const Sun& sun)
+// Hours since sunset or until sunrise, whichever is nearer, at a place in the
+// dark (latitude by its sine and cosine, longitude in radians).
+double hoursFromDaylight(double sinLat, double cosLat, double lon, const Sun& sun)
 {
-    const double cosSunsetHa = std::clamp(-std::tan(p.lat) * std::tan(sun.decl), -1.0, 1.0);
-    const double sunsetHa = std::acos(cosSunsetHa); // 0 in polar night
-    const double ha = std::remainder((sun.utHours - 12.0) * 15.0 * kDeg + p.lon, 2 * kPi);
+    const double tanLat = sinLat / std::max(cosLat, 1e-16);
+    const double cosSunsetHa = std::clamp(-tanLat * sun.tanDecl, -1.0, 1.0);
+    const double sunsetHa = fast::acos(cosSunsetHa); // 0 in polar night
+    // The hour angle brought into -pi..pi.
+    const double x = (sun.utHours - 12.0) * 15.0 * kDeg + lon;
+    constexpr double kShift = 6755399441055744.0;
+    const double turns = (x * (0.5 / kPi) + kShift) - kShift;
+    const double ha = x - turns * (2 * kPi);
     return std::max(0.0, (std::abs(ha) - sunsetHa) / (15.0 * kDeg));
 }
 
@@ -306,22 +315,23 @@ double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, cons
         x = 92;
         y = 35;
     }
-    const double b = std::pow(cosNoon, m);
+    const double b = fast::pow(cosNoon, m);
     const double c = x + y * cosLat;
     const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
     constexpr double kCos73 = 0.29237170472273677;
     static const double kNight12 = std::pow(0.072, 1.2), kNight131 = std::pow(0.072, 1.31);
     double d;
     if (cosChi >= kCos73) {
-        d = std::pow(cosChi, pExp);
+        d = fast::pow(cosChi, pExp);
     } else if (cosChi >= 0) {
         // Near sunset the layer outlives the geometric cosine.
-        const double chi = std::acos(cosChi) / kDeg;
-        const double shift = 6.27e-13 * std::pow(chi - 50, 8);
-        d = std::pow(std::cos((chi - shift) * kDeg), pExp);
+        const double chi = fast::acos(cosChi) / kDeg;
+        const double c2 = (chi - 50) * (chi - 50), c4 = c2 * c2;
+        const double shift = 6.27e-13 * c4 * c4;
+        d = fast::pow(fast::cos((chi - shift) * kDeg), pExp);
     } else {
         // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
-        d = (pExp > 1.25 ? kNight131 : kNight12) * std::exp(-1.4 * hoursFromDaylight({std::atan2(sinLat, cosLat), lon}, sun));
+        d = (pExp > 1.25 ? kNight131 : kNight12) * fast::exp(-1.4 * hoursFromDaylight(sinLat, cosLat, lon, sun));
     }
     return b * c * d;
 }
@@ -340,7 +350,8 @@ double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
 
 double criticalFrequencyE(Vec3 v, const Sun& sun, double flux)
 {
-    return foEFromShape(eLayerShape(v.z, std::hypot(v.x, v.y), fast::atan2(v.y, v.x), sun.cosZenith(v), sun), flux);
+    return foEFromShape(eLayerShape(v.z, std::sqrt(v.x * v.x + v.y * v.y), fast::atan2(v.y, v.x), sun.cosZenith(v), sun),
+                        flux);
 }
 
 // ---- F2 layer ----------------------------------------------------------------
@@ -415,7 +426,7 @@ double distanceFactor(double z)
 F2Profile f2Profile(double foF2, double m3000, double foE, double gyroMHz)
 {
     const double x = std::max(foF2 / std::max(foE, 1e-3), 2.0);
-    const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * std::sin(7.854 / x - 1.9635));
+    const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * fast::sin(7.854 / x - 1.9635));
     const double x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
     const double dmax = std::clamp(4780 + (12610 + 2140 / x2 - 49720 / x4 + 688900 / x6) * (1 / b - 0.303),
                                    1000.0, 4000.0);
@@ -519,7 +530,7 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     c.p = p;
     c.v = at;
     const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
-    const double cosLat = std::hypot(at.x, at.y);
+    const double cosLat = std::sqrt(at.x * at.x + at.y * at.y);
     const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
     const iono::F2Values v = iono::evaluate(seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)),
                                             iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon);
@@ -549,10 +560,10 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
     };
     ctx.path.walkHopEnds(std::min(hop.groundToDKm, hopKm / 2), hopKm, hops, passage);
     const double gyro = gyroSum / (2 * hops);
-    const double perUnitIndex = 677.2 * hop.secAtD / (std::pow(f + gyro, 1.98) + 10.2);
+    const double perUnitIndex = 677.2 * hop.secAtD / (fast::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
 
-    const double spreading = 32.45 + 20 * std::log10(f * hops * hop.slantKm);
+    const double spreading = 32.45 + 20 * fast::log10(f * hops * hop.slantKm);
 
     double aboveMuf = 0.0;
     if (f > mufMHz) {
@@ -617,9 +628,12 @@ public:
     Values at(const PathContext& ctx, GeoPoint p)
     {
         const double y = (std::clamp(p.lat / kDeg, -90.0, 90.0) + 90.0) / kStepDeg;
-        double lon = std::fmod(p.lon / kDeg + 180.0, 360.0);
-        if (lon < 0)
-            lon += 360.0;
+        // p.lon is within -pi..pi.
+        double lon = p.lon / kDeg + 180.0;
+        if (lon >= 360.0)
+            lon -= 360.0;
+        if (!(lon >= 0))
+            lon = lon < 0 ? lon + 360.0 : 0.0;
         const double x = lon / kStepDeg;
         const int i = std::min(int(y), kLats - 2), j = std::min(int(x), kLons - 2);
         const double fy = y - i, fx = x - j;
@@ -719,7 +733,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
         const DayGrid::Values day = days.at(ctx, c->p);
         const double noonMuf = day.noonMuf;
         const double minMuf = std::min({noonMuf, muf, day.minMuf});
-        const double k = 1.2 + w * muf / noonMuf + x * (std::cbrt(noonMuf / muf) - 1)
+        const double k = 1.2 + w * muf / noonMuf + x * (fast::cbrt(noonMuf / muf) - 1)
                          + y * (minMuf / noonMuf) * (minMuf / noonMuf);
         if (basicMuf == 0.0 || muf < basicMuf) {
             basicMuf = muf;
@@ -751,24 +765,24 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
             sunlitSum += std::sqrt(cosChi);
     };
     ctx.path.walkHopEnds(std::min(toPenetration, absorptionHopKm / 2), absorptionHopKm, absorptionHops, crossing);
-    const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * std::log(9.5e6 / slantKm));
+    const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * fast::log(9.5e6 / slantKm));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
     const double nightLower = std::sqrt(distance / 3000.0);
     const double lowerRef = std::max(dayLower, nightLower);
 
     // Field strength for 3 MW e.i.r.p. in free space, scaled between fL and fM.
-    const double e0 = 139.6 - 20 * std::log10(slantKm);
+    const double e0 = 139.6 - 20 * fast::log10(slantKm);
     const double m2 = (upperRef + gyro) * (upperRef + gyro);
     const double fg2 = (f + gyro) * (f + gyro);
     const double shape = 1 - m2 / (m2 + lowerRef * lowerRef)
                                  * ((lowerRef + gyro) * (lowerRef + gyro) / fg2 + fg2 / m2);
     // Focusing towards the antipode, at most 15 dB.
     const double angle = distance / kEarthRadiusKm;
-    const double focusing = std::min(15.0, 10 * std::log10(angle / std::max(std::abs(std::sin(angle)), 1e-9)));
+    const double focusing = std::min(15.0, 10 * fast::log10(angle / std::max(std::abs(fast::sin(angle)), 1e-9)));
     const double txDbKw = ctx.txDbw - 30.0;
     const double field = e0 * shape - 36.4 + txDbKw + focusing;
     // Power into an isotropic antenna.
-    return {field - 20 * std::log10(f) - 107.2, basicMuf};
+    return {field - 20 * fast::log10(f) - 107.2, basicMuf};
 }
 
 }  // namespace

@@ -44,3 +44,32 @@ TEST(FastMath, InverseFunctionsMatchTheLibrary)
     for (double z : {-1.0, -0.5, 0.0, 0.5, 1.0, 1.5, -1.5})
         EXPECT_NEAR(fast::asin(z), std::asin(std::clamp(z, -1.0, 1.0)), 1e-13) << z;
 }
+
+TEST(FastMath, LogarithmExponentialAndPowersMatchTheLibrary)
+{
+    std::mt19937_64 rng(13);
+    std::uniform_real_distribution<double> expo(-30.0, 30.0), power(-3.0, 8.0);
+    double worst = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double x = std::exp(expo(rng)), y = power(rng), e = expo(rng);
+        const double rel[] = {(fast::log(x) - std::log(x)) / std::max(1.0, std::abs(std::log(x))),
+                              (fast::exp(e) - std::exp(e)) / std::exp(e),
+                              (fast::pow(x, y) - std::pow(x, y)) / std::pow(x, y),
+                              (fast::cbrt(x) - std::cbrt(x)) / std::cbrt(x),
+                              (fast::log10(x) - std::log10(x)) / std::max(1.0, std::abs(std::log10(x)))};
+        for (double r : rel)
+            worst = std::max(worst, std::abs(r));
+    }
+    EXPECT_LT(worst, 1e-13);
+    // Exact points and what the reduction hands to the library.
+    EXPECT_EQ(fast::log(1.0), 0.0);
+    EXPECT_EQ(fast::exp(0.0), 1.0);
+    EXPECT_NEAR(fast::log(std::numbers::sqrt2), std::log(std::numbers::sqrt2), 1e-16);
+    EXPECT_TRUE(std::isinf(fast::log(0.0)));
+    EXPECT_TRUE(std::isnan(fast::log(-1.0)));
+    EXPECT_EQ(fast::exp(-800.0), 0.0);
+    EXPECT_TRUE(std::isinf(fast::exp(800.0)));
+    EXPECT_EQ(fast::pow(0.0, 1.3), 0.0);
+    EXPECT_NEAR(fast::pow(1e-310, 0.5), std::pow(1e-310, 0.5), 1e-168);
+    EXPECT_EQ(fast::cbrt(-8.0), -2.0);
+}
