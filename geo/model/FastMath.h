@@ -18,6 +18,58 @@ struct SinCos {
     double sin, cos;
 };
 
+// Series coefficients, worked out at compile time.
+template <int N>
+struct Coefficients {
+    double c[N];
+};
+
+// c[0] + c[1] z + ... + c[N-1] z^(N-1) by Estrin's scheme: independent pairs
+// instead of one long chain of multiply-adds, so the terms overlap in the CPU.
+template <int N>
+inline double series(const double* c, double z, double z2, double z4, double z8)
+{
+    static_assert(N >= 1 && N <= 16);
+    if constexpr (N == 1)
+        return c[0];
+    else if constexpr (N == 2)
+        return c[0] + z * c[1];
+    else if constexpr (N <= 4)
+        return series<2>(c, z, z2, z4, z8) + z2 * series<N - 2>(c + 2, z, z2, z4, z8);
+    else if constexpr (N <= 8)
+        return series<4>(c, z, z2, z4, z8) + z4 * series<N - 4>(c + 4, z, z2, z4, z8);
+    else
+        return series<8>(c, z, z2, z4, z8) + z8 * series<N - 8>(c + 8, z, z2, z4, z8);
+}
+
+template <int N>
+inline double series(const Coefficients<N>& k, double z)
+{
+    const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    return series<N>(k.c, z, z2, z4, z8);
+}
+
+// sin r / r and cos r as series in r^2, to r^16 and r^18 (the next terms are
+// below 1e-18 for |r| <= pi/4).
+inline constexpr auto kSinSeries = [] {
+    Coefficients<9> k{};
+    double term = 1;
+    for (int n = 0; n < 9; ++n) {
+        k.c[n] = term;
+        term = -term / ((2 * n + 2) * (2 * n + 3));
+    }
+    return k;
+}();
+inline constexpr auto kCosSeries = [] {
+    Coefficients<10> k{};
+    double term = 1;
+    for (int n = 0; n < 10; ++n) {
+        k.c[n] = term;
+        term = -term / ((2 * n + 1) * (2 * n + 2));
+    }
+    return k;
+}();
+
 // Sine and cosine of any finite angle (radians).
 inline SinCos sinCos(double x)
 {
@@ -30,13 +82,8 @@ inline SinCos sinCos(double x)
     const double k = (x * kTwoOverPi + kShift) - kShift;
     const double r = (x - k * kPiOver2Hi) - k * kPiOver2Lo;
     const double r2 = r * r;
-    // Taylor series to r^17 and r^18: the next terms are below 1e-19 for |r| <= pi/4.
-    const double s = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880
-                     + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000
-                     + r2 * (1.0 / 355687428096000))))))));
-    const double c = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320
-                     + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200
-                     + r2 * (1.0 / 20922789888000 + r2 * (-1.0 / 6402373705728000)))))))));
+    const double s = r * series(kSinSeries, r2);
+    const double c = series(kCosSeries, r2);
     switch (static_cast<long long>(k) & 3) {
     case 0: return {s, c};
     case 1: return {c, -s};
@@ -48,41 +95,40 @@ inline SinCos sinCos(double x)
 inline double sin(double x) { return sinCos(x).sin; }
 inline double cos(double x) { return sinCos(x).cos; }
 
-// 1/n for the series below (all n, despite the name's odd ones in atan and log), kept exact at compile time.
-inline constexpr auto kOddReciprocal = [] {
-    struct Table {
-        double v[32];
-        constexpr double operator[](int n) const { return v[n]; }
-    } t{};
-    for (int n = 1; n < 32; ++n)
-        t.v[n] = 1.0 / n;
-    return t;
+// atan t / t as a series in t^2 to t^18 (error below 1e-15 for |t| <= tan(pi/16)).
+inline constexpr auto kAtanSeries = [] {
+    Coefficients<10> k{};
+    for (int n = 0; n < 10; ++n)
+        k.c[n] = (n % 2 ? -1.0 : 1.0) / (2 * n + 1);
+    return k;
 }();
 
-// atan(t) for 0 <= t <= tan(pi/8), by its series to t^31 (error below 1e-12).
 inline double atanSmall(double t)
 {
-    const double z = t * t;
-    double p = 1.0 / 31;
-#pragma GCC unroll 16
-    for (int n = 29; n >= 1; n -= 2)
-        p = kOddReciprocal[n] - z * p;
-    return t * p;
+    return t * series(kAtanSeries, t * t);
 }
 
 // atan2 with the C library's quadrants; 0 for (0, 0).
 inline double atan2(double y, double x)
 {
     constexpr double kPi = std::numbers::pi;
-    constexpr double kTanPi8 = 0.41421356237309504880; // sqrt(2) - 1
+    constexpr double kTanPi16 = 0.19891236737965800691;
+    constexpr double kTan3Pi16 = 0.66817863791929891999;
+    constexpr double kTanPi8 = 0.41421356237309504880;
     const double ay = std::abs(y), ax = std::abs(x);
     if (ay == 0 && ax == 0)
         return std::signbit(x) ? std::copysign(kPi, y) : std::copysign(0.0, y);
     // Angle of (ax, ay) in [0, pi/2], from the octant below pi/4 or its mirror.
     const bool steep = ay > ax;
     const double t = steep ? ax / ay : ay / ax; // 0..1
-    // Above tan(pi/8): atan t = pi/4 - atan((1 - t)/(1 + t)).
-    double a = t <= kTanPi8 ? atanSmall(t) : kPi / 4 - atanSmall((1 - t) / (1 + t));
+    // Brought within tan(pi/16) of 0, pi/8 or pi/4.
+    double a;
+    if (t <= kTanPi16)
+        a = atanSmall(t);
+    else if (t <= kTan3Pi16)
+        a = kPi / 8 + atanSmall((t - kTanPi8) / (1 + t * kTanPi8));
+    else
+        a = kPi / 4 - atanSmall((1 - t) / (1 + t));
     if (steep)
         a = kPi / 2 - a;
     if (std::signbit(x))
@@ -105,6 +151,25 @@ inline double acos(double z)
 constexpr double kLn2Hi = 6.93147180369123816490e-01; // ln 2 in two parts
 constexpr double kLn2Lo = 1.90821492927058770002e-10;
 
+// atanh s / s as a series in s^2, to s^18.
+inline constexpr auto kAtanhSeries = [] {
+    Coefficients<10> k{};
+    for (int n = 0; n < 10; ++n)
+        k.c[n] = 1.0 / (2 * n + 1);
+    return k;
+}();
+
+// e^r as a series, to r^13 (the next term is below 1e-18 for |r| <= ln 2 / 2).
+inline constexpr auto kExpSeries = [] {
+    Coefficients<14> k{};
+    double term = 1;
+    for (int n = 0; n < 14; ++n) {
+        k.c[n] = term;
+        term /= n + 1;
+    }
+    return k;
+}();
+
 // Natural logarithm.
 inline double log(double x)
 {
@@ -118,12 +183,9 @@ inline double log(double x)
         m *= 0.5;
         ++e;
     }
-    // ln m = 2 atanh s with s = (m - 1)/(m + 1), |s| <= 0.1716: series to s^23.
-    const double sv = (m - 1) / (m + 1), z = sv * sv;
-    double p = 1.0 / 23;
-#pragma GCC unroll 16
-    for (int n = 21; n >= 1; n -= 2)
-        p = kOddReciprocal[n] + z * p;
+    // ln m = 2 atanh s with s = (m - 1)/(m + 1), |s| <= 0.1716: series to s^19.
+    const double sv = (m - 1) / (m + 1);
+    const double p = series(kAtanhSeries, sv * sv);
     return e * kLn2Hi + (e * kLn2Lo + 2 * sv * p);
 }
 
@@ -140,11 +202,7 @@ inline double exp(double x)
     constexpr double kShift = 6755399441055744.0;
     const double k = (x * (1.0 / std::numbers::ln2) + kShift) - kShift;
     const double r = (x - k * kLn2Hi) - k * kLn2Lo; // |r| <= 0.347
-    // Taylor series to r^14: the next term is below 1e-18.
-    double p = 1.0;
-#pragma GCC unroll 16
-    for (int n = 14; n >= 1; --n)
-        p = 1.0 + r * p * kOddReciprocal[n];
+    const double p = series(kExpSeries, r);
     const std::int64_t ki = static_cast<std::int64_t>(k);
     return p * std::bit_cast<double>(static_cast<std::uint64_t>(ki + 1023) << 52);
 }

@@ -119,6 +119,10 @@ public:
 
     double lengthKm() const { return angle_ * kEarthRadiusKm; }
 
+    // Direction of the path at A (unit tangent vector).
+    Vec3 startDirection() const { return u_; }
+    Vec3 start() const { return a_; }
+
     Vec3 vecAt(double fraction) const
     {
         const fast::SinCos d = fast::sinCos(angle_ * fraction);
@@ -522,13 +526,14 @@ struct PathContext {
     int fluxKey; // the flux as given, the key of the cached map series
 };
 
-F2Control f2Control(const PathContext& ctx, double fraction)
+// The ionosphere at a control point: what the F2 MUF and the screening need.
+struct ControlValues {
+    double foF2, m3000, foE, foEProfile, gyroMHz;
+};
+
+ControlValues controlValues(const PathContext& ctx, Vec3 at, GeoPoint p)
 {
-    F2Control c;
-    const Vec3 at = ctx.path.vecAt(fraction);
-    const GeoPoint p = toGeo(at);
-    c.p = p;
-    c.v = at;
+    ControlValues c;
     const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
     const double cosLat = std::sqrt(at.x * at.x + at.y * at.y);
     const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
@@ -540,8 +545,98 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     c.foE = foEFromShape(shape, ctx.flux);
     c.foEProfile = ctx.flux > kSaturationFlux ? foEFromShape(shape, kSaturationFlux) : c.foE;
     c.gyroMHz = field.gyroMHz;
+    return c;
+}
+
+F2Control makeControl(Vec3 at, GeoPoint p, const ControlValues& v)
+{
+    F2Control c;
+    c.p = p;
+    c.v = at;
+    c.foF2 = v.foF2;
+    c.m3000 = v.m3000;
+    c.foE = v.foE;
+    c.foEProfile = v.foEProfile;
+    c.gyroMHz = v.gyroMHz;
     c.profile = f2Profile(c.foF2, c.m3000, c.foEProfile, c.gyroMHz);
     return c;
+}
+
+F2Control f2Control(const PathContext& ctx, double fraction)
+{
+    const Vec3 at = ctx.path.vecAt(fraction);
+    const GeoPoint p = toGeo(at);
+    return makeControl(at, p, controlValues(ctx, at, p));
+}
+
+// Every path longer than 4000 km has a control point 2000 km from A, on one
+// circle around A whatever the path; its ionosphere depends on the direction
+// alone. A map sends every path from one home at one hour, so each thread
+// keeps that circle every 0.25 degree of azimuth (8.7 km apart), filled node by
+// node as paths reach it, and interpolates between nodes.
+class HomeRing {
+public:
+    F2Control control(const PathContext& ctx, GeoPoint home)
+    {
+        if (home.lat != home_.lat || home.lon != home_.lon || ctx.month != month_ || ctx.day != day_
+            || ctx.sun.utHours != hour_ || ctx.fluxKey != flux_) {
+            home_ = home;
+            month_ = ctx.month;
+            day_ = ctx.day;
+            hour_ = ctx.sun.utHours;
+            flux_ = ctx.fluxKey;
+            std::fill(std::begin(filled_), std::end(filled_), false);
+            const Vec3 a = ctx.path.start();
+            const double h = std::sqrt(a.x * a.x + a.y * a.y);
+            // East and north at A (at a pole, those of its meridian).
+            east_ = h > 1e-12 ? Vec3{-a.y / h, a.x / h, 0.0} : Vec3{-fast::sin(home.lon), fast::cos(home.lon), 0.0};
+            north_ = {a.y * east_.z - a.z * east_.y, a.z * east_.x - a.x * east_.z, a.x * east_.y - a.y * east_.x};
+            const fast::SinCos d = fast::sinCos(kEndControlKm / kEarthRadiusKm);
+            centre_ = a * d.cos;
+            radius_ = d.sin;
+        }
+        const Vec3 u = ctx.path.startDirection();
+        const double azimuth = fast::atan2(dot(u, east_), dot(u, north_)); // -pi..pi
+        const double x = (azimuth + kPi) / kStep;
+        const int i = std::clamp(int(x), 0, kNodes - 1);
+        const double f = x - i;
+        const ControlValues& lo = node(ctx, i);
+        const ControlValues& hi = node(ctx, i + 1);
+        auto mix = [f](double a, double b) { return a + f * (b - a); };
+        const Vec3 at = ctx.path.vecAt(kEndControlKm / ctx.distanceKm);
+        return makeControl(at, toGeo(at),
+                           {mix(lo.foF2, hi.foF2), mix(lo.m3000, hi.m3000), mix(lo.foE, hi.foE),
+                            mix(lo.foEProfile, hi.foEProfile), mix(lo.gyroMHz, hi.gyroMHz)});
+    }
+
+private:
+    static constexpr int kNodes = 1440; // intervals of 0.25 degree
+    static constexpr double kStep = 2 * kPi / kNodes;
+
+    const ControlValues& node(const PathContext& ctx, int i)
+    {
+        if (!filled_[i]) {
+            const fast::SinCos az = fast::sinCos(-kPi + i * kStep);
+            const Vec3 at = centre_ + (north_ * az.cos + east_ * az.sin) * radius_;
+            values_[i] = controlValues(ctx, at, toGeo(at));
+            filled_[i] = true;
+        }
+        return values_[i];
+    }
+
+    GeoPoint home_{1e9, 1e9};
+    int month_ = -1, day_ = -1, flux_ = -1;
+    double hour_ = -1;
+    Vec3 east_{}, north_{}, centre_{};
+    double radius_ = 0;
+    bool filled_[kNodes + 1] = {};
+    ControlValues values_[kNodes + 1];
+};
+
+HomeRing& homeRing()
+{
+    thread_local HomeRing ring;
+    return ring;
 }
 
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
@@ -831,7 +926,7 @@ Prediction predict(const PathRequest& in)
         controls[0] = f2Control(ctx, 0.5);
     } else {
         const double edge = kEndControlKm / distance;
-        controls[0] = f2Control(ctx, edge);
+        controls[0] = in.shareMapValues ? homeRing().control(ctx, a) : f2Control(ctx, edge);
         controls[1] = f2Control(ctx, 1 - edge);
         controlCount = 2;
     }
