@@ -135,9 +135,55 @@ struct F2Values {
     double m3000 = 0;  // M(3000)F2
 };
 F2Values evaluate(const HourSeries& series, const GeoFunctions& g);
+namespace detail {
+// One map's sum: order 0 is a polynomial in x, each order m adds
+// c^m (cos(m lon) P(x) + sin(m lon) Q(x)) with the pairs interleaved.
+template <int Orders>
+inline __attribute__((always_inline)) double mapSum(const double* coef, const int (&degree)[Orders], const double* xp,
+                                                    const double* cm, const double* cosM, const double* sinM)
+{
+    double sum = 0;
+    int k = 0;
+#pragma GCC unroll 12
+    for (int i = 0; i <= degree[0]; ++i)
+        sum += coef[k++] * xp[i];
+#pragma GCC unroll 9
+    for (int m = 1; m < Orders; ++m) {
+        double pc = 0, ps = 0;
+#pragma GCC unroll 12
+        for (int i = 0; i <= degree[m]; ++i) {
+            pc += coef[k] * xp[i];
+            ps += coef[k + 1] * xp[i];
+            k += 2;
+        }
+        sum += cm[m] * (cosM[m] * pc + sinM[m] * ps);
+    }
+    return sum;
+}
+}  // namespace detail
+
 // The same sums without storing the functions (sin modip, cos latitude, cos
-// and sin longitude as in geoFunctions).
-F2Values evaluate(const HourSeries& series, double sinModip, double cosLat, double cosLon, double sinLon);
+// and sin longitude as in geoFunctions). Inline: the model's hot path builds
+// it into its own code.
+inline F2Values evaluate(const HourSeries& series, double x, double c, double c1, double s1)
+{
+    static constexpr int kF2Order[9] = {11, 11, 8, 4, 1, 0, 0, 0, 0};
+    static constexpr int kMOrder[7] = {6, 7, 5, 2, 1, 0, 0};
+    double xp[12], cm[9], cosM[9], sinM[9];
+    xp[0] = 1;
+    for (int i = 1; i < 12; ++i)
+        xp[i] = xp[i - 1] * x;
+    cm[0] = 1;
+    cosM[0] = 1;
+    sinM[0] = 0;
+    for (int m = 1; m < 9; ++m) {
+        cm[m] = cm[m - 1] * c;
+        cosM[m] = cosM[m - 1] * c1 - sinM[m - 1] * s1;
+        sinM[m] = sinM[m - 1] * c1 + cosM[m - 1] * s1;
+    }
+    return {detail::mapSum(series.f2, kF2Order, xp, cm, cosM, sinM), detail::mapSum(series.m3, kMOrder, xp, cm, cosM, sinM)};
+}
+
 
 // A mixed month reduced to one place: the Fourier coefficients of the day.
 struct PlaceSeries {

@@ -889,7 +889,16 @@ double sunspotNumberFromFlux(double flux)
     return (-0.728 + std::sqrt(0.728 * 0.728 + 4 * 0.00089 * (flux - 63.7))) / (2 * 0.00089);
 }
 
-Prediction predict(const PathRequest& in)
+// The model is arithmetic from end to end: on processors with FMA and AVX2 a
+// copy built for them (every call inlined into it) takes about a third less
+// time; elsewhere the portable one runs. Same method, same results to rounding.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define QM_MODEL_CLONES __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
+#else
+#define QM_MODEL_CLONES
+#endif
+
+QM_MODEL_CLONES Prediction predict(const PathRequest& in)
 {
     // Bring every input into the range the model is defined on.
     const int month = std::clamp(in.month, 1, 12);
