@@ -104,7 +104,15 @@ class GreatCircle {
 public:
     GreatCircle(GeoPoint a, GeoPoint b) : a_(homeVec(a))
     {
-        const Vec3 bv = toVec(b);
+        // A map goes row by row: the latitude of B repeats.
+        thread_local double lastLat = 1e9;
+        thread_local fast::SinCos lat{};
+        if (b.lat != lastLat) {
+            lastLat = b.lat;
+            lat = fast::sinCos(b.lat);
+        }
+        const fast::SinCos lon = fast::sinCos(b.lon);
+        const Vec3 bv{lat.cos * lon.cos, lat.cos * lon.sin, lat.sin};
         const double c = std::clamp(dot(a_, bv), -1.0, 1.0);
         Vec3 u = bv - a_ * c;
         double n = std::sqrt(dot(u, u));
@@ -452,16 +460,18 @@ double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double 
     return f2BasicMuf(f2Profile(foF2, m3000, foE, gyroMHz), groundKm);
 }
 
+constexpr double kLongReflectionKm = 300.0; // reflection height of the long-path geometry
+
 // What the F2 MUF needs at a control point.
 struct F2Control {
-    GeoPoint p;
+    GeoPoint p;        // (not set on controls from the shared ring: nothing reads them there)
     Vec3 v;
-    double foF2;
-    double m3000;
     double foE;        // at the flux as given: the E layer that screens
-    double foEProfile; // at the flux the maps saturate at: the profile of the F2 MUF
-    double gyroMHz;    // electron gyrofrequency at 300 km
-    F2Profile profile;
+    F2Profile profile; // of the F2 MUF: foF2, M(3000)F2 and foE at the saturated flux
+    double gyroLongMHz; // dipole gyrofrequency at the long-path reflection height
+    // The noon and lowest basic MUF of the day (long paths), when already known.
+    bool dayKnown = false;
+    double noonMuf = 0, minMuf = 0;
 };
 
 // The flux of R12 = 150, where the maps saturate; the shape of the profile under
@@ -524,6 +534,7 @@ struct PathContext {
     int month;
     int day;
     int fluxKey; // the flux as given, the key of the cached map series
+    double log10Freq;
 };
 
 // The ionosphere at a control point: what the F2 MUF and the screening need.
@@ -553,12 +564,9 @@ F2Control makeControl(Vec3 at, GeoPoint p, const ControlValues& v)
     F2Control c;
     c.p = p;
     c.v = at;
-    c.foF2 = v.foF2;
-    c.m3000 = v.m3000;
     c.foE = v.foE;
-    c.foEProfile = v.foEProfile;
-    c.gyroMHz = v.gyroMHz;
-    c.profile = f2Profile(c.foF2, c.m3000, c.foEProfile, c.gyroMHz);
+    c.profile = f2Profile(v.foF2, v.m3000, v.foEProfile, v.gyroMHz);
+    c.gyroLongMHz = gyroFrequencyMHz(at, kLongReflectionKm);
     return c;
 }
 
@@ -569,75 +577,6 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     return makeControl(at, p, controlValues(ctx, at, p));
 }
 
-// Every path longer than 4000 km has a control point 2000 km from A, on one
-// circle around A whatever the path; its ionosphere depends on the direction
-// alone. A map sends every path from one home at one hour, so each thread
-// keeps that circle every 0.25 degree of azimuth (8.7 km apart), filled node by
-// node as paths reach it, and interpolates between nodes.
-class HomeRing {
-public:
-    F2Control control(const PathContext& ctx, GeoPoint home)
-    {
-        if (home.lat != home_.lat || home.lon != home_.lon || ctx.month != month_ || ctx.day != day_
-            || ctx.sun.utHours != hour_ || ctx.fluxKey != flux_) {
-            home_ = home;
-            month_ = ctx.month;
-            day_ = ctx.day;
-            hour_ = ctx.sun.utHours;
-            flux_ = ctx.fluxKey;
-            std::fill(std::begin(filled_), std::end(filled_), false);
-            const Vec3 a = ctx.path.start();
-            const double h = std::sqrt(a.x * a.x + a.y * a.y);
-            // East and north at A (at a pole, those of its meridian).
-            east_ = h > 1e-12 ? Vec3{-a.y / h, a.x / h, 0.0} : Vec3{-fast::sin(home.lon), fast::cos(home.lon), 0.0};
-            north_ = {a.y * east_.z - a.z * east_.y, a.z * east_.x - a.x * east_.z, a.x * east_.y - a.y * east_.x};
-            const fast::SinCos d = fast::sinCos(kEndControlKm / kEarthRadiusKm);
-            centre_ = a * d.cos;
-            radius_ = d.sin;
-        }
-        const Vec3 u = ctx.path.startDirection();
-        const double azimuth = fast::atan2(dot(u, east_), dot(u, north_)); // -pi..pi
-        const double x = (azimuth + kPi) / kStep;
-        const int i = std::clamp(int(x), 0, kNodes - 1);
-        const double f = x - i;
-        const ControlValues& lo = node(ctx, i);
-        const ControlValues& hi = node(ctx, i + 1);
-        auto mix = [f](double a, double b) { return a + f * (b - a); };
-        const Vec3 at = ctx.path.vecAt(kEndControlKm / ctx.distanceKm);
-        return makeControl(at, toGeo(at),
-                           {mix(lo.foF2, hi.foF2), mix(lo.m3000, hi.m3000), mix(lo.foE, hi.foE),
-                            mix(lo.foEProfile, hi.foEProfile), mix(lo.gyroMHz, hi.gyroMHz)});
-    }
-
-private:
-    static constexpr int kNodes = 1440; // intervals of 0.25 degree
-    static constexpr double kStep = 2 * kPi / kNodes;
-
-    const ControlValues& node(const PathContext& ctx, int i)
-    {
-        if (!filled_[i]) {
-            const fast::SinCos az = fast::sinCos(-kPi + i * kStep);
-            const Vec3 at = centre_ + (north_ * az.cos + east_ * az.sin) * radius_;
-            values_[i] = controlValues(ctx, at, toGeo(at));
-            filled_[i] = true;
-        }
-        return values_[i];
-    }
-
-    GeoPoint home_{1e9, 1e9};
-    int month_ = -1, day_ = -1, flux_ = -1;
-    double hour_ = -1;
-    Vec3 east_{}, north_{}, centre_{};
-    double radius_ = 0;
-    bool filled_[kNodes + 1] = {};
-    ControlValues values_[kNodes + 1];
-};
-
-HomeRing& homeRing()
-{
-    thread_local HomeRing ring;
-    return ring;
-}
 
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
 double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double mufMHz, Layer layer)
@@ -658,7 +597,7 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
     const double perUnitIndex = 677.2 * hop.secAtD / (fast::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
 
-    const double spreading = 32.45 + 20 * fast::log10(f * hops * hop.slantKm);
+    const double spreading = 32.45 + 20 * (ctx.log10Freq + fast::log10(hops * hop.slantKm));
 
     double aboveMuf = 0.0;
     if (f > mufMHz) {
@@ -680,7 +619,6 @@ constexpr double kLongPathFromKm = 7000.0;
 static_assert(kLongPathFromKm > kSingleControlKm, "long paths have a control point near each end");
 constexpr double kLongPathOnlyKm = 9000.0;
 constexpr double kLongMufHopKm = 4000.0;    // at least dmax: the basic MUF is F2(dmax)MUF
-constexpr double kLongReflectionKm = 300.0; // reflection height of the long-path geometry
 constexpr double kPenetrationKm = 90.0;     // where the ray crosses the absorbing region
 constexpr double kAbsorptionHopKm = 3000.0; // longest hop in the lower-frequency sum
 
@@ -805,6 +743,88 @@ DayGrid& dayGrid(const PathContext& ctx)
     return grid;
 }
 
+// Every path longer than 4000 km has a control point 2000 km from A, on one
+// circle around A whatever the path; its ionosphere depends on the direction
+// alone. A map sends every path from one home at one hour, so each thread
+// keeps that circle every 0.25 degree of azimuth (8.7 km apart), filled node by
+// node as paths reach it, and interpolates between nodes.
+class HomeRing {
+public:
+    F2Control control(const PathContext& ctx, GeoPoint home)
+    {
+        if (home.lat != home_.lat || home.lon != home_.lon || ctx.month != month_ || ctx.day != day_
+            || ctx.sun.utHours != hour_ || ctx.fluxKey != flux_) {
+            home_ = home;
+            month_ = ctx.month;
+            day_ = ctx.day;
+            hour_ = ctx.sun.utHours;
+            flux_ = ctx.fluxKey;
+            std::fill(std::begin(filled_), std::end(filled_), false);
+            const Vec3 a = ctx.path.start();
+            const double h = std::sqrt(a.x * a.x + a.y * a.y);
+            // East and north at A (at a pole, those of its meridian).
+            east_ = h > 1e-12 ? Vec3{-a.y / h, a.x / h, 0.0} : Vec3{-fast::sin(home.lon), fast::cos(home.lon), 0.0};
+            north_ = {a.y * east_.z - a.z * east_.y, a.z * east_.x - a.x * east_.z, a.x * east_.y - a.y * east_.x};
+            const fast::SinCos d = fast::sinCos(kEndControlKm / kEarthRadiusKm);
+            centre_ = a * d.cos;
+            radius_ = d.sin;
+        }
+        const Vec3 u = ctx.path.startDirection();
+        const double azimuth = fast::atan2(dot(u, east_), dot(u, north_)); // -pi..pi
+        const double x = (azimuth + kPi) / kStep;
+        const int i = std::clamp(int(x), 0, kNodes - 1);
+        const double f = x - i;
+        const F2Control& lo = node(ctx, i);
+        const F2Control& hi = node(ctx, i + 1);
+        auto mix = [f](double a, double b) { return a + f * (b - a); };
+        F2Control c;
+        c.foE = mix(lo.foE, hi.foE);
+        c.profile = {mix(lo.profile.foF2, hi.profile.foF2), mix(lo.profile.b, hi.profile.b),
+                     mix(lo.profile.dmax, hi.profile.dmax), mix(lo.profile.c3000, hi.profile.c3000),
+                     mix(lo.profile.gyroMHz, hi.profile.gyroMHz)};
+        c.gyroLongMHz = mix(lo.gyroLongMHz, hi.gyroLongMHz);
+        c.dayKnown = true;
+        c.noonMuf = mix(lo.noonMuf, hi.noonMuf);
+        c.minMuf = mix(lo.minMuf, hi.minMuf);
+        return c;
+    }
+
+private:
+    static constexpr int kNodes = 1440; // intervals of 0.25 degree
+    static constexpr double kStep = 2 * kPi / kNodes;
+
+    const F2Control& node(const PathContext& ctx, int i)
+    {
+        if (!filled_[i]) {
+            const fast::SinCos az = fast::sinCos(-kPi + i * kStep);
+            const Vec3 at = centre_ + (north_ * az.cos + east_ * az.sin) * radius_;
+            const GeoPoint p = toGeo(at);
+            F2Control& c = values_[i];
+            c = makeControl(at, p, controlValues(ctx, at, p));
+            const DayGrid::Values day = dayGrid(ctx).at(ctx, p);
+            c.dayKnown = true;
+            c.noonMuf = day.noonMuf;
+            c.minMuf = day.minMuf;
+            filled_[i] = true;
+        }
+        return values_[i];
+    }
+
+    GeoPoint home_{1e9, 1e9};
+    int month_ = -1, day_ = -1, flux_ = -1;
+    double hour_ = -1;
+    Vec3 east_{}, north_{}, centre_{};
+    double radius_ = 0;
+    bool filled_[kNodes + 1] = {};
+    F2Control values_[kNodes + 1];
+};
+
+HomeRing& homeRing()
+{
+    thread_local HomeRing ring;
+    return ring;
+}
+
 LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
 {
     const double f = ctx.freqMHz;
@@ -818,24 +838,22 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     const double w = 0.1 + nsShare * (0.2 - 0.1);
     const double x = 1.2 + nsShare * (0.2 - 1.2);
     const double y = 0.6 + nsShare * (0.4 - 0.6);
-    DayGrid& days = dayGrid(ctx);
+    const F2Control* low = nullptr;
     double basicMuf = 0.0;
-    double upperRef = 0.0;
-    double gyroSum = 0.0;
     for (const F2Control* c : {&controls[0], &controls[1]}) {
-        gyroSum += gyroFrequencyMHz(c->v, kLongReflectionKm);
         const double muf = f2BasicMuf(*c, kLongMufHopKm);
-        const DayGrid::Values day = days.at(ctx, c->p);
-        const double noonMuf = day.noonMuf;
-        const double minMuf = std::min({noonMuf, muf, day.minMuf});
-        const double k = 1.2 + w * muf / noonMuf + x * (fast::cbrt(noonMuf / muf) - 1)
-                         + y * (minMuf / noonMuf) * (minMuf / noonMuf);
-        if (basicMuf == 0.0 || muf < basicMuf) {
+        if (!low || muf < basicMuf) {
+            low = c;
             basicMuf = muf;
-            upperRef = k * muf;
         }
     }
-    const double gyro = gyroSum / 2;
+    const DayGrid::Values day = low->dayKnown ? DayGrid::Values{low->noonMuf, low->minMuf} : dayGrid(ctx).at(ctx, low->p);
+    const double noonMuf = day.noonMuf;
+    const double minMuf = std::min({noonMuf, basicMuf, day.minMuf});
+    const double k = 1.2 + w * basicMuf / noonMuf + x * (fast::cbrt(noonMuf / basicMuf) - 1)
+                     + y * (minMuf / noonMuf) * (minMuf / noonMuf);
+    const double upperRef = k * basicMuf;
+    const double gyro = (controls[0].gyroLongMHz + controls[1].gyroLongMHz) / 2;
 
     // Virtual slant range over hops of at most dmax reflected at 300 km.
     const int hops = static_cast<int>(std::ceil(distance / kLongMufHopKm - 1e-9));
@@ -860,13 +878,14 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
             sunlitSum += std::sqrt(cosChi);
     };
     ctx.path.walkHopEnds(std::min(toPenetration, absorptionHopKm / 2), absorptionHopKm, absorptionHops, crossing);
-    const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * fast::log(9.5e6 / slantKm));
+    const double lnSlant = fast::log(slantKm);
+    const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * (std::log(9.5e6) - lnSlant));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
     const double nightLower = std::sqrt(distance / 3000.0);
     const double lowerRef = std::max(dayLower, nightLower);
 
     // Field strength for 3 MW e.i.r.p. in free space, scaled between fL and fM.
-    const double e0 = 139.6 - 20 * fast::log10(slantKm);
+    const double e0 = 139.6 - 20 / std::numbers::ln10 * lnSlant;
     const double m2 = (upperRef + gyro) * (upperRef + gyro);
     const double fg2 = (f + gyro) * (f + gyro);
     const double shape = 1 - m2 / (m2 + lowerRef * lowerRef)
@@ -877,7 +896,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     const double txDbKw = ctx.txDbw - 30.0;
     const double field = e0 * shape - 36.4 + txDbKw + focusing;
     // Power into an isotropic antenna.
-    return {field - 20 * fast::log10(f) - 107.2, basicMuf};
+    return {field - 20 * ctx.log10Freq - 107.2, basicMuf};
 }
 
 }  // namespace
@@ -916,8 +935,14 @@ QM_MODEL_CLONES Prediction predict(const PathRequest& in)
         sunNow = Sun(solarDeclination(month, day), double(hour));
         sunKey = key;
     }
-    PathContext ctx{GreatCircle(a, b), 0.0, sunNow,
-                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, day, in.solarFlux};
+    // So is the frequency.
+    thread_local double lastFreq = -1, lastLog10Freq = 0;
+    if (freq != lastFreq) {
+        lastFreq = freq;
+        lastLog10Freq = fast::log10(freq);
+    }
+    PathContext ctx{GreatCircle(a, b), 0.0, sunNow, sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq,
+                    in.txDbw, month, day, in.solarFlux, lastLog10Freq};
     ctx.distanceKm = ctx.path.lengthKm();
     const double distance = ctx.distanceKm;
 

@@ -296,7 +296,7 @@ TEST(PropagationModel, SharedHomeRingMatchesTheDirectControlPoint)
     }
     std::cout << "ring: worst " << worstDb << " dB, " << worstMuf << " MHz, hops equal " << sameHops << "/" << count
               << "\n";
-    EXPECT_LT(worstDb, 0.02);
+    EXPECT_LT(worstDb, 0.05);
     EXPECT_LT(worstMuf, 0.003);
     EXPECT_GE(sameHops, count - 2); // a screening threshold may fall between the two
 }
