@@ -123,6 +123,8 @@ public:
         }
         u_ = u * (1.0 / n);
         angle_ = fast::atan2(n, c);
+        sinAngle_ = n;
+        cosAngle_ = c;
     }
 
     double lengthKm() const { return angle_ * kEarthRadiusKm; }
@@ -137,6 +139,25 @@ public:
         return a_ * d.cos + u_ * d.sin;
     }
     GeoPoint at(double fraction) const { return toGeo(vecAt(fraction)); }
+
+    // The midpoint, by the half-angle formulas.
+    Vec3 midpoint() const
+    {
+        const double c = std::sqrt(std::max(0.0, (1 + cosAngle_) / 2)), s = std::sqrt(std::max(0.0, (1 - cosAngle_) / 2));
+        return a_ * c + u_ * s;
+    }
+
+    // The point `fromEnd` (sine and cosine of its angle) back from B towards A.
+    Vec3 fromEnd(fast::SinCos back) const
+    {
+        // B and the direction of travel there, without trigonometry.
+        const Vec3 b = a_ * cosAngle_ + u_ * sinAngle_;
+        const Vec3 t = u_ * cosAngle_ - a_ * sinAngle_;
+        return b * back.cos - t * back.sin;
+    }
+
+    // |sin| of the path's angle at the centre.
+    double sinAngle() const { return sinAngle_; }
 
     // Calls f(point) at count points from `fromKm`, `stepKm` apart, then at
     // count points from stepKm - fromKm: both ends of every hop, where its ray
@@ -188,6 +209,7 @@ private:
     Vec3 a_;
     Vec3 u_;
     double angle_ = 0;
+    double sinAngle_ = 0, cosAngle_ = 1;
 };
 
 // Longest hop for a reflection height at the lowest take-off angle.
@@ -327,15 +349,16 @@ double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, cons
         x = 92;
         y = 35;
     }
-    const double b = fast::pow(cosNoon, m);
     const double c = x + y * cosLat;
     const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
     constexpr double kCos73 = 0.29237170472273677;
     static const double kNight12 = std::pow(0.072, 1.2), kNight131 = std::pow(0.072, 1.31);
+    // By day B D is cosNoon^m cosChi^p, one exponential.
+    if (cosChi >= kCos73)
+        return fast::exp(m * fast::log(cosNoon) + pExp * fast::log(cosChi)) * c;
+    const double b = fast::pow(cosNoon, m);
     double d;
-    if (cosChi >= kCos73) {
-        d = fast::pow(cosChi, pExp);
-    } else if (cosChi >= 0) {
+    if (cosChi >= 0) {
         // Near sunset the layer outlives the geometric cosine.
         const double chi = fast::acos(cosChi) / kDeg;
         const double c2 = (chi - 50) * (chi - 50), c4 = c2 * c2;
@@ -570,12 +593,14 @@ F2Control makeControl(Vec3 at, GeoPoint p, const ControlValues& v)
     return c;
 }
 
-F2Control f2Control(const PathContext& ctx, double fraction)
+F2Control f2ControlAt(const PathContext& ctx, Vec3 at)
 {
-    const Vec3 at = ctx.path.vecAt(fraction);
     const GeoPoint p = toGeo(at);
     return makeControl(at, p, controlValues(ctx, at, p));
 }
+
+// sin and cos of 2000 km at the centre of the earth.
+const fast::SinCos kEndControlAngle = fast::sinCos(kEndControlKm / kEarthRadiusKm);
 
 
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
@@ -834,7 +859,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     // end. Above it the field fades out up to fM = K fB, K from how the MUF
     // stands against its noon value and how deep its night minimum is.
     // Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
-    const double nsShare = fast::acos(ctx.path.eastWestness(ctx.path.vecAt(0.5))) / (kPi / 2);
+    const double nsShare = fast::acos(ctx.path.eastWestness(ctx.path.midpoint())) / (kPi / 2);
     const double w = 0.1 + nsShare * (0.2 - 0.1);
     const double x = 1.2 + nsShare * (0.2 - 1.2);
     const double y = 0.6 + nsShare * (0.4 - 0.6);
@@ -892,7 +917,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
                                  * ((lowerRef + gyro) * (lowerRef + gyro) / fg2 + fg2 / m2);
     // Focusing towards the antipode, at most 15 dB.
     const double angle = distance / kEarthRadiusKm;
-    const double focusing = std::min(15.0, 10 * fast::log10(angle / std::max(std::abs(fast::sin(angle)), 1e-9)));
+    const double focusing = std::min(15.0, 10 * fast::log10(angle / std::max(ctx.path.sinAngle(), 1e-9)));
     const double txDbKw = ctx.txDbw - 30.0;
     const double field = e0 * shape - 36.4 + txDbKw + focusing;
     // Power into an isotropic antenna.
@@ -957,11 +982,11 @@ QM_MODEL_CLONES Prediction predict(const PathRequest& in)
     F2Control controls[2];
     int controlCount = 1;
     if (distance <= kSingleControlKm) {
-        controls[0] = f2Control(ctx, 0.5);
+        controls[0] = f2ControlAt(ctx, ctx.path.midpoint());
     } else {
         const double edge = kEndControlKm / distance;
-        controls[0] = in.shareMapValues ? homeRing().control(ctx, a) : f2Control(ctx, edge);
-        controls[1] = f2Control(ctx, 1 - edge);
+        controls[0] = in.shareMapValues ? homeRing().control(ctx, a) : f2ControlAt(ctx, ctx.path.vecAt(edge));
+        controls[1] = f2ControlAt(ctx, ctx.path.fromEnd(kEndControlAngle));
         controlCount = 2;
     }
     auto f2MufForHop = [&](double hopKm) {
@@ -1000,7 +1025,7 @@ QM_MODEL_CLONES Prediction predict(const PathRequest& in)
                                      modeMuf, Layer::F2);
         if (hopsE == 1 || screened) {
             const Hop hopE = hopGeometry(distance / hopsE, kHeightE);
-            const double muf = criticalFrequencyE(ctx.path.vecAt(0.5), ctx.sun, ctx.flux) * hopE.secAtLayer;
+            const double muf = criticalFrequencyE(ctx.path.midpoint(), ctx.sun, ctx.flux) * hopE.secAtLayer;
             const double powerE = modePowerDbw(ctx, hopE, hopsE, muf, Layer::E);
             if (hopsE == 1) {
                 // One E hop: its own mode, taken when it is the stronger or F2 is screened.
