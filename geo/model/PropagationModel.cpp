@@ -352,23 +352,21 @@ double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, cons
     const double c = x + y * cosLat;
     const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
     constexpr double kCos73 = 0.29237170472273677;
-    static const double kNight12 = std::pow(0.072, 1.2), kNight131 = std::pow(0.072, 1.31);
+    constexpr double kLn0072 = -2.6310891599660815; // night values 0.072^p
+    constexpr double kLnNight12 = 1.2 * kLn0072, kLnNight131 = 1.31 * kLn0072;
     // By day B D is cosNoon^m cosChi^p, one exponential.
     if (cosChi >= kCos73)
         return fast::exp(m * fast::log(cosNoon) + pExp * fast::log(cosChi)) * c;
-    const double b = fast::pow(cosNoon, m);
-    double d;
+    const double lnB = m * fast::log(cosNoon);
     if (cosChi >= 0) {
         // Near sunset the layer outlives the geometric cosine.
         const double chi = fast::acos(cosChi) / kDeg;
         const double c2 = (chi - 50) * (chi - 50), c4 = c2 * c2;
         const double shift = 6.27e-13 * c4 * c4;
-        d = fast::pow(fast::cos((chi - shift) * kDeg), pExp);
-    } else {
-        // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
-        d = (pExp > 1.25 ? kNight131 : kNight12) * fast::exp(-1.4 * hoursFromDaylight(sinLat, cosLat, lon, sun));
+        return fast::exp(lnB + pExp * fast::log(fast::cos((chi - shift) * kDeg))) * c;
     }
-    return b * c * d;
+    // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
+    return fast::exp(lnB + (pExp > 1.25 ? kLnNight131 : kLnNight12) - 1.4 * hoursFromDaylight(sinLat, cosLat, lon, sun)) * c;
 }
 
 double foEFromShape(double shape, double flux)
