@@ -84,12 +84,14 @@ inline SinCos sinCos(double x)
     const double r2 = r * r;
     const double s = r * series(kSinSeries, r2);
     const double c = series(kCosSeries, r2);
-    switch (static_cast<long long>(k) & 3) {
-    case 0: return {s, c};
-    case 1: return {c, -s};
-    case 2: return {-s, -c};
-    default: return {-c, s};
-    }
+    // Quadrant by bit operations, not a jump: the quadrant of a map's angles
+    // is no pattern the processor could learn.
+    const std::uint64_t q = static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) & 3;
+    const std::uint64_t sb = std::bit_cast<std::uint64_t>(s), cb = std::bit_cast<std::uint64_t>(c);
+    const std::uint64_t swap = 0 - (q & 1); // all ones in quadrants 1 and 3
+    const std::uint64_t sinBits = (sb ^ ((sb ^ cb) & swap)) ^ ((q & 2) << 62);
+    const std::uint64_t cosBits = (cb ^ ((sb ^ cb) & swap)) ^ (((q + 1) & 2) << 62);
+    return {std::bit_cast<double>(sinBits), std::bit_cast<double>(cosBits)};
 }
 
 inline double sin(double x) { return sinCos(x).sin; }
@@ -118,21 +120,18 @@ inline double atan2(double y, double x)
     const double ay = std::abs(y), ax = std::abs(x);
     if (ay == 0 && ax == 0)
         return std::signbit(x) ? std::copysign(kPi, y) : std::copysign(0.0, y);
-    // Angle of (ax, ay) in [0, pi/2], from the octant below pi/4 or its mirror.
+    // Angle of (ax, ay) in [0, pi/2], from the octant below pi/4 or its mirror,
+    // with selects rather than branches (map angles follow no pattern).
     const bool steep = ay > ax;
-    const double t = steep ? ax / ay : ay / ax; // 0..1
-    // Brought within tan(pi/16) of 0, pi/8 or pi/4.
-    double a;
-    if (t <= kTanPi16)
-        a = atanSmall(t);
-    else if (t <= kTan3Pi16)
-        a = kPi / 8 + atanSmall((t - kTanPi8) / (1 + t * kTanPi8));
-    else
-        a = kPi / 4 - atanSmall((1 - t) / (1 + t));
-    if (steep)
-        a = kPi / 2 - a;
-    if (std::signbit(x))
-        a = kPi - a;
+    const double t = (steep ? ax : ay) / (steep ? ay : ax); // 0..1
+    // atan t = atan c + atan((t - c)/(1 + t c)) with c = 0, tan(pi/8) or 1,
+    // whichever brings the argument within tan(pi/16) of 0.
+    const bool low = t <= kTanPi16, high = t > kTan3Pi16;
+    const double centre = low ? 0.0 : (high ? 1.0 : kTanPi8);
+    const double offset = low ? 0.0 : (high ? kPi / 4 : kPi / 8);
+    double a = offset + atanSmall((t - centre) / (1 + t * centre));
+    a = steep ? kPi / 2 - a : a;
+    a = std::signbit(x) ? kPi - a : a;
     return std::copysign(a, y);
 }
 

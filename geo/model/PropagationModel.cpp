@@ -897,8 +897,7 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     double sunlitSum = 0.0;
     auto crossing = [&](Vec3 p) {
         const double cosChi = ctx.sun.cosZenith(p);
-        if (cosChi > 0)
-            sunlitSum += std::sqrt(cosChi);
+        sunlitSum += std::sqrt(std::max(cosChi, 0.0)); // sunlit crossings only
     };
     ctx.path.walkHopEnds(std::min(toPenetration, absorptionHopKm / 2), absorptionHopKm, absorptionHops, crossing);
     const double lnSlant = fast::log(slantKm);
