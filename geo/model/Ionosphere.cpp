@@ -339,37 +339,6 @@ void IonosphereData::buildGrid()
     }
 }
 
-IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) const
-{
-    // The field components are smooth everywhere, the dip is not (it peaks in
-    // a cone at the dip poles), so the grid holds the components.
-    const double y = (std::clamp(latDeg, -90.0, 90.0) + 90) / kGridStepDeg;
-    double lon = lonDeg + 180;
-    if (!(lon >= 0 && lon < 360.0)) {
-        lon = std::fmod(lon, 360.0);
-        if (!(lon >= 0))
-            lon = std::isfinite(lon) ? lon + 360 : 0.0;
-    }
-    const double x = lon / kGridStepDeg;
-    const int i = std::min(int(y), gridLats_ - 2);
-    const int j = std::min(int(x), gridLons_ - 2);
-    const double fy = y - i, fx = x - j;
-    const float* a = fieldGrid_.data() + (size_t(i) * size_t(gridLons_) + size_t(j)) * 3;
-    const float* b = a + size_t(gridLons_) * 3;
-    double c[3];
-    for (int k = 0; k < 3; ++k) {
-        const double top = a[k] + fx * (a[k + 3] - a[k]);
-        const double bottom = b[k] + fx * (b[k + 3] - b[k]);
-        c[k] = top + fy * (bottom - top);
-    }
-    const double horizontal2 = c[0] * c[0] + c[1] * c[1];
-    GridValues out;
-    out.dipRad = fast::atan2(c[2], std::sqrt(horizontal2));
-    // Electron gyrofrequency: 2.8 MHz per gauss (1e5 nT).
-    out.gyroMHz = 2.8e-5 * std::sqrt(horizontal2 + c[2] * c[2]);
-    return out;
-}
-
 // ---- the map series -------------------------------------------------------------
 
 void mixSolarLevel(const CcirMonth& month, double r12, MixedMonth& out)

@@ -797,8 +797,8 @@ public:
         const double x = (azimuth + kPi) / kStep;
         const int i = std::clamp(int(x), 0, kNodes - 1);
         const double f = x - i;
-        const F2Control& lo = node(ctx, i);
-        const F2Control& hi = node(ctx, i + 1);
+        const Node& lo = node(ctx, i);
+        const Node& hi = node(ctx, i + 1);
         auto mix = [f](double a, double b) { return a + f * (b - a); };
         F2Control c;
         c.foE = mix(lo.foE, hi.foE);
@@ -816,18 +816,22 @@ private:
     static constexpr int kNodes = 1440; // intervals of 0.25 degree
     static constexpr double kStep = 2 * kPi / kNodes;
 
-    const F2Control& node(const PathContext& ctx, int i)
+    // What a control point of the ring holds.
+    struct Node {
+        double foE;
+        F2Profile profile;
+        double gyroLongMHz, noonMuf, minMuf;
+    };
+
+    const Node& node(const PathContext& ctx, int i)
     {
         if (!filled_[i]) {
             const fast::SinCos az = fast::sinCos(-kPi + i * kStep);
             const Vec3 at = centre_ + (north_ * az.cos + east_ * az.sin) * radius_;
             const GeoPoint p = toGeo(at);
-            F2Control& c = values_[i];
-            c = makeControl(at, p, controlValues(ctx, at, p));
+            const F2Control c = makeControl(at, p, controlValues(ctx, at, p));
             const DayGrid::Values day = dayGrid(ctx).at(ctx, p);
-            c.dayKnown = true;
-            c.noonMuf = day.noonMuf;
-            c.minMuf = day.minMuf;
+            values_[i] = {c.foE, c.profile, c.gyroLongMHz, day.noonMuf, day.minMuf};
             filled_[i] = true;
         }
         return values_[i];
@@ -839,13 +843,16 @@ private:
     Vec3 east_{}, north_{}, centre_{};
     double radius_ = 0;
     bool filled_[kNodes + 1] = {};
-    F2Control values_[kNodes + 1];
+    Node values_[kNodes + 1];
 };
 
 HomeRing& homeRing()
 {
-    thread_local HomeRing ring;
-    return ring;
+    // On the heap: only the threads that predict need it.
+    thread_local std::unique_ptr<HomeRing> ring;
+    if (!ring)
+        ring = std::make_unique<HomeRing>();
+    return *ring;
 }
 
 LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
