@@ -235,6 +235,15 @@ double secAtEForF2Hop(double groundKm)
     return 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
 }
 
+// The angle at the earth's centre from a hop's end to where its ray, leaving at
+// elevation e, meets the height where its incidence has sine sinAtHeight:
+// (pi/2 - e) - asin(sinAtHeight), by the difference formulas.
+double angleToHeight(double sinElev, double cosElev, double sinAtHeight)
+{
+    const double s = std::min(sinAtHeight, 1.0), c = std::sqrt(std::max(0.0, 1 - s * s));
+    return fast::atan2(cosElev * c - sinElev * s, sinElev * c + cosElev * s);
+}
+
 // One hop of ground length d reflected at virtual height h.
 struct Hop {
     double secAtLayer;  // secant of the incidence angle at the reflection height
@@ -249,8 +258,8 @@ Hop hopGeometry(double groundKm, double heightKm)
     const double r = kEarthRadiusKm;
     const fast::SinCos half = fast::sinCos(groundKm / (2 * r));
     const double up = half.cos - r / (r + heightKm);
-    const double elevation = fast::atan2(up, half.sin);
-    const double cosElev = half.sin / std::sqrt(up * up + half.sin * half.sin);
+    const double toRay = 1.0 / std::sqrt(up * up + half.sin * half.sin);
+    const double cosElev = half.sin * toRay, sinElev = up * toRay;
     const double sinAtLayer = r * cosElev / (r + heightKm);
     const double sinAtD = r * cosElev / (r + kHeightD);
     const double sinAtE = r * cosElev / (r + kHeightE);
@@ -263,7 +272,7 @@ Hop hopGeometry(double groundKm, double heightKm)
     hop.secAtD = 1.0 / std::sqrt(std::max(1.0 - sinAtD * sinAtD, 1e-6));
     hop.secAtE = 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
     hop.slantKm = 2 * halfSlant;
-    hop.groundToDKm = r * std::max(0.0, kPi / 2 - elevation - fast::asin(sinAtD));
+    hop.groundToDKm = r * std::max(0.0, angleToHeight(sinElev, cosElev, sinAtD));
     return hop;
 }
 
@@ -897,10 +906,10 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     const fast::SinCos half = fast::sinCos(absorptionHopKm / (2 * r));
     const double sinHalf = half.sin, cosHalf = half.cos;
     const double up = cosHalf - r / (r + kLongReflectionKm);
-    const double elevation = fast::atan2(up, sinHalf);
-    const double sinI = std::min(r * (sinHalf / std::sqrt(up * up + sinHalf * sinHalf)) / (r + kPenetrationKm), 1.0);
+    const double toRay = 1.0 / std::sqrt(up * up + sinHalf * sinHalf);
+    const double sinI = std::min(r * sinHalf * toRay / (r + kPenetrationKm), 1.0);
     const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
-    const double toPenetration = r * std::max(0.0, kPi / 2 - elevation - fast::asin(sinI));
+    const double toPenetration = r * std::max(0.0, angleToHeight(up * toRay, sinHalf * toRay, sinI));
     double sunlitSum = 0.0;
     auto crossing = [&](Vec3 p) {
         const double cosChi = ctx.sun.cosZenith(p);
