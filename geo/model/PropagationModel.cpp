@@ -162,11 +162,10 @@ public:
     // Calls f(point) at count points from `fromKm`, `stepKm` apart, then at
     // count points from stepKm - fromKm: both ends of every hop, where its ray
     // crosses a layer `fromKm` in from the hop's ends.
+    // Angles come as their sines and cosines.
     template <typename F>
-    void walkHopEnds(double fromKm, double stepKm, int count, F&& f) const
+    void walkHopEnds(fast::SinCos d0, fast::SinCos step, int count, F&& f) const
     {
-        const fast::SinCos d0 = fast::sinCos(fromKm / kEarthRadiusKm);
-        const fast::SinCos step = fast::sinCos(stepKm / kEarthRadiusKm);
         walk(d0, step, count, f);
         // The second start, step - d0, by the difference formulas.
         walk({step.sin * d0.cos - step.cos * d0.sin, step.cos * d0.cos + step.sin * d0.sin}, step, count, f);
@@ -237,11 +236,23 @@ double secAtEForF2Hop(double groundKm)
 
 // The angle at the earth's centre from a hop's end to where its ray, leaving at
 // elevation e, meets the height where its incidence has sine sinAtHeight:
-// (pi/2 - e) - asin(sinAtHeight), by the difference formulas.
-double angleToHeight(double sinElev, double cosElev, double sinAtHeight)
+// (pi/2 - e) - asin(sinAtHeight), by the difference formulas; kept between 0
+// and half the hop (sine and cosine of that half given).
+fast::SinCos angleToHeight(double sinElev, double cosElev, double sinAtHeight, fast::SinCos halfHop)
 {
     const double s = std::min(sinAtHeight, 1.0), c = std::sqrt(std::max(0.0, 1 - s * s));
-    return fast::atan2(cosElev * c - sinElev * s, sinElev * c + cosElev * s);
+    const fast::SinCos a{cosElev * c - sinElev * s, sinElev * c + cosElev * s};
+    if (a.sin < 0)
+        return {0.0, 1.0};
+    if (a.sin * halfHop.cos > a.cos * halfHop.sin) // beyond the middle of the hop
+        return halfHop;
+    return a;
+}
+
+// Twice an angle.
+fast::SinCos doubled(fast::SinCos a)
+{
+    return {2 * a.sin * a.cos, (a.cos - a.sin) * (a.cos + a.sin)};
 }
 
 // One hop of ground length d reflected at virtual height h.
@@ -250,7 +261,8 @@ struct Hop {
     double secAtD;      // secant of the incidence angle in the D region
     double secAtE;      // secant of the incidence angle at the E-layer height
     double slantKm;     // ray length of the hop
-    double groundToDKm; // ground distance from a hop end to where the ray meets the D region
+    fast::SinCos toD;   // angle from a hop end to where the ray meets the D region (at most half the hop)
+    fast::SinCos angle; // angle of the whole hop
 };
 
 Hop hopGeometry(double groundKm, double heightKm)
@@ -272,7 +284,8 @@ Hop hopGeometry(double groundKm, double heightKm)
     hop.secAtD = 1.0 / std::sqrt(std::max(1.0 - sinAtD * sinAtD, 1e-6));
     hop.secAtE = 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
     hop.slantKm = 2 * halfSlant;
-    hop.groundToDKm = r * std::max(0.0, angleToHeight(sinElev, cosElev, sinAtD));
+    hop.toD = angleToHeight(sinElev, cosElev, sinAtD, half);
+    hop.angle = doubled(half);
     return hop;
 }
 
@@ -609,12 +622,10 @@ F2Control f2ControlAt(const PathContext& ctx, Vec3 at)
 // sin and cos of 2000 km at the centre of the earth.
 const fast::SinCos kEndControlAngle = fast::sinCos(kEndControlKm / kEarthRadiusKm);
 
-
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
 double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double mufMHz, Layer layer)
 {
     const double f = ctx.freqMHz;
-    const double hopKm = ctx.distanceKm / hops;
 
     // D-region absorption: both passages of every hop, each at its own sun.
     double absorption = 0.0;
@@ -624,7 +635,7 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
         indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
         gyroSum += gyroFrequencyMHz(p);
     };
-    ctx.path.walkHopEnds(std::min(hop.groundToDKm, hopKm / 2), hopKm, hops, passage);
+    ctx.path.walkHopEnds(hop.toD, hop.angle, hops, passage);
     const double gyro = gyroSum / (2 * hops);
     const double perUnitIndex = 677.2 * hop.secAtD / (fast::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
@@ -909,13 +920,13 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     const double toRay = 1.0 / std::sqrt(up * up + sinHalf * sinHalf);
     const double sinI = std::min(r * sinHalf * toRay / (r + kPenetrationKm), 1.0);
     const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
-    const double toPenetration = r * std::max(0.0, angleToHeight(up * toRay, sinHalf * toRay, sinI));
+    const fast::SinCos toPenetration = angleToHeight(up * toRay, sinHalf * toRay, sinI, half);
     double sunlitSum = 0.0;
     auto crossing = [&](Vec3 p) {
         const double cosChi = ctx.sun.cosZenith(p);
         sunlitSum += std::sqrt(std::max(cosChi, 0.0)); // sunlit crossings only
     };
-    ctx.path.walkHopEnds(std::min(toPenetration, absorptionHopKm / 2), absorptionHopKm, absorptionHops, crossing);
+    ctx.path.walkHopEnds(toPenetration, doubled(half), absorptionHops, crossing);
     const double lnSlant = fast::log(slantKm);
     const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * (std::log(9.5e6) - lnSlant));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
