@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <numbers>
@@ -802,7 +803,11 @@ public:
             day_ = ctx.day;
             hour_ = ctx.sun.utHours;
             flux_ = ctx.fluxKey;
-            std::fill(std::begin(filled_), std::end(filled_), false);
+            // A new generation empties every node at once (charts change the hour often).
+            if (++generation_ == 0) {
+                std::fill(std::begin(filled_), std::end(filled_), 0u);
+                generation_ = 1;
+            }
             const Vec3 a = ctx.path.start();
             const double h = std::sqrt(a.x * a.x + a.y * a.y);
             // East and north at A (at a pole, those of its meridian).
@@ -845,14 +850,14 @@ private:
 
     const Node& node(const PathContext& ctx, int i)
     {
-        if (!filled_[i]) {
+        if (filled_[i] != generation_) {
             const fast::SinCos az = fast::sinCos(-kPi + i * kStep);
             const Vec3 at = centre_ + (north_ * az.cos + east_ * az.sin) * radius_;
             const GeoPoint p = toGeo(at);
             const F2Control c = makeControl(at, p, controlValues(ctx, at, p));
             const DayGrid::Values day = dayGrid(ctx).at(ctx, p);
             values_[i] = {c.foE, c.profile, c.gyroLongMHz, day.noonMuf, day.minMuf};
-            filled_[i] = true;
+            filled_[i] = generation_;
         }
         return values_[i];
     }
@@ -862,7 +867,8 @@ private:
     double hour_ = -1;
     Vec3 east_{}, north_{}, centre_{};
     double radius_ = 0;
-    bool filled_[kNodes + 1] = {};
+    std::uint32_t generation_ = 0;
+    std::uint32_t filled_[kNodes + 1] = {}; // the generation each node was filled in
     Node values_[kNodes + 1];
 };
 
