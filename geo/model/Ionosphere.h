@@ -4,10 +4,14 @@
 // field that gives the modified dip. The data files live in the program's
 // resources (ionosphere/ccir11.asc .. ccir22.asc, ionosphere/IGRF14.shc); they
 // are read once, checked, and then shared read-only by every thread.
+#include "geo/model/FastMath.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -94,6 +98,38 @@ private:
     std::vector<float> fieldGrid_; // north, east, down (nT) at each node
 };
 
+// Inline: the model's hot path builds it into its own code.
+inline IonosphereData::GridValues IonosphereData::gridAt(double latDeg, double lonDeg) const
+{
+    // The field components are smooth everywhere, the dip is not (it peaks in
+    // a cone at the dip poles), so the grid holds the components.
+    const double y = (std::clamp(latDeg, -90.0, 90.0) + 90) / kGridStepDeg;
+    double lon = lonDeg + 180;
+    if (!(lon >= 0 && lon < 360.0)) {
+        lon = std::fmod(lon, 360.0);
+        if (!(lon >= 0))
+            lon = std::isfinite(lon) ? lon + 360 : 0.0;
+    }
+    const double x = lon / kGridStepDeg;
+    const int i = std::min(int(y), gridLats_ - 2);
+    const int j = std::min(int(x), gridLons_ - 2);
+    const double fy = y - i, fx = x - j;
+    const float* a = fieldGrid_.data() + (size_t(i) * size_t(gridLons_) + size_t(j)) * 3;
+    const float* b = a + size_t(gridLons_) * 3;
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double top = a[k] + fx * (a[k + 3] - a[k]);
+        const double bottom = b[k] + fx * (b[k + 3] - b[k]);
+        c[k] = top + fy * (bottom - top);
+    }
+    const double horizontal2 = c[0] * c[0] + c[1] * c[1];
+    GridValues out;
+    out.dipRad = fast::atan2(c[2], std::sqrt(horizontal2));
+    // Electron gyrofrequency: 2.8 MHz per gauss (1e5 nT).
+    out.gyroMHz = 2.8e-5 * std::sqrt(horizontal2 + c[2] * c[2]);
+    return out;
+}
+
 // The map series mixed for one solar level: [function][harmonic].
 struct MixedMonth {
     double f2[kF2Functions][kF2Harmonics];
@@ -135,9 +171,55 @@ struct F2Values {
     double m3000 = 0;  // M(3000)F2
 };
 F2Values evaluate(const HourSeries& series, const GeoFunctions& g);
+namespace detail {
+// One map's sum: order 0 is a polynomial in x, each order m adds
+// c^m (cos(m lon) P(x) + sin(m lon) Q(x)) with the pairs interleaved.
+template <int Orders>
+inline __attribute__((always_inline)) double mapSum(const double* coef, const int (&degree)[Orders], const double* xp,
+                                                    const double* cm, const double* cosM, const double* sinM)
+{
+    double sum = 0;
+    int k = 0;
+#pragma GCC unroll 12
+    for (int i = 0; i <= degree[0]; ++i)
+        sum += coef[k++] * xp[i];
+#pragma GCC unroll 9
+    for (int m = 1; m < Orders; ++m) {
+        double pc = 0, ps = 0;
+#pragma GCC unroll 12
+        for (int i = 0; i <= degree[m]; ++i) {
+            pc += coef[k] * xp[i];
+            ps += coef[k + 1] * xp[i];
+            k += 2;
+        }
+        sum += cm[m] * (cosM[m] * pc + sinM[m] * ps);
+    }
+    return sum;
+}
+}  // namespace detail
+
 // The same sums without storing the functions (sin modip, cos latitude, cos
-// and sin longitude as in geoFunctions).
-F2Values evaluate(const HourSeries& series, double sinModip, double cosLat, double cosLon, double sinLon);
+// and sin longitude as in geoFunctions). Inline: the model's hot path builds
+// it into its own code.
+inline F2Values evaluate(const HourSeries& series, double x, double c, double c1, double s1)
+{
+    static constexpr int kF2Order[9] = {11, 11, 8, 4, 1, 0, 0, 0, 0};
+    static constexpr int kMOrder[7] = {6, 7, 5, 2, 1, 0, 0};
+    double xp[12], cm[9], cosM[9], sinM[9];
+    xp[0] = 1;
+    for (int i = 1; i < 12; ++i)
+        xp[i] = xp[i - 1] * x;
+    cm[0] = 1;
+    cosM[0] = 1;
+    sinM[0] = 0;
+    for (int m = 1; m < 9; ++m) {
+        cm[m] = cm[m - 1] * c;
+        cosM[m] = cosM[m - 1] * c1 - sinM[m - 1] * s1;
+        sinM[m] = sinM[m - 1] * c1 + cosM[m - 1] * s1;
+    }
+    return {detail::mapSum(series.f2, kF2Order, xp, cm, cosM, sinM), detail::mapSum(series.m3, kMOrder, xp, cm, cosM, sinM)};
+}
+
 
 // A mixed month reduced to one place: the Fourier coefficients of the day.
 struct PlaceSeries {

@@ -44,17 +44,16 @@ double PropagationBlock::get(Offset offset) const
 void PropagationBlock::fill(double month, double day, double hourUtc, double flux, double freqMHz,
                             double latA, double lonA, double latB, double lonB, double txDbw)
 {
-    set(Constant, 1.0);
-    set(Month, month);
-    set(Day, day);
-    set(Hour, hourUtc);
-    set(Flux, flux);
-    set(FreqMHz, freqMHz);
-    set(LatA, latA);
-    set(LonA, lonA);
-    set(LatB, latB);
-    set(LonB, lonB);
-    set(TxDbw, txDbw);
+    // A map fills a block per cell: one write pass over the bytes.
+    const double values[] = {1.0, month, day, hourUtc, flux, freqMHz, latA, lonA, latB, lonB, txDbw};
+    static_assert(sizeof values == PropagationBlock::kUsedBytes);
+    char* out = bytes_.data();
+    for (const double value : values) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        qToLittleEndian<quint64>(bits, out);
+        out += sizeof bits;
+    }
 }
 
 PathRequest requestFromBlock(const QByteArray& block)

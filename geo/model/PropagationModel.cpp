@@ -1,9 +1,11 @@
 #include "geo/model/PropagationModel.h"
 
+#include "geo/model/FastMath.h"
 #include "geo/model/Ionosphere.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <numbers>
@@ -50,6 +52,8 @@ double wrapLonDeg(double lon)
 {
     if (!std::isfinite(lon))
         return 0.0;
+    if (lon >= -180.0 && lon < 180.0)
+        return lon;
     lon = std::fmod(lon + 180.0, 360.0);
     if (lon < 0)
         lon += 360.0;
@@ -75,13 +79,13 @@ inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}
 
 Vec3 toVec(GeoPoint p)
 {
-    const double c = std::cos(p.lat);
-    return {c * std::cos(p.lon), c * std::sin(p.lon), std::sin(p.lat)};
+    const fast::SinCos lat = fast::sinCos(p.lat), lon = fast::sinCos(p.lon);
+    return {lat.cos * lon.cos, lat.cos * lon.sin, lat.sin};
 }
 
 GeoPoint toGeo(Vec3 v)
 {
-    return {std::asin(std::clamp(v.z, -1.0, 1.0)), std::atan2(v.y, v.x)};
+    return {fast::asin(v.z), fast::atan2(v.y, v.x)};
 }
 
 // A map asks for many paths from one home: keep its vector.
@@ -101,7 +105,15 @@ class GreatCircle {
 public:
     GreatCircle(GeoPoint a, GeoPoint b) : a_(homeVec(a))
     {
-        const Vec3 bv = toVec(b);
+        // A map goes row by row: the latitude of B repeats.
+        thread_local double lastLat = 1e9;
+        thread_local fast::SinCos lat{};
+        if (b.lat != lastLat) {
+            lastLat = b.lat;
+            lat = fast::sinCos(b.lat);
+        }
+        const fast::SinCos lon = fast::sinCos(b.lon);
+        const Vec3 bv{lat.cos * lon.cos, lat.cos * lon.sin, lat.sin};
         const double c = std::clamp(dot(a_, bv), -1.0, 1.0);
         Vec3 u = bv - a_ * c;
         double n = std::sqrt(dot(u, u));
@@ -111,33 +123,70 @@ public:
             n = 1.0;
         }
         u_ = u * (1.0 / n);
-        angle_ = std::atan2(n, c);
+        angle_ = fast::atan2(n, c);
+        sinAngle_ = n;
+        cosAngle_ = c;
     }
 
     double lengthKm() const { return angle_ * kEarthRadiusKm; }
 
+    // Direction of the path at A (unit tangent vector).
+    Vec3 startDirection() const { return u_; }
+    Vec3 start() const { return a_; }
+
     Vec3 vecAt(double fraction) const
     {
-        const double d = angle_ * fraction;
-        return a_ * std::cos(d) + u_ * std::sin(d);
+        const fast::SinCos d = fast::sinCos(angle_ * fraction);
+        return a_ * d.cos + u_ * d.sin;
     }
     GeoPoint at(double fraction) const { return toGeo(vecAt(fraction)); }
 
-    // Calls f(point) at count points from `fromKm`, `stepKm` apart.
-    template <typename F>
-    void walk(double fromKm, double stepKm, int count, F&& f) const
+    // The midpoint, by the half-angle formulas.
+    Vec3 midpoint() const
     {
-        const double d0 = fromKm / kEarthRadiusKm, step = stepKm / kEarthRadiusKm;
-        Vec3 p = a_ * std::cos(d0) + u_ * std::sin(d0);
-        Vec3 q = u_ * std::cos(d0) - a_ * std::sin(d0); // direction of travel
-        const double cs = std::cos(step), sn = std::sin(step);
+        const double c = std::sqrt(std::max(0.0, (1 + cosAngle_) / 2)), s = std::sqrt(std::max(0.0, (1 - cosAngle_) / 2));
+        return a_ * c + u_ * s;
+    }
+
+    // The point `fromEnd` (sine and cosine of its angle) back from B towards A.
+    Vec3 fromEnd(fast::SinCos back) const
+    {
+        // B and the direction of travel there, without trigonometry.
+        const Vec3 b = a_ * cosAngle_ + u_ * sinAngle_;
+        const Vec3 t = u_ * cosAngle_ - a_ * sinAngle_;
+        return b * back.cos - t * back.sin;
+    }
+
+    // |sin| of the path's angle at the centre.
+    double sinAngle() const { return sinAngle_; }
+
+    // Calls f(point) at count points from `fromKm`, `stepKm` apart, then at
+    // count points from stepKm - fromKm: both ends of every hop, where its ray
+    // crosses a layer `fromKm` in from the hop's ends.
+    // Angles come as their sines and cosines.
+    template <typename F>
+    void walkHopEnds(fast::SinCos d0, fast::SinCos step, int count, F&& f) const
+    {
+        walk(d0, step, count, f);
+        // The second start, step - d0, by the difference formulas.
+        walk({step.sin * d0.cos - step.cos * d0.sin, step.cos * d0.cos + step.sin * d0.sin}, step, count, f);
+    }
+
+private:
+    template <typename F>
+    void walk(fast::SinCos d0, fast::SinCos step, int count, F& f) const
+    {
+        Vec3 p = a_ * d0.cos + u_ * d0.sin;
+        Vec3 q = u_ * d0.cos - a_ * d0.sin; // direction of travel
         for (int i = 0; i < count; ++i) {
             f(p);
-            const Vec3 next = p * cs + q * sn;
-            q = q * cs - p * sn;
+            const Vec3 next = p * step.cos + q * step.sin;
+            q = q * step.cos - p * step.sin;
             p = next;
         }
     }
+
+public:
 
     // Cosine of the angle between the path's plane and the meridian plane at
     // a point of the path: 1 east-west, 0 north-south.
@@ -147,7 +196,7 @@ public:
         // is (n x p) . east.
         const Vec3 n = cross(a_, u_);
         const Vec3 t = cross(n, p);
-        const double h = std::hypot(p.x, p.y);
+        const double h = std::sqrt(p.x * p.x + p.y * p.y);
         if (h < 1e-12)
             return 0.0;
         const Vec3 east{-p.y / h, p.x / h, 0.0};
@@ -160,6 +209,7 @@ private:
     Vec3 a_;
     Vec3 u_;
     double angle_ = 0;
+    double sinAngle_ = 0, cosAngle_ = 1;
 };
 
 // Longest hop for a reflection height at the lowest take-off angle.
@@ -178,11 +228,32 @@ const double kMaxHopEKm = maxHopKm(kHeightE);
 double secAtEForF2Hop(double groundKm)
 {
     const double r = kEarthRadiusKm;
-    const double half = groundKm / (2 * r);
-    const double up = std::cos(half) - r / (r + kHeightF2), across = std::sin(half);
+    const fast::SinCos half = fast::sinCos(groundKm / (2 * r));
+    const double up = half.cos - r / (r + kHeightF2), across = half.sin;
     const double cosElev = across / std::sqrt(up * up + across * across);
     const double sinAtE = r * cosElev / (r + kHeightE);
     return 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
+}
+
+// The angle at the earth's centre from a hop's end to where its ray, leaving at
+// elevation e, meets the height where its incidence has sine sinAtHeight:
+// (pi/2 - e) - asin(sinAtHeight), by the difference formulas; kept between 0
+// and half the hop (sine and cosine of that half given).
+fast::SinCos angleToHeight(double sinElev, double cosElev, double sinAtHeight, fast::SinCos halfHop)
+{
+    const double s = std::min(sinAtHeight, 1.0), c = std::sqrt(std::max(0.0, 1 - s * s));
+    const fast::SinCos a{cosElev * c - sinElev * s, sinElev * c + cosElev * s};
+    if (a.sin < 0)
+        return {0.0, 1.0};
+    if (a.sin * halfHop.cos > a.cos * halfHop.sin) // beyond the middle of the hop
+        return halfHop;
+    return a;
+}
+
+// Twice an angle.
+fast::SinCos doubled(fast::SinCos a)
+{
+    return {2 * a.sin * a.cos, (a.cos - a.sin) * (a.cos + a.sin)};
 }
 
 // One hop of ground length d reflected at virtual height h.
@@ -191,28 +262,31 @@ struct Hop {
     double secAtD;      // secant of the incidence angle in the D region
     double secAtE;      // secant of the incidence angle at the E-layer height
     double slantKm;     // ray length of the hop
-    double groundToDKm; // ground distance from a hop end to where the ray meets the D region
+    fast::SinCos toD;   // angle from a hop end to where the ray meets the D region (at most half the hop)
+    fast::SinCos angle; // angle of the whole hop
 };
 
 Hop hopGeometry(double groundKm, double heightKm)
 {
     const double r = kEarthRadiusKm;
-    const double half = groundKm / (2 * r);
-    const double elevation = std::atan2(std::cos(half) - r / (r + heightKm), std::sin(half));
-    const double cosElev = std::cos(elevation);
+    const fast::SinCos half = fast::sinCos(groundKm / (2 * r));
+    const double up = half.cos - r / (r + heightKm);
+    const double toRay = 1.0 / std::sqrt(up * up + half.sin * half.sin);
+    const double cosElev = half.sin * toRay, sinElev = up * toRay;
     const double sinAtLayer = r * cosElev / (r + heightKm);
     const double sinAtD = r * cosElev / (r + kHeightD);
     const double sinAtE = r * cosElev / (r + kHeightE);
-    const double sinQuarter = std::sin(half / 2);
-    // Half the hop as a straight ray, written so that short hops keep precision.
-    const double halfSlant = std::sqrt(heightKm * heightKm
-                                       + 4 * r * (r + heightKm) * sinQuarter * sinQuarter);
+    // sin^2 of a quarter hop, (1 - cos)/2 written so that short hops keep precision.
+    const double sinQuarter2 = half.sin * half.sin / (2 * (1 + half.cos));
+    // Half the hop as a straight ray.
+    const double halfSlant = std::sqrt(heightKm * heightKm + 4 * r * (r + heightKm) * sinQuarter2);
     Hop hop;
     hop.secAtLayer = 1.0 / std::sqrt(std::max(1.0 - sinAtLayer * sinAtLayer, 1e-6));
     hop.secAtD = 1.0 / std::sqrt(std::max(1.0 - sinAtD * sinAtD, 1e-6));
     hop.secAtE = 1.0 / std::sqrt(std::max(1.0 - sinAtE * sinAtE, 1e-6));
     hop.slantKm = 2 * halfSlant;
-    hop.groundToDKm = r * std::max(0.0, kPi / 2 - elevation - std::asin(std::min(sinAtD, 1.0)));
+    hop.toD = angleToHeight(sinElev, cosElev, sinAtD, half);
+    hop.angle = doubled(half);
     return hop;
 }
 
@@ -229,12 +303,13 @@ double solarDeclination(int month, int day)
 struct Sun {
     double sinDecl;
     double cosDecl;
+    double tanDecl;
     double decl;
     double utHours;
     Vec3 toward; // unit vector to the subsolar point
 
     Sun(double declination, double ut) : sinDecl(std::sin(declination)), cosDecl(std::cos(declination)),
-        decl(declination), utHours(ut)
+        tanDecl(std::tan(declination)), decl(declination), utHours(ut)
     {
         const double subsolarLon = (12.0 - ut) * 15.0 * kDeg;
         toward = {cosDecl * std::cos(subsolarLon), cosDecl * std::sin(subsolarLon), sinDecl};
@@ -250,12 +325,18 @@ struct Sun {
     double zenithDeg(GeoPoint p) const { return std::acos(std::clamp(cosZenith(p), -1.0, 1.0)) / kDeg; }
 };
 
-// Hours since sunset or until sunrise, whichever is nearer, at a place in the dark.
-double hoursFromDaylight(GeoPoint p, const Sun& sun)
+// Hours since sunset or until sunrise, whichever is nearer, at a place in the
+// dark (latitude by its sine and cosine, longitude in radians).
+double hoursFromDaylight(double sinLat, double cosLat, double lon, const Sun& sun)
 {
-    const double cosSunsetHa = std::clamp(-std::tan(p.lat) * std::tan(sun.decl), -1.0, 1.0);
-    const double sunsetHa = std::acos(cosSunsetHa); // 0 in polar night
-    const double ha = std::remainder((sun.utHours - 12.0) * 15.0 * kDeg + p.lon, 2 * kPi);
+    const double tanLat = sinLat / std::max(cosLat, 1e-16);
+    const double cosSunsetHa = std::clamp(-tanLat * sun.tanDecl, -1.0, 1.0);
+    const double sunsetHa = fast::acos(cosSunsetHa); // 0 in polar night
+    // The hour angle brought into -pi..pi.
+    const double x = (sun.utHours - 12.0) * 15.0 * kDeg + lon;
+    constexpr double kShift = 6755399441055744.0;
+    const double turns = (x * (0.5 / kPi) + kShift) - kShift;
+    const double ha = x - turns * (2 * kPi);
     return std::max(0.0, (std::abs(ha) - sunsetHa) / (15.0 * kDeg));
 }
 
@@ -291,24 +372,24 @@ double eLayerShape(double sinLat, double cosLat, double lon, double cosChi, cons
         x = 92;
         y = 35;
     }
-    const double b = std::pow(cosNoon, m);
     const double c = x + y * cosLat;
     const double pExp = absSinLat <= kSin12 ? 1.31 : 1.2;
     constexpr double kCos73 = 0.29237170472273677;
-    static const double kNight12 = std::pow(0.072, 1.2), kNight131 = std::pow(0.072, 1.31);
-    double d;
-    if (cosChi >= kCos73) {
-        d = std::pow(cosChi, pExp);
-    } else if (cosChi >= 0) {
+    constexpr double kLn0072 = -2.6310891599660815; // night values 0.072^p
+    constexpr double kLnNight12 = 1.2 * kLn0072, kLnNight131 = 1.31 * kLn0072;
+    // By day B D is cosNoon^m cosChi^p, one exponential.
+    if (cosChi >= kCos73)
+        return fast::exp(m * fast::log(cosNoon) + pExp * fast::log(cosChi)) * c;
+    const double lnB = m * fast::log(cosNoon);
+    if (cosChi >= 0) {
         // Near sunset the layer outlives the geometric cosine.
-        const double chi = std::acos(cosChi) / kDeg;
-        const double shift = 6.27e-13 * std::pow(chi - 50, 8);
-        d = std::pow(std::cos((chi - shift) * kDeg), pExp);
-    } else {
-        // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
-        d = (pExp > 1.25 ? kNight131 : kNight12) * std::exp(-1.4 * hoursFromDaylight({std::atan2(sinLat, cosLat), lon}, sun));
+        const double chi = fast::acos(cosChi) / kDeg;
+        const double c2 = (chi - 50) * (chi - 50), c4 = c2 * c2;
+        const double shift = 6.27e-13 * c4 * c4;
+        return fast::exp(lnB + pExp * fast::log(fast::cos((chi - shift) * kDeg))) * c;
     }
-    return b * c * d;
+    // After sunset it decays by a factor e^-1.4 an hour (before sunrise alike).
+    return fast::exp(lnB + (pExp > 1.25 ? kLnNight131 : kLnNight12) - 1.4 * hoursFromDaylight(sinLat, cosLat, lon, sun)) * c;
 }
 
 double foEFromShape(double shape, double flux)
@@ -321,6 +402,12 @@ double foEFromShape(double shape, double flux)
 double criticalFrequencyE(GeoPoint p, const Sun& sun, double flux)
 {
     return foEFromShape(eLayerShape(std::sin(p.lat), std::cos(p.lat), p.lon, sun.cosZenith(p), sun), flux);
+}
+
+double criticalFrequencyE(Vec3 v, const Sun& sun, double flux)
+{
+    return foEFromShape(eLayerShape(v.z, std::sqrt(v.x * v.x + v.y * v.y), fast::atan2(v.y, v.x), sun.cosZenith(v), sun),
+                        flux);
 }
 
 // ---- F2 layer ----------------------------------------------------------------
@@ -395,7 +482,7 @@ double distanceFactor(double z)
 F2Profile f2Profile(double foF2, double m3000, double foE, double gyroMHz)
 {
     const double x = std::max(foF2 / std::max(foE, 1e-3), 2.0);
-    const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * std::sin(7.854 / x - 1.9635));
+    const double b = m3000 - 0.124 + (m3000 * m3000 - 4) * (0.0215 + 0.005 * fast::sin(7.854 / x - 1.9635));
     const double x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
     const double dmax = std::clamp(4780 + (12610 + 2140 / x2 - 49720 / x4 + 688900 / x6) * (1 / b - 0.303),
                                    1000.0, 4000.0);
@@ -417,15 +504,18 @@ double f2BasicMuf(double foF2, double m3000, double foE, double gyroMHz, double 
     return f2BasicMuf(f2Profile(foF2, m3000, foE, gyroMHz), groundKm);
 }
 
+constexpr double kLongReflectionKm = 300.0; // reflection height of the long-path geometry
+
 // What the F2 MUF needs at a control point.
 struct F2Control {
-    GeoPoint p;
-    double foF2;
-    double m3000;
+    GeoPoint p;        // (not set on controls from the shared ring: nothing reads them there)
+    Vec3 v;
     double foE;        // at the flux as given: the E layer that screens
-    double foEProfile; // at the flux the maps saturate at: the profile of the F2 MUF
-    double gyroMHz;    // electron gyrofrequency at 300 km
-    F2Profile profile;
+    F2Profile profile; // of the F2 MUF: foF2, M(3000)F2 and foE at the saturated flux
+    double gyroLongMHz; // dipole gyrofrequency at the long-path reflection height
+    // The noon and lowest basic MUF of the day (long paths), when already known.
+    bool dayKnown = false;
+    double noonMuf = 0, minMuf = 0;
 };
 
 // The flux of R12 = 150, where the maps saturate; the shape of the profile under
@@ -488,16 +578,19 @@ struct PathContext {
     int month;
     int day;
     int fluxKey; // the flux as given, the key of the cached map series
+    double log10Freq;
 };
 
-F2Control f2Control(const PathContext& ctx, double fraction)
+// The ionosphere at a control point: what the F2 MUF and the screening need.
+struct ControlValues {
+    double foF2, m3000, foE, foEProfile, gyroMHz;
+};
+
+ControlValues controlValues(const PathContext& ctx, Vec3 at, GeoPoint p)
 {
-    F2Control c;
-    const Vec3 at = ctx.path.vecAt(fraction);
-    const GeoPoint p = toGeo(at);
-    c.p = p;
+    ControlValues c;
     const auto field = iono::IonosphereData::shared().gridAt(p.lat / kDeg, p.lon / kDeg);
-    const double cosLat = std::hypot(at.x, at.y);
+    const double cosLat = std::sqrt(at.x * at.x + at.y * at.y);
     const double cosLon = cosLat > 1e-12 ? at.x / cosLat : 1.0, sinLon = cosLat > 1e-12 ? at.y / cosLat : 0.0;
     const iono::F2Values v = iono::evaluate(seriesCache().hour(ctx.month, ctx.fluxKey, ctx.sunspots, int(ctx.sun.utHours)),
                                             iono::sinModip(field.dipRad, cosLat), cosLat, cosLon, sinLon);
@@ -507,15 +600,33 @@ F2Control f2Control(const PathContext& ctx, double fraction)
     c.foE = foEFromShape(shape, ctx.flux);
     c.foEProfile = ctx.flux > kSaturationFlux ? foEFromShape(shape, kSaturationFlux) : c.foE;
     c.gyroMHz = field.gyroMHz;
-    c.profile = f2Profile(c.foF2, c.m3000, c.foEProfile, c.gyroMHz);
     return c;
 }
+
+F2Control makeControl(Vec3 at, GeoPoint p, const ControlValues& v)
+{
+    F2Control c;
+    c.p = p;
+    c.v = at;
+    c.foE = v.foE;
+    c.profile = f2Profile(v.foF2, v.m3000, v.foEProfile, v.gyroMHz);
+    c.gyroLongMHz = gyroFrequencyMHz(at, kLongReflectionKm);
+    return c;
+}
+
+F2Control f2ControlAt(const PathContext& ctx, Vec3 at)
+{
+    const GeoPoint p = toGeo(at);
+    return makeControl(at, p, controlValues(ctx, at, p));
+}
+
+// sin and cos of 2000 km at the centre of the earth.
+const fast::SinCos kEndControlAngle = fast::sinCos(kEndControlKm / kEarthRadiusKm);
 
 // Power for a mode of `hops` equal hops off a layer, given that mode's MUF.
 double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double mufMHz, Layer layer)
 {
     const double f = ctx.freqMHz;
-    const double hopKm = ctx.distanceKm / hops;
 
     // D-region absorption: both passages of every hop, each at its own sun.
     double absorption = 0.0;
@@ -525,14 +636,12 @@ double modePowerDbw(const PathContext& ctx, const Hop& hop, int hops, double muf
         indexSum += absorptionIndex(ctx.sun.cosZenith(p), ctx.sunspots);
         gyroSum += gyroFrequencyMHz(p);
     };
-    const double toD = std::min(hop.groundToDKm, hopKm / 2);
-    ctx.path.walk(toD, hopKm, hops, passage);
-    ctx.path.walk(hopKm - toD, hopKm, hops, passage);
+    ctx.path.walkHopEnds(hop.toD, hop.angle, hops, passage);
     const double gyro = gyroSum / (2 * hops);
-    const double perUnitIndex = 677.2 * hop.secAtD / (std::pow(f + gyro, 1.98) + 10.2);
+    const double perUnitIndex = 677.2 * hop.secAtD / (fast::pow(f + gyro, 1.98) + 10.2);
     absorption = perUnitIndex * indexSum / 2; // mean index of the two passages, per hop
 
-    const double spreading = 32.45 + 20 * std::log10(f) + 20 * std::log10(hops * hop.slantKm);
+    const double spreading = 32.45 + 20 * (ctx.log10Freq + fast::log10(hops * hop.slantKm));
 
     double aboveMuf = 0.0;
     if (f > mufMHz) {
@@ -554,7 +663,6 @@ constexpr double kLongPathFromKm = 7000.0;
 static_assert(kLongPathFromKm > kSingleControlKm, "long paths have a control point near each end");
 constexpr double kLongPathOnlyKm = 9000.0;
 constexpr double kLongMufHopKm = 4000.0;    // at least dmax: the basic MUF is F2(dmax)MUF
-constexpr double kLongReflectionKm = 300.0; // reflection height of the long-path geometry
 constexpr double kPenetrationKm = 90.0;     // where the ray crosses the absorbing region
 constexpr double kAbsorptionHopKm = 3000.0; // longest hop in the lower-frequency sum
 
@@ -567,7 +675,7 @@ struct LongPathResult {
 double slantRangeKm(double groundKm, double heightKm)
 {
     const double r = kEarthRadiusKm;
-    const double sinQuarter = std::sin(groundKm / (4 * r));
+    const double sinQuarter = fast::sin(groundKm / (4 * r));
     return 2 * std::sqrt(heightKm * heightKm + 4 * r * (r + heightKm) * sinQuarter * sinQuarter);
 }
 
@@ -597,9 +705,12 @@ public:
     Values at(const PathContext& ctx, GeoPoint p)
     {
         const double y = (std::clamp(p.lat / kDeg, -90.0, 90.0) + 90.0) / kStepDeg;
-        double lon = std::fmod(p.lon / kDeg + 180.0, 360.0);
-        if (lon < 0)
-            lon += 360.0;
+        // p.lon is within -pi..pi.
+        double lon = p.lon / kDeg + 180.0;
+        if (lon >= 360.0)
+            lon -= 360.0;
+        if (!(lon >= 0))
+            lon = lon < 0 ? lon + 360.0 : 0.0;
         const double x = lon / kStepDeg;
         const int i = std::min(int(y), kLats - 2), j = std::min(int(x), kLons - 2);
         const double fy = y - i, fx = x - j;
@@ -676,6 +787,100 @@ DayGrid& dayGrid(const PathContext& ctx)
     return grid;
 }
 
+// Every path longer than 4000 km has a control point 2000 km from A, on one
+// circle around A whatever the path; its ionosphere depends on the direction
+// alone. A map sends every path from one home at one hour, so each thread
+// keeps that circle every 0.25 degree of azimuth (8.7 km apart), filled node by
+// node as paths reach it, and interpolates between nodes.
+class HomeRing {
+public:
+    F2Control control(const PathContext& ctx, GeoPoint home)
+    {
+        if (home.lat != home_.lat || home.lon != home_.lon || ctx.month != month_ || ctx.day != day_
+            || ctx.sun.utHours != hour_ || ctx.fluxKey != flux_) {
+            home_ = home;
+            month_ = ctx.month;
+            day_ = ctx.day;
+            hour_ = ctx.sun.utHours;
+            flux_ = ctx.fluxKey;
+            // A new generation empties every node at once (charts change the hour often).
+            if (++generation_ == 0) {
+                std::fill(std::begin(filled_), std::end(filled_), 0u);
+                generation_ = 1;
+            }
+            const Vec3 a = ctx.path.start();
+            const double h = std::sqrt(a.x * a.x + a.y * a.y);
+            // East and north at A (at a pole, those of its meridian).
+            east_ = h > 1e-12 ? Vec3{-a.y / h, a.x / h, 0.0} : Vec3{-fast::sin(home.lon), fast::cos(home.lon), 0.0};
+            north_ = {a.y * east_.z - a.z * east_.y, a.z * east_.x - a.x * east_.z, a.x * east_.y - a.y * east_.x};
+            const fast::SinCos d = fast::sinCos(kEndControlKm / kEarthRadiusKm);
+            centre_ = a * d.cos;
+            radius_ = d.sin;
+        }
+        const Vec3 u = ctx.path.startDirection();
+        const double azimuth = fast::atan2(dot(u, east_), dot(u, north_)); // -pi..pi
+        const double x = (azimuth + kPi) / kStep;
+        const int i = std::clamp(int(x), 0, kNodes - 1);
+        const double f = x - i;
+        const Node& lo = node(ctx, i);
+        const Node& hi = node(ctx, i + 1);
+        auto mix = [f](double a, double b) { return a + f * (b - a); };
+        F2Control c;
+        c.foE = mix(lo.foE, hi.foE);
+        c.profile = {mix(lo.profile.foF2, hi.profile.foF2), mix(lo.profile.b, hi.profile.b),
+                     mix(lo.profile.dmax, hi.profile.dmax), mix(lo.profile.c3000, hi.profile.c3000),
+                     mix(lo.profile.gyroMHz, hi.profile.gyroMHz)};
+        c.gyroLongMHz = mix(lo.gyroLongMHz, hi.gyroLongMHz);
+        c.dayKnown = true;
+        c.noonMuf = mix(lo.noonMuf, hi.noonMuf);
+        c.minMuf = mix(lo.minMuf, hi.minMuf);
+        return c;
+    }
+
+private:
+    static constexpr int kNodes = 1440; // intervals of 0.25 degree
+    static constexpr double kStep = 2 * kPi / kNodes;
+
+    // What a control point of the ring holds.
+    struct Node {
+        double foE;
+        F2Profile profile;
+        double gyroLongMHz, noonMuf, minMuf;
+    };
+
+    const Node& node(const PathContext& ctx, int i)
+    {
+        if (filled_[i] != generation_) {
+            const fast::SinCos az = fast::sinCos(-kPi + i * kStep);
+            const Vec3 at = centre_ + (north_ * az.cos + east_ * az.sin) * radius_;
+            const GeoPoint p = toGeo(at);
+            const F2Control c = makeControl(at, p, controlValues(ctx, at, p));
+            const DayGrid::Values day = dayGrid(ctx).at(ctx, p);
+            values_[i] = {c.foE, c.profile, c.gyroLongMHz, day.noonMuf, day.minMuf};
+            filled_[i] = generation_;
+        }
+        return values_[i];
+    }
+
+    GeoPoint home_{1e9, 1e9};
+    int month_ = -1, day_ = -1, flux_ = -1;
+    double hour_ = -1;
+    Vec3 east_{}, north_{}, centre_{};
+    double radius_ = 0;
+    std::uint32_t generation_ = 0;
+    std::uint32_t filled_[kNodes + 1] = {}; // the generation each node was filled in
+    Node values_[kNodes + 1];
+};
+
+HomeRing& homeRing()
+{
+    // On the heap: only the threads that predict need it.
+    thread_local std::unique_ptr<HomeRing> ring;
+    if (!ring)
+        ring = std::make_unique<HomeRing>();
+    return *ring;
+}
+
 LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
 {
     const double f = ctx.freqMHz;
@@ -685,28 +890,26 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     // end. Above it the field fades out up to fM = K fB, K from how the MUF
     // stands against its noon value and how deep its night minimum is.
     // Angle between the path at its midpoint and the east-west direction, 0..1 of 90 degrees.
-    const double nsShare = std::acos(ctx.path.eastWestness(ctx.path.vecAt(0.5))) / (kPi / 2);
+    const double nsShare = fast::acos(ctx.path.eastWestness(ctx.path.midpoint())) / (kPi / 2);
     const double w = 0.1 + nsShare * (0.2 - 0.1);
     const double x = 1.2 + nsShare * (0.2 - 1.2);
     const double y = 0.6 + nsShare * (0.4 - 0.6);
-    DayGrid& days = dayGrid(ctx);
+    const F2Control* low = nullptr;
     double basicMuf = 0.0;
-    double upperRef = 0.0;
-    double gyroSum = 0.0;
     for (const F2Control* c : {&controls[0], &controls[1]}) {
-        gyroSum += gyroFrequencyMHz(toVec(c->p), kLongReflectionKm);
         const double muf = f2BasicMuf(*c, kLongMufHopKm);
-        const DayGrid::Values day = days.at(ctx, c->p);
-        const double noonMuf = day.noonMuf;
-        const double minMuf = std::min({noonMuf, muf, day.minMuf});
-        const double k = 1.2 + w * muf / noonMuf + x * (std::cbrt(noonMuf / muf) - 1)
-                         + y * (minMuf / noonMuf) * (minMuf / noonMuf);
-        if (basicMuf == 0.0 || muf < basicMuf) {
+        if (!low || muf < basicMuf) {
+            low = c;
             basicMuf = muf;
-            upperRef = k * muf;
         }
     }
-    const double gyro = gyroSum / 2;
+    const DayGrid::Values day = low->dayKnown ? DayGrid::Values{low->noonMuf, low->minMuf} : dayGrid(ctx).at(ctx, low->p);
+    const double noonMuf = day.noonMuf;
+    const double minMuf = std::min({noonMuf, basicMuf, day.minMuf});
+    const double k = 1.2 + w * basicMuf / noonMuf + x * (fast::cbrt(noonMuf / basicMuf) - 1)
+                     + y * (minMuf / noonMuf) * (minMuf / noonMuf);
+    const double upperRef = k * basicMuf;
+    const double gyro = (controls[0].gyroLongMHz + controls[1].gyroLongMHz) / 2;
 
     // Virtual slant range over hops of at most dmax reflected at 300 km.
     const int hops = static_cast<int>(std::ceil(distance / kLongMufHopKm - 1e-9));
@@ -717,40 +920,38 @@ LongPathResult longPath(const PathContext& ctx, const F2Control (&controls)[2])
     const int absorptionHops = static_cast<int>(std::ceil(distance / kAbsorptionHopKm - 1e-9));
     const double absorptionHopKm = distance / absorptionHops;
     const double r = kEarthRadiusKm;
-    const double half = absorptionHopKm / (2 * r);
-    const double sinHalf = std::sin(half), cosHalf = std::cos(half);
+    const fast::SinCos half = fast::sinCos(absorptionHopKm / (2 * r));
+    const double sinHalf = half.sin, cosHalf = half.cos;
     const double up = cosHalf - r / (r + kLongReflectionKm);
-    const double elevation = std::atan2(up, sinHalf);
-    const double sinI = std::min(r * (sinHalf / std::hypot(up, sinHalf)) / (r + kPenetrationKm), 1.0);
+    const double toRay = 1.0 / std::sqrt(up * up + sinHalf * sinHalf);
+    const double sinI = std::min(r * sinHalf * toRay / (r + kPenetrationKm), 1.0);
     const double cosI = std::sqrt(std::max(1 - sinI * sinI, 1e-6));
-    const double toPenetration = r * std::max(0.0, kPi / 2 - elevation - std::asin(sinI));
+    const fast::SinCos toPenetration = angleToHeight(up * toRay, sinHalf * toRay, sinI, half);
     double sunlitSum = 0.0;
     auto crossing = [&](Vec3 p) {
         const double cosChi = ctx.sun.cosZenith(p);
-        if (cosChi > 0)
-            sunlitSum += std::sqrt(cosChi);
+        sunlitSum += std::sqrt(std::max(cosChi, 0.0)); // sunlit crossings only
     };
-    const double toCrossing = std::min(toPenetration, absorptionHopKm / 2);
-    ctx.path.walk(toCrossing, absorptionHopKm, absorptionHops, crossing);
-    ctx.path.walk(absorptionHopKm - toCrossing, absorptionHopKm, absorptionHops, crossing);
-    const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * std::log(9.5e6 / slantKm));
+    ctx.path.walkHopEnds(toPenetration, doubled(half), absorptionHops, crossing);
+    const double lnSlant = fast::log(slantKm);
+    const double term = (1 + 0.009 * ctx.sunspots) * sunlitSum / (cosI * (std::log(9.5e6) - lnSlant));
     const double dayLower = 5.3 * std::sqrt(term) - gyro;
     const double nightLower = std::sqrt(distance / 3000.0);
     const double lowerRef = std::max(dayLower, nightLower);
 
     // Field strength for 3 MW e.i.r.p. in free space, scaled between fL and fM.
-    const double e0 = 139.6 - 20 * std::log10(slantKm);
+    const double e0 = 139.6 - 20 / std::numbers::ln10 * lnSlant;
     const double m2 = (upperRef + gyro) * (upperRef + gyro);
     const double fg2 = (f + gyro) * (f + gyro);
     const double shape = 1 - m2 / (m2 + lowerRef * lowerRef)
                                  * ((lowerRef + gyro) * (lowerRef + gyro) / fg2 + fg2 / m2);
     // Focusing towards the antipode, at most 15 dB.
     const double angle = distance / kEarthRadiusKm;
-    const double focusing = std::min(15.0, 10 * std::log10(angle / std::max(std::abs(std::sin(angle)), 1e-9)));
+    const double focusing = std::min(15.0, 10 * fast::log10(angle / std::max(ctx.path.sinAngle(), 1e-9)));
     const double txDbKw = ctx.txDbw - 30.0;
     const double field = e0 * shape - 36.4 + txDbKw + focusing;
     // Power into an isotropic antenna.
-    return {field - 20 * std::log10(f) - 107.2, basicMuf};
+    return {field - 20 * ctx.log10Freq - 107.2, basicMuf};
 }
 
 }  // namespace
@@ -762,7 +963,16 @@ double sunspotNumberFromFlux(double flux)
     return (-0.728 + std::sqrt(0.728 * 0.728 + 4 * 0.00089 * (flux - 63.7))) / (2 * 0.00089);
 }
 
-Prediction predict(const PathRequest& in)
+// The model is arithmetic from end to end: on processors with FMA and AVX2 a
+// copy built for them (every call inlined into it) takes about a third less
+// time; elsewhere the portable one runs. Same method, same results to rounding.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define QM_MODEL_CLONES __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
+#else
+#define QM_MODEL_CLONES
+#endif
+
+QM_MODEL_CLONES Prediction predict(const PathRequest& in)
 {
     // Bring every input into the range the model is defined on.
     const int month = std::clamp(in.month, 1, 12);
@@ -780,8 +990,14 @@ Prediction predict(const PathRequest& in)
         sunNow = Sun(solarDeclination(month, day), double(hour));
         sunKey = key;
     }
-    PathContext ctx{GreatCircle(a, b), 0.0, sunNow,
-                    sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq, in.txDbw, month, day, in.solarFlux};
+    // So is the frequency.
+    thread_local double lastFreq = -1, lastLog10Freq = 0;
+    if (freq != lastFreq) {
+        lastFreq = freq;
+        lastLog10Freq = fast::log10(freq);
+    }
+    PathContext ctx{GreatCircle(a, b), 0.0, sunNow, sunspotNumberFromFlux(flux), std::max(flux, 63.7), freq,
+                    in.txDbw, month, day, in.solarFlux, lastLog10Freq};
     ctx.distanceKm = ctx.path.lengthKm();
     const double distance = ctx.distanceKm;
 
@@ -796,11 +1012,11 @@ Prediction predict(const PathRequest& in)
     F2Control controls[2];
     int controlCount = 1;
     if (distance <= kSingleControlKm) {
-        controls[0] = f2Control(ctx, 0.5);
+        controls[0] = f2ControlAt(ctx, ctx.path.midpoint());
     } else {
         const double edge = kEndControlKm / distance;
-        controls[0] = f2Control(ctx, edge);
-        controls[1] = f2Control(ctx, 1 - edge);
+        controls[0] = in.shareMapValues ? homeRing().control(ctx, a) : f2ControlAt(ctx, ctx.path.vecAt(edge));
+        controls[1] = f2ControlAt(ctx, ctx.path.fromEnd(kEndControlAngle));
         controlCount = 2;
     }
     auto f2MufForHop = [&](double hopKm) {
@@ -839,7 +1055,7 @@ Prediction predict(const PathRequest& in)
                                      modeMuf, Layer::F2);
         if (hopsE == 1 || screened) {
             const Hop hopE = hopGeometry(distance / hopsE, kHeightE);
-            const double muf = criticalFrequencyE(ctx.path.at(0.5), ctx.sun, ctx.flux) * hopE.secAtLayer;
+            const double muf = criticalFrequencyE(ctx.path.midpoint(), ctx.sun, ctx.flux) * hopE.secAtLayer;
             const double powerE = modePowerDbw(ctx, hopE, hopsE, muf, Layer::E);
             if (hopsE == 1) {
                 // One E hop: its own mode, taken when it is the stronger or F2 is screened.

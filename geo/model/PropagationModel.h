@@ -39,6 +39,9 @@ struct PathRequest {
     double latB = 0.0;      // receiver
     double lonB = 0.0;
     double txDbw = 20.0;    // transmitter level, dB above 1 W
+    // Take the ionosphere of the control point 2000 km from A from the table a
+    // map shares (see README, Speed); false computes it directly (checks).
+    bool shareMapValues = true;
 };
 
 enum class Layer { E, F2 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <numbers>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -262,4 +264,39 @@ TEST(PropagationModel, ConcurrentCallsGiveTheSameResultsAsSerialOnes)
         th.join();
     for (const auto& res : results)
         EXPECT_EQ(res, serial);
+}
+
+// The control point 2000 km from home comes from a ring a map shares; it must
+// give what the direct computation gives, whatever the order the paths come in.
+TEST(PropagationModel, SharedHomeRingMatchesTheDirectControlPoint)
+{
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> course(0, 360), km(4000.5, 19900), unit(0, 1);
+    struct Home { double lat, lon; };
+    const Home homes[] = {{40, -75}, {-34, 151}, {65, -148}, {0.3, 30}, {89.95, 10}, {-89.95, -100}};
+    double worstDb = 0, worstMuf = 0;
+    int sameHops = 0, count = 0;
+    for (const Home& h : homes) {
+        for (int hour : {2, 9, 16, 21}) {
+            for (int i = 0; i < 250; ++i) {
+                const auto [lat, lon] = destination(h.lat, h.lon, course(rng), km(rng));
+                PathRequest r = path(h.lat, h.lon, lat, lon);
+                r.hourUtc = hour;
+                r.solarFlux = unit(rng) < 0.5 ? 75 : 210;
+                r.freqMHz = 2 + 28 * unit(rng);
+                const auto shared = predict(r);
+                r.shareMapValues = false;
+                const auto direct = predict(r);
+                worstDb = std::max(worstDb, std::abs(shared.signalDb - direct.signalDb));
+                worstMuf = std::max(worstMuf, std::abs(shared.circuitMufMHz - direct.circuitMufMHz));
+                sameHops += shared.hops == direct.hops;
+                ++count;
+            }
+        }
+    }
+    std::cout << "ring: worst " << worstDb << " dB, " << worstMuf << " MHz, hops equal " << sameHops << "/" << count
+              << "\n";
+    EXPECT_LT(worstDb, 0.05);
+    EXPECT_LT(worstMuf, 0.003);
+    EXPECT_GE(sameHops, count - 2); // a screening threshold may fall between the two
 }
