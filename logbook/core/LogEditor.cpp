@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace qm::logbook {
 
 QString editorDateText(const QDate& day, const LogDateRule& rule, const QLocale& locale)
@@ -133,6 +135,20 @@ SaveCheck entryFromFields(Band band, const EditorFields& f, const QDateTime& now
             return out;
         }
         values[i] = *v;
+    }
+    // UTC and Until are times of day written HHMM; anything else (a negative or huge number,
+    // 0099) would be stored as a time no list can show or match.
+    for (int i = 0; i < 2; ++i) {
+        const double t = std::trunc(values[i]);
+        if (!(t >= 0 && t <= 2359) || int64_t(t) % 100 >= 60) {
+            out.message = QStringLiteral("%1: \"%2\" is not a time of day (0000 to 2359).")
+                              .arg(QLatin1String(numbers[i].second), *numbers[i].first);
+            return out;
+        }
+    }
+    if (!std::isfinite(values[2]) || values[2] < 0) {
+        out.message = QStringLiteral("Frequency: \"%1\" is not a frequency.").arg(f.frequency);
+        return out;
     }
     e.utc = int64_t(values[0]);
     e.end = int64_t(values[1]);
