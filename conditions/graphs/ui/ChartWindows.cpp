@@ -223,8 +223,11 @@ KIndexWindow::KIndexWindow() : QmWindow(QStringLiteral("KIndexWindow"), -1, QStr
                 // A failed transfer keeps the samples shown and says why below them.
                 const QString notice = downloadNotice(s);
                 Canvas1->setNotice(notice);
-                if (!notice.isEmpty())
+                if (!notice.isEmpty()) {
+                    if (!kIndexPrefix(n).isEmpty())
+                        setWindowTitle(titleText());
                     return;
+                }
                 theTimestamps.clear();
                 theDataValues.clear();
                 ParseKIndexData(s->theThread->str());
