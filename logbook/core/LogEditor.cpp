@@ -150,6 +150,29 @@ SaveCheck entryFromFields(Band band, const EditorFields& f, const QDateTime& now
         out.message = QStringLiteral("Frequency: \"%1\" is not a frequency.").arg(f.frequency);
         return out;
     }
+    if (band != Band::Shortwave) {
+        // Handed over as typed, but read as numbers for distances and exports: refuse what
+        // holds no number or lies off the globe. (Watts may hold any text.)
+        const struct {
+            const QString* text;
+            const char* label;
+            double limit;   // the magnitude allowed
+            const char* what;
+        } typed[] = {{&f.latitude, "Latitude", 90, "a latitude (-90 to 90)"},
+                     {&f.longitude, "Longitude", 180, "a longitude (-180 to 180)"}};
+        for (const auto& t : typed) {
+            const std::optional<double> v = numberField(*t.text, locale);
+            if (!v) {
+                out.message = QStringLiteral("%1: \"%2\" is not a number.").arg(QLatin1String(t.label), *t.text);
+                return out;
+            }
+            if (!(std::abs(*v) <= t.limit)) {
+                out.message = QStringLiteral("%1: \"%2\" is not %3.")
+                                  .arg(QLatin1String(t.label), *t.text, QLatin1String(t.what));
+                return out;
+            }
+        }
+    }
     e.utc = int64_t(values[0]);
     e.end = int64_t(values[1]);
     e.freq = values[2];

@@ -123,6 +123,29 @@ TEST(EditorSave, DatesAreCheckedFirstAndInOrder)
         f.utc = c.utc;
         EXPECT_EQ(entryFromFields(Band::Shortwave, f, now, rule, us).message, c.message);
     }
+    struct {
+        const char* watts;
+        const char* latitude;
+        const char* longitude;
+        const char* message;
+    } places[] = {
+        {"5 kW x", "41.5N", "-87.6", ""},
+        {"", "", "", ""},
+        {"kW", "", "", ""},
+        {"", "abc", "", "Latitude: \"abc\" is not a number."},
+        {"", "91", "", "Latitude: \"91\" is not a latitude (-90 to 90)."},
+        {"", "-90", "999", "Longitude: \"999\" is not a longitude (-180 to 180)."},
+    };
+    for (const auto& p : places) {
+        EditorFields f;
+        f.date = "3/1/2024";
+        f.watts = p.watts;
+        f.latitude = p.latitude;
+        f.longitude = p.longitude;
+        EXPECT_EQ(entryFromFields(Band::Mediumwave, f, now, rule, us).message, p.message) << p.message;
+        // Shortwave entries carry no place: those fields are not read.
+        EXPECT_EQ(entryFromFields(Band::Shortwave, f, now, rule, us).message, "");
+    }
     for (const char* freq : {"-1", "-0.5"}) {
         EditorFields f;
         f.date = "3/1/2024";
