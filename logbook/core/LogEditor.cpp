@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace qm::logbook {
 
 QString editorDateText(const QDate& day, const LogDateRule& rule, const QLocale& locale)
@@ -133,6 +135,43 @@ SaveCheck entryFromFields(Band band, const EditorFields& f, const QDateTime& now
             return out;
         }
         values[i] = *v;
+    }
+    // UTC and Until are times of day written HHMM; anything else (a negative or huge number,
+    // 0099) would be stored as a time no list can show or match.
+    for (int i = 0; i < 2; ++i) {
+        const double t = std::trunc(values[i]);
+        if (!(t >= 0 && t <= 2359) || int64_t(t) % 100 >= 60) {
+            out.message = QStringLiteral("%1: \"%2\" is not a time of day (0000 to 2359).")
+                              .arg(QLatin1String(numbers[i].second), *numbers[i].first);
+            return out;
+        }
+    }
+    if (!std::isfinite(values[2]) || values[2] < 0) {
+        out.message = QStringLiteral("Frequency: \"%1\" is not a frequency.").arg(f.frequency);
+        return out;
+    }
+    if (band != Band::Shortwave) {
+        // Handed over as typed, but read as numbers for distances and exports: refuse what
+        // holds no number or lies off the globe. (Watts may hold any text.)
+        const struct {
+            const QString* text;
+            const char* label;
+            double limit;   // the magnitude allowed
+            const char* what;
+        } typed[] = {{&f.latitude, "Latitude", 90, "a latitude (-90 to 90)"},
+                     {&f.longitude, "Longitude", 180, "a longitude (-180 to 180)"}};
+        for (const auto& t : typed) {
+            const std::optional<double> v = numberField(*t.text, locale);
+            if (!v) {
+                out.message = QStringLiteral("%1: \"%2\" is not a number.").arg(QLatin1String(t.label), *t.text);
+                return out;
+            }
+            if (!(std::abs(*v) <= t.limit)) {
+                out.message = QStringLiteral("%1: \"%2\" is not %3.")
+                                  .arg(QLatin1String(t.label), *t.text, QLatin1String(t.what));
+                return out;
+            }
+        }
     }
     e.utc = int64_t(values[0]);
     e.end = int64_t(values[1]);

@@ -51,6 +51,20 @@ double typedValue(const QString& text, const QLocale& locale) { return qm::typed
 
 RowTests::RowTests(const SearchCriteria& c, const LogDateRule& dates, const QLocale& locale)
 {
+    const auto refuse = [this](const char* field, const QString& text, const char* what) {
+        if (problem_.isEmpty())
+            problem_ = QStringLiteral("%1: \"%2\" is not %3.").arg(QLatin1String(field), text, QLatin1String(what));
+    };
+    if (!c.time.isEmpty() && !qm::typedNumber(c.time, locale))
+        refuse("Time", c.time, "a number");
+    if (!c.frequency.isEmpty()) {
+        const QStringList parts = c.frequency.split(QLatin1Char('-'));
+        if (parts.size() > 2)
+            refuse("Frequency", c.frequency, "a frequency or a range of frequencies");
+        for (const QString& p : parts)
+            if (!p.trimmed().isEmpty() && !qm::typedNumber(p, locale))
+                refuse("Frequency", c.frequency, "a frequency or a range of frequencies");
+    }
     if (!c.frequency.isEmpty()) {
         if (c.frequency.contains(QLatin1Char('-'))) {
             const QStringList parts = c.frequency.split(QLatin1Char('-'));
@@ -77,6 +91,8 @@ RowTests::RowTests(const SearchCriteria& c, const LogDateRule& dates, const QLoc
             if (parts.size() == 2 && dates.ValidDate(parts[0], from, 0) && dates.ValidDate(parts[1], to, 0))
                 days_ = std::make_pair(from, to);
         }
+        if (!days_)
+            refuse("Date", c.date, "a date or a range of dates");
     }
 }
 

@@ -39,11 +39,15 @@ public:
     RowTests(const SearchCriteria& c, const LogDateRule& dates, const QLocale& locale = QLocale());
     bool passes(const LogRecord& r) const;
     bool empty() const { return !freq_ && !time_ && !days_; }
+    // The message for the first of Time, Frequency and Date whose text could not be read
+    // (no number at its start, no valid day), empty when all could.
+    const QString& problem() const { return problem_; }
 
 private:
     std::optional<std::pair<double, double>> freq_;   // low and high end, both included
     std::optional<int64_t> time_;
     std::optional<std::pair<QDate, QDate>> days_;     // first and last day, both included
+    QString problem_;
 };
 
 // The first n characters (not UTF-16 units) of a text.

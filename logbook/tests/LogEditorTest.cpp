@@ -108,6 +108,11 @@ TEST(EditorSave, DatesAreCheckedFirstAndInOrder)
         {"3/1/2024", "", "2/30/2024", "", "Invalid date QSL received"},
         {"3/1/2024", "1/1/2024 ", "", "", "Invalid date report sent"},
         {"3/1/2024", "", "", "abc", "UTC: \"abc\" is not a number."},
+        {"3/1/2024", "", "", "99x", "UTC: \"99x\" is not a time of day (0000 to 2359)."},
+        {"3/1/2024", "", "", "-5", "UTC: \"-5\" is not a time of day (0000 to 2359)."},
+        {"3/1/2024", "", "", "2400", "UTC: \"2400\" is not a time of day (0000 to 2359)."},
+        {"3/1/2024", "", "", "99999999999999999999", "UTC: \"99999999999999999999\" is not a time of day (0000 to 2359)."},
+        {"3/1/2024", "", "", "2359.9", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -117,6 +122,36 @@ TEST(EditorSave, DatesAreCheckedFirstAndInOrder)
         f.qsl = c.qsl;
         f.utc = c.utc;
         EXPECT_EQ(entryFromFields(Band::Shortwave, f, now, rule, us).message, c.message);
+    }
+    struct {
+        const char* watts;
+        const char* latitude;
+        const char* longitude;
+        const char* message;
+    } places[] = {
+        {"5 kW x", "41.5N", "-87.6", ""},
+        {"", "", "", ""},
+        {"kW", "", "", ""},
+        {"", "abc", "", "Latitude: \"abc\" is not a number."},
+        {"", "91", "", "Latitude: \"91\" is not a latitude (-90 to 90)."},
+        {"", "-90", "999", "Longitude: \"999\" is not a longitude (-180 to 180)."},
+    };
+    for (const auto& p : places) {
+        EditorFields f;
+        f.date = "3/1/2024";
+        f.watts = p.watts;
+        f.latitude = p.latitude;
+        f.longitude = p.longitude;
+        EXPECT_EQ(entryFromFields(Band::Mediumwave, f, now, rule, us).message, p.message) << p.message;
+        // Shortwave entries carry no place: those fields are not read.
+        EXPECT_EQ(entryFromFields(Band::Shortwave, f, now, rule, us).message, "");
+    }
+    for (const char* freq : {"-1", "-0.5"}) {
+        EditorFields f;
+        f.date = "3/1/2024";
+        f.frequency = freq;
+        EXPECT_EQ(entryFromFields(Band::Shortwave, f, now, rule, us).message,
+                  QStringLiteral("Frequency: \"%1\" is not a frequency.").arg(freq));
     }
 }
 

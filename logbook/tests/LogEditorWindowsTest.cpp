@@ -525,9 +525,19 @@ TEST_F(SearchDialogsTest, SearchHandsTheTextsOnInTheirOrder)
                            "typeTextField",    "detailsTextField",   "notesTextField"};
     for (const char* n : names)
         d->findChild<QLineEdit*>(n)->setText(QStringLiteral(" %1 ").arg(QLatin1String(n).left(4)));
+    // Time, frequency and date must read as such: the search is refused and says which.
+    d->OKPushButton_Action();
+    EXPECT_TRUE(g_searches.isEmpty());
+    EXPECT_EQ(platform.messages, QStringList{"Time: \" time \" is not a number."});
+    platform.messages.clear();
+    const QString day = QStringLiteral("5 3 2024");   // the C locale orders day, month, year
+    d->dateTextField->setText(day);
+    d->timeTextField->setText(" 0930 ");
+    d->frequencyTextField->setText("5000-6000");
     d->QslReceivedCheckBox->setChecked(true);
     d->OKPushButton_Action();
-    EXPECT_EQ(g_searches, QStringList{"sw| stat | coun | date | time | freq | mode | type | deta | note |0|1"});
+    EXPECT_EQ(g_searches,
+              QStringList{"sw| stat | coun |" + day + "| 0930 |5000-6000| mode | type | deta | note |0|1"});
     EXPECT_EQ(app->windowList().front(), app->existingWindow("LogBookWindow"));
     EXPECT_TRUE(isOpen(d));
 
@@ -538,12 +548,16 @@ TEST_F(SearchDialogsTest, SearchHandsTheTextsOnInTheirOrder)
                                 "countryTextField", "detailsTextField",   "notesTextField"};
         for (const char* n : fields)
             s->findChild<QLineEdit*>(n)->setText(QLatin1String(n).left(4));
+        s->dateTextField->setText(day);
+        s->timeTextField->setText("12");
+        s->frequencyTextField->setText("1000");
         s->reportSentNoQslCheckBox->setChecked(true);
         s->OKPushButton_Action();
     }
     EXPECT_EQ(g_searches.mid(1),
-              (QStringList{"LogBookMediumwaveWindow|stat|coun|date|time|freq|City|stat|deta|note|1|0",
-                           "LogBookFmWindow|stat|coun|date|time|freq|City|stat|deta|note|1|0"}));
+              (QStringList{"LogBookMediumwaveWindow|stat|coun|" + day + "|12|1000|City|stat|deta|note|1|0",
+                           "LogBookFmWindow|stat|coun|" + day + "|12|1000|City|stat|deta|note|1|0"}));
+    EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_EQ(app->existingWindow("LogbookMediumwaveSearchWindow")->windowTitle(), "Search Mediumwave Logbook");
     EXPECT_EQ(app->existingWindow("LogbookFmSearchWindow")->windowTitle(), "Search FM Logbook");
     const QString crash = readText(qm::Paths::prefsFile(QStringLiteral("Quillmere crash info.txt")));

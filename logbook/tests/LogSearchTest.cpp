@@ -243,3 +243,32 @@ TEST(LogSort, NumericColumnsCompareAsNumbers)
 }
 
 } // namespace
+
+TEST(LogSearchCriteria, UnreadableTextsAreNamed)
+{
+    const QLocale us("en_US");
+    const LogDateRule rule(learnDateOrder(us), [] { return QDate(2024, 3, 10); });
+    struct {
+        const char* time;
+        const char* frequency;
+        const char* date;
+        const char* problem;
+    } cases[] = {
+        {"0930", "5000-6000", "3/5/2024-3/6/2024", ""},
+        {"12abc", "-6000", "3/5", ""},
+        {"xyz", "", "", "Time: \"xyz\" is not a number."},
+        {"", "abc", "", "Frequency: \"abc\" is not a frequency or a range of frequencies."},
+        {"", "5000-abc", "", "Frequency: \"5000-abc\" is not a frequency or a range of frequencies."},
+        {"", "1-2-3", "", "Frequency: \"1-2-3\" is not a frequency or a range of frequencies."},
+        {"", "", "abc", "Date: \"abc\" is not a date or a range of dates."},
+        {"", "", "2/30/2024", "Date: \"2/30/2024\" is not a date or a range of dates."},
+        {"bad", "", "abc", "Time: \"bad\" is not a number."},
+    };
+    for (const auto& c : cases) {
+        SearchCriteria s;
+        s.time = c.time;
+        s.frequency = c.frequency;
+        s.date = c.date;
+        EXPECT_EQ(RowTests(s, rule, us).problem(), QString::fromUtf8(c.problem)) << c.time << c.frequency << c.date;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "LogBookWindows.h"
 #include "app/ui/App.h"
+#include "app/ui/Platform.h"
+#include "logbook/core/LogSearch.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -100,6 +102,16 @@ void LogbookSearchBase::OKPushButton_Action()
     QmWindow* w = app->sharedWindow(logBookWindowClass(band_));
     const bool sent = reportSentNoQslCheckBox->isChecked();
     const bool qsl = QslReceivedCheckBox->isChecked();
+    // A criterion that cannot be read would be dropped or read as 0: say so instead of searching.
+    qm::logbook::SearchCriteria typed;
+    typed.time = timeTextField->text();
+    typed.frequency = frequencyTextField->text();
+    typed.date = dateTextField->text();
+    if (const QString problem = qm::logbook::RowTests(typed, qm::logbook::LogDateRule::system()).problem();
+        !problem.isEmpty()) {
+        qm::platform().messageBox(problem, this);
+        return;
+    }
     if (auto* sw = qobject_cast<LogBookWindow*>(w))
         sw->DoSearch(stationTextField->text(), countryTextField->text(), dateTextField->text(), timeTextField->text(),
                      frequencyTextField->text(), modeTextField->text(), typeTextField->text(),

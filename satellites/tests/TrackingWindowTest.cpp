@@ -522,8 +522,8 @@ TEST_F(TrackingWindowTest, SettingsFileReadAndWrittenBack)
     EXPECT_EQ(s->vertOffset, 100);
     EXPECT_EQ(bytes.size(), 8000 + 8 + 4 + 4 + 1 + 31 + 4 + 1 + 46 + 1 + 24 + 4 + 4 + 4 + 1 + 1 + 8 + 8);
 
-    // The minimum elevation as typed at closing.
-    const std::pair<const char*, int64_t> typed[] = {{"12.9", 12}, {"7.99", 7}, {"text", 0}};
+    // The minimum elevation as typed at closing; a text without a number keeps the last number.
+    const std::pair<const char*, int64_t> typed[] = {{"12.9", 12}, {"7.99", 7}, {"text", 7}, {"", 0}};
     for (const auto& [text, stored] : typed) {
         w = open();
         w->TextFieldMinimumPassElevation->setText(text);
@@ -758,10 +758,23 @@ TEST_F(TrackingWindowTest, TuningControlsMirrorThePreferences)
     EXPECT_EQ(app->prefsSatTuningOffset, 0);
     w->TextFieldTuningFreqOffset->setText("12abc");
     EXPECT_EQ(app->prefsSatTuningOffset, 12);
+    emit w->TextFieldTuningFreqOffset->editingFinished();
     w->TextFieldTuningFreqOffset->setText("abc");   // no number: the offset stays, leaving the field says so
     EXPECT_EQ(app->prefsSatTuningOffset, 12);
     emit w->TextFieldTuningFreqOffset->editingFinished();
     EXPECT_EQ(platform.messages, QStringList{"Offset: \"abc\" is not a number."});
+    EXPECT_EQ(w->TextFieldTuningFreqOffset->text(), "12abc");
+    emit w->TextFieldTuningFreqOffset->editingFinished();   // the refused text is gone: no second message
+    EXPECT_EQ(platform.messages.size(), 1);
+
+    // The minimum elevation: refused likewise, and the pass list keeps using the last number.
+    platform.messages.clear();
+    w->TextFieldMinimumPassElevation->setText("30");
+    emit w->TextFieldMinimumPassElevation->editingFinished();
+    w->TextFieldMinimumPassElevation->setText("abc");
+    emit w->TextFieldMinimumPassElevation->editingFinished();
+    EXPECT_EQ(platform.messages, QStringList{"Minimum elevation: \"abc\" is not a number."});
+    EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "30");
     w->close();
 }
 

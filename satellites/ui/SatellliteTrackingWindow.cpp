@@ -272,10 +272,22 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
     connect(CheckBoxSetFrequency, &QCheckBox::clicked, this, &SatellliteTrackingWindow::CheckBoxSetFrequency_Action);
     connect(TextFieldTuningFreqOffset, &QLineEdit::textChanged, this,
             &SatellliteTrackingWindow::TextFieldTuningFreqOffset_TextChange);
-    connect(TextFieldTuningFreqOffset, &QLineEdit::editingFinished, this, [this] {
-        const QString t = TextFieldTuningFreqOffset->text();
-        if (!t.trimmed().isEmpty() && !qm::typedNumber(t))
-            qm::platform().messageBox(QStringLiteral("Offset: \"") + t + QStringLiteral("\" is not a number."), this);
+    // A text without a number is refused: the field gets back its last number (set before the
+    // message, whose focus change would finish the edit a second time).
+    const auto refuseNonNumber = [this](QLineEdit* field, const QString& label, QString* accepted) {
+        const QString t = field->text();
+        if (t.trimmed().isEmpty() || qm::typedNumber(t)) {
+            *accepted = t;
+            return;
+        }
+        field->setText(*accepted);
+        qm::platform().messageBox(label + QStringLiteral(" \"") + t + QStringLiteral("\" is not a number."), this);
+    };
+    connect(TextFieldTuningFreqOffset, &QLineEdit::editingFinished, this, [this, refuseNonNumber] {
+        refuseNonNumber(TextFieldTuningFreqOffset, QStringLiteral("Offset:"), &acceptedOffsetText);
+    });
+    connect(TextFieldMinimumPassElevation, &QLineEdit::editingFinished, this, [this, refuseNonNumber] {
+        refuseNonNumber(TextFieldMinimumPassElevation, QStringLiteral("Minimum elevation:"), &acceptedMinElevationText);
     });
     connect(ImSplitter2, &imSplitter::Open, this, &SatellliteTrackingWindow::ImSplitter2_Open);
     connect(ImSplitter2, &imSplitter::Paint, this, &SatellliteTrackingWindow::ImSplitter2_Paint);
@@ -349,6 +361,7 @@ void SatellliteTrackingWindow::Event_Open()
     ScrollBarCanvasHorizontal->setValue(int(prefsSatMapHorzOffset));
     ScrollBarCanvasVertical->setValue(int(prefsSatMapVertOffset));
     TextFieldMinimumPassElevation->setText(QString::number(data->prefsMinimumElevation));
+    acceptedMinElevationText = TextFieldMinimumPassElevation->text();
     if (data->prefsAutoDownload)
         data->DownloadFiles();
     CheckBoxSetFrequency->setChecked(app && app->prefsSatelliteSetFrequency);
@@ -367,7 +380,7 @@ void SatellliteTrackingWindow::Event_Close()
     prefsSatMapScaling = picMag;
     prefsSatMapHorzOffset = ScrollBarCanvasHorizontal->value();
     prefsSatMapVertOffset = ScrollBarCanvasVertical->value();
-    data->prefsMinimumElevation = int64_t(std::trunc(qm::typedNumber(TextFieldMinimumPassElevation->text()).value_or(0)));
+    data->prefsMinimumElevation = int64_t(std::trunc(minimumElevation()));
     WritePrefs();
 }
 
@@ -597,7 +610,7 @@ void SatellliteTrackingWindow::UpdatePassesListbox()
     }
     const int scroll = list->verticalScrollBar()->value();
     const double now = double(data->now());
-    const double minEl = qm::typedNumber(TextFieldMinimumPassElevation->text()).value_or(0);
+    const double minEl = minimumElevation();
     const bool noaa = CheckBoxNoaaOnly->isChecked();
     const std::vector<PassEntry> entries = mergedPassEntries(data->satellites, now, minEl, noaa);
     if (noaa) {
@@ -879,6 +892,18 @@ void SatellliteTrackingWindow::TextFieldTuningFreqOffset_Open()
 {
     if (::App* app = qm::App())
         TextFieldTuningFreqOffset->setText(qm::localeNumberText(app->prefsSatTuningOffset));
+    acceptedOffsetText = TextFieldTuningFreqOffset->text();
+}
+
+double SatellliteTrackingWindow::minimumElevation() const
+{
+    // While a text without a number is being typed, the last accepted number holds.
+    const QString t = TextFieldMinimumPassElevation->text();
+    if (const std::optional<double> v = qm::typedNumber(t))
+        return *v;
+    if (t.trimmed().isEmpty())
+        return 0;
+    return qm::typedNumber(acceptedMinElevationText).value_or(0);
 }
 
 void SatellliteTrackingWindow::TextFieldTuningFreqOffset_TextChange()

@@ -129,6 +129,9 @@ protected:
 
 private:
     QString settingsPath() const;
+    double minimumElevation() const;
+    QString acceptedOffsetText;         // last text of the offset field that held a number
+    QString acceptedMinElevationText;   // likewise for the minimum-elevation field
     int selectedRow(QTreeWidget* list) const;
     void selectRow(QTreeWidget* list, int row);
 

@@ -1,6 +1,7 @@
 #include "Reminders.h"
 
 #include "app/core/BinaryStream.h"
+#include "app/core/LocaleNumber.h"
 #include "app/core/Paths.h"
 #include "app/core/SafeFile.h"
 #include "app/core/TextUtil.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace qm::sked {
 
@@ -221,6 +223,20 @@ std::optional<ReminderNotice> CheckForReminders(const ReminderStore& store, cons
     n.title = QStringLiteral("Reminded Transmissions");
     n.subtitle = QStringLiteral("These transmissions are starting at ") + fourDigits(n.target) + QStringLiteral(" UTC");
     return n;
+}
+
+QString reminderTimeProblem(const QString& label, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<double> v = qm::typedNumber(text);
+    if (!v)
+        return QStringLiteral("%1 \"%2\" is not a number.").arg(label, text);
+    // 2400 ends a broadcast that runs to midnight, as in the schedule's 0000-2400.
+    const double t = std::trunc(*v);
+    if (!(t >= 0 && t <= 2400) || int64_t(t) % 100 >= 60)
+        return QStringLiteral("%1 \"%2\" is not a time of day (0000 to 2400).").arg(label, text);
+    return {};
 }
 
 } // namespace qm::sked

@@ -102,6 +102,11 @@ struct MinuteTicker {
 
 QString remindersTitle(const QDateTime& utc);   // "Shortwave Broadcast Reminders: 0905 UTC"
 
+// The reminder dialog's start or end field: empty reads as 0000; otherwise the text must begin
+// with a time of day HHMM (0000 to 2400; a fraction is dropped). The message names the field
+// (label as "Start Time:"), empty when the text is fine.
+QString reminderTimeProblem(const QString& label, const QString& text);
+
 struct ReminderNotice {
     int64_t target = 0;       // HHMM the named broadcasts start
     QString title;            // "Reminded Transmissions"

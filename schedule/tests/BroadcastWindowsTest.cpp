@@ -401,7 +401,14 @@ TEST_F(BroadcastWindowsTest, ReminderDialogNewAndEdit)
     EXPECT_TRUE(d->LabelID->isHidden());
     d->TextFieldStation->setText("Radio New");
     d->TextFieldFrequency->setText("7.3 MHz");
+    // A time that is no time of day is refused and the dialog stays open.
     d->TextFieldStart->setText("9");
+    d->TextFieldEnd->setText("abc");
+    d->PushButtonOK->click();
+    EXPECT_EQ(platform.messages, QStringList{"End Time: \"abc\" is not a number."});
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(app->existingWindow("RemindersWindow"));
+    platform.messages.clear();
     d->TextFieldEnd->setText("10");
     d->PushButtonOK->click();
     flush();

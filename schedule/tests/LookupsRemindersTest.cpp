@@ -371,3 +371,18 @@ TEST(ReminderCheckTest, MinuteTickerAndTitle)
     EXPECT_TRUE(loaded.tick(at(9, 5, 30)));
     EXPECT_FALSE(loaded.tick(at(9, 5, 31)));
 }
+
+TEST(ReminderDialogTest, TimesMustBeTimesOfDay)
+{
+    struct Case {
+        const char* typed;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"0930", ""}, Case{"12.7", ""}, Case{"2359", ""}, Case{"2400", ""},
+                          Case{"abc", "Start Time: \"abc\" is not a number."},
+                          Case{"9999", "Start Time: \"9999\" is not a time of day (0000 to 2400)."},
+                          Case{"-5", "Start Time: \"-5\" is not a time of day (0000 to 2400)."},
+                          Case{"1260", "Start Time: \"1260\" is not a time of day (0000 to 2400)."},
+                          Case{"12345", "Start Time: \"12345\" is not a time of day (0000 to 2400)."}})
+        EXPECT_EQ(reminderTimeProblem("Start Time:", c.typed), QString::fromUtf8(c.problem)) << c.typed;
+}

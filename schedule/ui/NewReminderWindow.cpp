@@ -103,6 +103,15 @@ void NewReminderWindow::initWithData(int64_t id, const QString& station, const Q
 
 void NewReminderWindow::PushButtonOK_Action()
 {
+    // A time that is no time of day would make a reminder that never fires: say so and stay open.
+    for (const auto& [field, label] : {std::pair{TextFieldStart, QStringLiteral("Start Time:")},
+                                       std::pair{TextFieldEnd, QStringLiteral("End Time:")}}) {
+        if (const QString problem = reminderTimeProblem(label, field->text()); !problem.isEmpty()) {
+            qm::platform().messageBox(problem, this);
+            field->setFocus();
+            return;
+        }
+    }
     const QString time = timeFieldText(TextFieldStart->text()) + QLatin1Char('-') + timeFieldText(TextFieldEnd->text());
     const BroadcastEntry e{TextFieldStation->text(),   TextFieldFrequency->text(), time,
                            TextFieldDays->text(),      TextFieldCountry->text(),   TextFieldTarget->text(),

@@ -165,6 +165,11 @@ TEST_F(GraphWindowsTest, XrayFailedDownloadKeepsTheChart)
     ASSERT_TRUE(waitFor([&] { return ready == 1; }));
     EXPECT_EQ(w->goesXrayPicture.cacheKey(), before);
     EXPECT_EQ(w->goesData->longWatts.size(), 2u);
+    EXPECT_EQ(w->Canvas1->notice(), "Could not get the data (status 404).");
+    srv->serve("/x.json", fixture("xrays-6-hour.json"));
+    w->Timer1_Action();
+    ASSERT_TRUE(waitFor([&] { return ready == 2; }));
+    EXPECT_EQ(w->Canvas1->notice(), "");
 }
 
 // ---------------------------------------------------------------- K index
@@ -187,10 +192,21 @@ TEST_F(GraphWindowsTest, KIndexTitlesAndCharts)
     // One record: no chart, but its time in the title.
     srv->serve("/json/boulder_k_index_1m.json", fixture("boulder-1.json"));
     w->DoUpdate();
-    EXPECT_TRUE(w->theTimestamps.empty());   // emptied before each download
+    EXPECT_EQ(w->theTimestamps.size(), 3u);   // kept until the download brings new samples
     ASSERT_TRUE(waitFor([&] { return w->windowTitle() == "Boulder K Index - Updated 2024-01-15 12:00:00"; }));
     w->Canvas1->repaint();
     EXPECT_TRUE(w->kIndexPicture.isNull());
+    EXPECT_EQ(w->theTimestamps.size(), 1u);
+
+    // A failed download keeps the samples and the title, and says why.
+    srv->serveStatus("/json/boulder_k_index_1m.json", 503);
+    int ready = 0;
+    QObject::connect(&w->DataDownloadUrlSocketClass, &DownloadUrlSocketClass::DataReady, [&] { ++ready; });
+    w->DoUpdate();
+    ASSERT_TRUE(waitFor([&] { return ready == 1; }));
+    EXPECT_EQ(w->theTimestamps.size(), 1u);
+    EXPECT_EQ(w->windowTitle(), "Boulder K Index - Updated 2024-01-15 12:00:00");
+    EXPECT_EQ(w->Canvas1->notice(), "Could not get the data (status 503).");
 }
 
 TEST_F(GraphWindowsTest, KIndexEmptyReplyGivesTheLocalTime)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPainter;
+class DownloadUrlSocketClass;
 
 namespace qm::graphs {
 
@@ -18,12 +19,24 @@ public:
     std::function<void(int deltaY)> onWheel;
     std::function<void()> onResized;
 
+    // A line painted over the bottom of whatever is drawn, such as why the latest download
+    // failed; empty paints nothing.
+    void setNotice(const QString& text);
+    QString notice() const { return notice_; }
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QString notice_;
 };
+
+// The notice for a transfer that brought no data: "Could not get the data (REASON)."; empty
+// when the transfer worked.
+QString downloadNotice(const DownloadUrlSocketClass* s);
 
 // Puts a picture on the clipboard; a null picture leaves it unchanged.
 void copyImage(const QImage& picture);

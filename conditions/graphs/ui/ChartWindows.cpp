@@ -60,11 +60,18 @@ void WindowXrayFlux::Timer1_Action() { GoesFluxDataSocket.get(url); }
 
 void WindowXrayFlux::GoesFluxDataSocket_DataReady(DownloadUrlSocketClass* sender)
 {
-    // A failed transfer or an error page keeps the chart shown.
-    if (!goesData || !sender->theThread || !sender->theThread->ok())
+    // A failed transfer or an error page keeps the chart shown and says why below it.
+    if (!goesData)
         return;
-    if (readXrayProduct(sender->theThread->str(), *goesData, lastTimestamp) != XrayRead::Complete)
+    if (const QString notice = downloadNotice(sender); !notice.isEmpty()) {
+        Canvas1->setNotice(notice);
         return;
+    }
+    if (readXrayProduct(sender->theThread->str(), *goesData, lastTimestamp) != XrayRead::Complete) {
+        Canvas1->setNotice(QStringLiteral("Could not read the data received."));
+        return;
+    }
+    Canvas1->setNotice(QString());
     CreateGoesXrayPicture(Canvas1->width(), Canvas1->height());
     Canvas1->update();
 }
@@ -142,7 +149,8 @@ void WindowSolarFlux::GetFlux(int64_t year)
 void WindowSolarFlux::SolarFluxDataSocket_DataReady(DownloadUrlSocketClass* sender)
 {
     loadingData = false;
-    // A failed transfer or an error page keeps the chart and title shown.
+    // A failed transfer or an error page keeps the chart and title shown and says why below it.
+    Canvas1->setNotice(downloadNotice(sender));
     if (sender->theThread && sender->theThread->ok()) {
         const SolarFluxPage page = readSolarFluxPage(sender->theThread->str());
         timestamps = page.timestamps;
@@ -212,8 +220,17 @@ KIndexWindow::KIndexWindow() : QmWindow(QStringLiteral("KIndexWindow"), -1, QStr
     };
     connect(&DataDownloadUrlSocketClass, &DownloadUrlSocketClass::DataReady, this,
             [this](DownloadUrlSocketClass* s) {
-                // A failed transfer yields no samples, as an empty reply does.
-                ParseKIndexData(s->theThread && s->theThread->ok() ? s->theThread->str() : QByteArray());
+                // A failed transfer keeps the samples shown and says why below them.
+                const QString notice = downloadNotice(s);
+                Canvas1->setNotice(notice);
+                if (!notice.isEmpty()) {
+                    if (!kIndexPrefix(n).isEmpty())
+                        setWindowTitle(titleText());
+                    return;
+                }
+                theTimestamps.clear();
+                theDataValues.clear();
+                ParseKIndexData(s->theThread->str());
             });
     Timer1.setInterval(60000);
     connect(&Timer1, &QTimer::timeout, this, &KIndexWindow::DoUpdate);
@@ -228,9 +245,7 @@ void KIndexWindow::init(int kind)
 
 void KIndexWindow::DoUpdate()
 {
-    theTimestamps.clear();
-    theDataValues.clear();
-    picture_.samplesChanged();
+    // The samples shown stay until a download brings new ones.
     const QString path = kIndexPath(n);
     if (qm::App()->internetAlive && !path.isEmpty())
         DataDownloadUrlSocketClass.get(qm::conditions::spaceWeatherUrl(path.toLatin1().constData()));

@@ -329,6 +329,9 @@ TEST_F(ImageWindowsTest, ChoiceWindowNoneThenCloseFetchesEntryZeroOnly)
     emit c->TextFieldSeconds->editingFinished();
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].contains("seconds"));
+    EXPECT_EQ(c->TextFieldSeconds->text(), "30");   // the refused text gives way to the number in use
+    emit c->TextFieldSeconds->editingFinished();
+    EXPECT_EQ(platform.messages.size(), 1);
 
     c->CheckBoxCycle->setChecked(true);
     c->CheckBoxCycle->setChecked(false);

@@ -127,6 +127,8 @@ void ImagesListWindow::secondsEditingFinished()
     if (!secondsRefused_)
         return;
     secondsRefused_ = false;
+    // The field gets back the number in use (the text change this makes is a number).
+    TextFieldSeconds->setText(QString::number(qm::App()->prefsCycleImagesSeconds));
     qm::platform().messageBox(QStringLiteral("The seconds field needs a number; it stays at %1 seconds.")
                                   .arg(qm::App()->prefsCycleImagesSeconds),
                               this);
