@@ -347,6 +347,22 @@ TEST_F(ImageWindowsTest, ChoiceWindowNoneThenCloseFetchesEntryZeroOnly)
     EXPECT_TRUE(app->imageDisplayFlag[40]);
     ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
     EXPECT_EQ(paths(), std::vector<QString>{pathOf(0)});
+
+    // Closed after the viewer (as Quit does), the choice window stores its
+    // marks and opens no new viewer.
+    w->OptionsButton_Action();
+    c = qobject_cast<ImagesListWindow*>(app->existingWindow(QStringLiteral("ImagesListWindow")));
+    ASSERT_TRUE(c);
+    c->PushButtonAll_Action();
+    w->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(app->existingWindow(QStringLiteral("PictureWindow")));
+    srv->clearRequests();
+    c->close();
+    EXPECT_TRUE(app->imageDisplayFlag[2]);
+    EXPECT_FALSE(app->existingWindow(QStringLiteral("PictureWindow")));
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(paths().empty());
 }
 
 TEST_F(ImageWindowsTest, ExtraImagesListAddEditDelete)

@@ -139,7 +139,9 @@ void ImagesListWindow::Event_Close()
     std::vector<bool>& flags = qm::App()->imageDisplayFlag;
     for (int i = 0; i < ListBox1->topLevelItemCount() && size_t(i) < flags.size(); ++i)
         flags[size_t(i)] = ListBox1->topLevelItem(i)->checkState(0) == Qt::Checked;
-    if (PictureWindow* v = viewer())
+    // Only a viewer that is still open rebuilds: one closed before (or by
+    // Quit) is not opened again just to start downloading.
+    if (auto* v = qobject_cast<PictureWindow*>(qm::App()->existingWindow(QStringLiteral("PictureWindow"))))
         v->UpdateSettings();
 }
 
