@@ -2,6 +2,7 @@
 // user meets them, over a small schedule. Stand-ins take the grayline and
 // log-editor calls; a UDP peer plays the SDR program.
 #include "ScheduleTestFiles.h"
+#include "StandInWindow.h"
 #include "app/core/Clock.h"
 #include "app/core/Paths.h"
 #include "app/ui/App.h"
@@ -33,37 +34,9 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using skedtest::StandIn;
 
 namespace {
-
-class StandIn : public QmWindow {
-    Q_OBJECT
-public:
-    explicit StandIn(const QString& cls) : QmWindow(cls, -1, QString()) { resize(200, 100); }
-    static QStringList calls;
-
-public slots:
-    void DrawGreatCircleToStation(double lat, double lon)
-    {
-        calls << QStringLiteral("%1 path %2 %3").arg(objectName()).arg(lat).arg(lon);
-    }
-    void InitFromData(const QDateTime& when, const QString& freq, const QString& station, const QString& country)
-    {
-        calls << QStringLiteral("log %1|%2|%3|%4").arg(when.isValid()).arg(freq, station, country);
-    }
-    void addReminder(const QString& a, const QString& b, const QString& c, const QString& d, const QString& e,
-                     const QString& f, const QString& g, const QString& h)
-    {
-        calls << QStringLiteral("reminder ") + QStringList{a, b, c, d, e, f, g, h}.join(QLatin1Char('|'));
-    }
-    void showForStation(const QString& s) { calls << "station " + s; }
-    void showForFrequency(const QString& s) { calls << "frequency " + s; }
-    void showForCountry(const QString& s) { calls << "country " + s; }
-    void showForLanguage(const QString& s) { calls << "language " + s; }
-    void showForTarget(const QString& s) { calls << "target " + s; }
-    void showForStationOnNow(const QString& s) { calls << "onnow " + s; }
-};
-QStringList StandIn::calls;
 
 class BroadcastWindowsTest : public ::testing::Test {
 protected:
@@ -250,7 +223,7 @@ TEST_F(BroadcastWindowsTest, ClickTunesAndDrawsThePath)
                       "English", "AVLIS 38n23-23e36");
     r->Listbox1_CellClick(0);
     EXPECT_TRUE(app->existingWindow("EIBIWIndow"));
-    EXPECT_EQ(StandIn::calls, (QStringList{QStringLiteral("GraylineWindow path %1 %2").arg(38 + 23 / 60.0).arg(23.6)}));
+    EXPECT_EQ(StandIn::calls, (QStringList{QStringLiteral("one %1 %2").arg(38 + 23 / 60.0).arg(23.6)}));
     ASSERT_TRUE(rigtest::waitUntil([&] { return sdr.datagrams.size() >= 2; }));
     EXPECT_EQ(sdr.datagrams[1], QByteArray("ofreq:9580") + QByteArray(1, '\0'));   // 9.58 kHz: no unit read
 
@@ -549,5 +522,3 @@ TEST_F(BroadcastWindowsTest, TimedNoticeClosesAfterItsTimeOrOnOk)
     flush();
     EXPECT_TRUE(b.isNull());
 }
-
-#include "BroadcastWindowsTest.moc"

@@ -4,6 +4,7 @@
 // HTTP server. Stand-in windows take the grayline, log, reminder and lookup
 // calls.
 #include "ScheduleTestFiles.h"
+#include "StandInWindow.h"
 #include "app/core/Clock.h"
 #include "app/core/Paths.h"
 #include "app/ui/App.h"
@@ -34,42 +35,10 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using skedtest::StandIn;
 
 namespace {
 
-// Records what the schedule window asks of the other subsystems' windows.
-class StandIn : public QmWindow {
-    Q_OBJECT
-public:
-    explicit StandIn(const QString& cls) : QmWindow(cls, -1, QString()) { resize(200, 100); }
-    static QStringList calls;
-
-public slots:
-    void DrawGreatCircleToStation(double lat, double lon) { calls << QStringLiteral("one %1 %2").arg(lat).arg(lon); }
-    void DrawGreatCircleToStations(const QList<double>& lats, const QList<double>& lons)
-    {
-        QStringList p;
-        for (qsizetype i = 0; i < lats.size(); ++i)
-            p << QStringLiteral("%1 %2").arg(lats[i]).arg(lons[i]);
-        calls << QStringLiteral("all [") + p.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
-    void InitFromData(const QDateTime& when, const QString& freq, const QString& station, const QString& country)
-    {
-        calls << QStringLiteral("log %1|%2|%3|%4").arg(when.isValid()).arg(freq, station, country);
-    }
-    void addReminder(const QString& a, const QString& b, const QString& c, const QString& d, const QString& e,
-                     const QString& f, const QString& g, const QString& h)
-    {
-        calls << QStringLiteral("reminder ") + QStringList{a, b, c, d, e, f, g, h}.join(QLatin1Char('|'));
-    }
-    void showForStation(const QString& s) { calls << "station " + s; }
-    void showForFrequency(const QString& s) { calls << "frequency " + s; }
-    void showForCountry(const QString& s) { calls << "country " + s; }
-    void showForLanguage(const QString& s) { calls << "language " + s; }
-    void showForTarget(const QString& s) { calls << "target " + s; }
-    void showForStationOnNow(const QString& s) { calls << "onnow " + s; }
-};
-QStringList StandIn::calls;
 
 class ScheduleWindowTest : public ::testing::Test {
 protected:
@@ -479,5 +448,3 @@ TEST_F(ScheduleWindowTest, NoUpdateCheckSendsNothingAndFolderWritesOnlyAMissingC
     w->PushButton1->click();
     EXPECT_EQ(readFile(sked::workingCopyPath()), "kHz\r\n1;0000-2400;;X;Mine\r\n");
 }
-
-#include "ScheduleWindowTest.moc"
