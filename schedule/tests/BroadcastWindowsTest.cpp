@@ -46,12 +46,7 @@ protected:
         app->resetForTest();
         root = std::make_unique<test::TestRoot>();
         root->writeServices({{"schedule-server", "http://127.0.0.1:9"}});
-        Paths::setTestResources(res.path());
-        sked::forgetShippedScheduleForTest();
-        sked::forgetCodeFilesForTest();
-        for (const char* n : {"COUNTRY.txt", "LANGUAGE.txt", "TRANSMITTER.txt"})
-            writeFile(res.path() + "/" + n, readData(QStringLiteral("codes/") + QLatin1String(n)));
-        writeFile(res.path() + "/eibi-sked.csv", readData(QStringLiteral("lookup-sked.csv")));
+        installScheduleResources(res.path(), QStringLiteral("lookup-sked.csv"));
         setUtc(10, 30, 30);
         app->noUpdateCheck = true;
         registerScheduleWindows();

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include "app/core/Paths.h"
+#include "schedule/core/CodeTables.h"
+#include "schedule/core/ScheduleEntries.h"
 #include <gtest/gtest.h>
 
 inline QByteArray readData(const QString& name)
@@ -27,4 +31,16 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Points the resources folder at dir and fills it with the fixture code
+// lists and the fixture schedule (under data/) as the shipped files.
+inline void installScheduleResources(const QString& dir, const QString& scheduleFixture)
+{
+    qm::Paths::setTestResources(dir);
+    qm::sked::forgetShippedScheduleForTest();
+    qm::sked::forgetCodeFilesForTest();
+    for (const char* n : {"COUNTRY.txt", "LANGUAGE.txt", "TRANSMITTER.txt"})
+        writeFile(dir + "/" + n, readData(QStringLiteral("codes/") + QLatin1String(n)));
+    writeFile(dir + "/eibi-sked.csv", readData(scheduleFixture));
 }

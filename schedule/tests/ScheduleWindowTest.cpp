@@ -39,7 +39,6 @@ using skedtest::StandIn;
 
 namespace {
 
-
 class ScheduleWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,12 +47,7 @@ protected:
         app->resetForTest();
         root = std::make_unique<test::TestRoot>();
         root->writeServices({{"schedule-server", "http://127.0.0.1:9"}});
-        Paths::setTestResources(res.path());
-        sked::forgetShippedScheduleForTest();
-        sked::forgetCodeFilesForTest();
-        for (const char* n : {"COUNTRY.txt", "LANGUAGE.txt", "TRANSMITTER.txt"})
-            writeFile(res.path() + "/" + n, readData(QStringLiteral("codes/") + QLatin1String(n)));
-        writeFile(res.path() + "/eibi-sked.csv", readData(QStringLiteral("sample-sked.csv")));
+        installScheduleResources(res.path(), QStringLiteral("sample-sked.csv"));
         Clock::setForTest([] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0, 30), Qt::UTC); });
         app->noUpdateCheck = true;
         registerScheduleWindows();
