@@ -1,0 +1,66 @@
+#pragma once
+// Status lines and progress that worker threads (the station database
+// updates) hand to the window polling them: each guarded on its own, so a
+// worker and the GUI thread may touch them at once. Copying copies the
+// values (AppState is reset by assignment in tests).
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+
+namespace qm {
+
+// First-in first-out queue of status lines: workers append, the window's
+// timer takes from the front.
+class LineQueue {
+public:
+    LineQueue() = default;
+    LineQueue(const LineQueue& other);
+    LineQueue& operator=(const LineQueue& other);
+
+    void append(const QString& line);
+    // Takes the first line out; false when the queue is empty.
+    bool takeFirst(QString& line);
+    QStringList takeAll();
+    bool isEmpty() const;
+    int size() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
+
+// A text written by a worker and read by the GUI thread.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(const SharedText& other) : text_(other.get()) {}
+    SharedText& operator=(const SharedText& other);
+    SharedText& operator=(const QString& text) { set(text); return *this; }
+
+    void set(const QString& text);
+    QString get() const;
+
+private:
+    mutable std::mutex mutex_;
+    QString text_;
+};
+
+// A progress number written by a worker and read by the GUI thread.
+class SharedNumber {
+public:
+    SharedNumber() = default;
+    SharedNumber(const SharedNumber& other) : value_(other.get()) {}
+    SharedNumber& operator=(const SharedNumber& other) { set(other.get()); return *this; }
+    SharedNumber& operator=(double v) { set(v); return *this; }
+
+    void set(double v) { value_.store(v, std::memory_order_release); }
+    double get() const { return value_.load(std::memory_order_acquire); }
+    void add(double v) { value_.fetch_add(v, std::memory_order_acq_rel); }
+
+private:
+    std::atomic<double> value_{0};
+};
+
+} // namespace qm

@@ -1,0 +1,59 @@
+// The worker status queue: lines from several threads arrive whole and in
+// each producer's order while another thread drains them; copies copy values.
+#include "base/core/WorkerStatus.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+TEST(WorkerStatus, ProducersAndDrainerKeepEveryLineInOrder)
+{
+    qm::LineQueue queue;
+    constexpr int kProducers = 4, kLines = 5000;
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+        producers.emplace_back([&queue, p] {
+            for (int i = 0; i < kLines; ++i)
+                queue.append(QStringLiteral("%1 %2").arg(p).arg(i));
+        });
+    std::vector<int> next(kProducers, 0);
+    int taken = 0;
+    while (taken < kProducers * kLines) {
+        QString line;
+        if (!queue.takeFirst(line))
+            continue;
+        const QStringList parts = line.split(' ');
+        ASSERT_EQ(parts.size(), 2);
+        const int p = parts[0].toInt(), i = parts[1].toInt();
+        ASSERT_EQ(i, next[p]) << "line out of order for producer " << p;
+        ++next[p];
+        ++taken;
+    }
+    for (auto& t : producers)
+        t.join();
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+TEST(WorkerStatus, NumbersAddUnderContentionAndCopiesCopyValues)
+{
+    qm::SharedNumber n;
+    std::vector<std::thread> adders;
+    for (int t = 0; t < 4; ++t)
+        adders.emplace_back([&n] {
+            for (int i = 0; i < 10000; ++i)
+                n.add(0.5);
+        });
+    for (auto& t : adders)
+        t.join();
+    EXPECT_DOUBLE_EQ(n.get(), 20000);
+
+    qm::LineQueue a;
+    a.append("one");
+    qm::LineQueue b = a;
+    a.clear();
+    EXPECT_EQ(b.takeAll(), QStringList{"one"});
+    qm::SharedText text;
+    text = QStringLiteral("Reading locations ");
+    qm::SharedText copy(text);
+    EXPECT_EQ(copy.get(), "Reading locations ");
+}
