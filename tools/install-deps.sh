@@ -7,7 +7,7 @@ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6dbus6 libqt6svg6
 libcurl4-openssl-dev libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pyftpdlib openssl ca-certificates
-xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+xvfb xauth fonts-dejavu-core fonts-dejavu-extra ccache
 python3-dbusmock dbus-bin"
 missing=""
 for p in $PKGS; do

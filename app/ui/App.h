@@ -2,9 +2,9 @@
 // The application object: program-wide state (AppState), the start-up and
 // quit sequences, the menu bar and its routing, the registry of window
 // classes and their window kinds, and the small services windows share.
-#include "app/core/AppState.h"
-#include "app/core/CrashReport.h"
-#include "app/core/WindowPlacement.h"
+#include "base/core/AppState.h"
+#include "base/core/CrashReport.h"
+#include "base/core/WindowPlacement.h"
 #include "app/ui/MenuBar.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ExceptionStack.h"
 
-#include "app/core/CrashReport.h"
+#include "base/core/CrashReport.h"
 
 #include <QString>
 #include <cxxabi.h>

@@ -1,8 +1,8 @@
 #include "VersionCheck.h"
 
-#include "app/core/CrashReport.h"
-#include "app/core/TextUtil.h"
-#include "app/ui/Platform.h"
+#include "base/core/CrashReport.h"
+#include "base/core/TextUtil.h"
+#include "base/platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -7,10 +7,10 @@
 // App calls:
 //     qm::update::CheckForTheLatestVersion(app, versions, [&] { app.WritePrefs(); });
 //     return qm::update::AppleCheckForLatestVersion(versions.shortVersion);
-#include "app/core/AppState.h"
-#include "app/core/CrashReport.h"
-#include "app/net/HTTPSocket.h"
-#include "app/net/Services.h"
+#include "base/core/AppState.h"
+#include "base/core/CrashReport.h"
+#include "base/net/HTTPSocket.h"
+#include "base/net/Services.h"
 
 #include <QByteArray>
 #include <QString>

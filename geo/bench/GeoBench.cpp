@@ -1,7 +1,7 @@
 // Speed of what the maps and lists call often: the base map at the AM
 // station window's map size (960 x 360), reading the map line files, and the
 // great-circle, sun and locator routines.
-#include "app/core/Paths.h"
+#include "base/core/Paths.h"
 #include "geo/core/BaseMap.h"
 #include "geo/core/GeoResources.h"
 #include "geo/core/GreatCircle.h"

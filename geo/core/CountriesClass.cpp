@@ -1,8 +1,8 @@
 #include "CountriesClass.h"
 
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
+#include "base/core/TextUtil.h"
 #include "geo/core/GeoResources.h"
 
 #include <QFile>

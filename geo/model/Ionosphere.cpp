@@ -2,8 +2,8 @@
 
 #include "geo/model/FastMath.h"
 
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

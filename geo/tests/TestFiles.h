@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/core/Paths.h"
+#include "base/core/Paths.h"
 #include "geo/core/GeoResources.h"
 
 #ifndef GEO_TEST_DATA

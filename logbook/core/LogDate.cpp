@@ -1,6 +1,6 @@
 #include "LogDate.h"
 
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 
 #include <QStringList>
 #include <array>

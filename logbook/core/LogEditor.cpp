@@ -1,9 +1,9 @@
 #include "LogEditor.h"
 
-#include "app/core/DateFields.h"
-#include "app/core/LocaleNumber.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/TextUtil.h"
+#include "base/core/DateFields.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/TextUtil.h"
 
 #include <QStringList>
 #include <QTimeZone>

@@ -1,9 +1,9 @@
 #include "LogExport.h"
 
 #include "LogSearch.h"
-#include "app/core/DateFields.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/TextUtil.h"
+#include "base/core/DateFields.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/TextUtil.h"
 
 #include <QFileInfo>
 #include <QHash>

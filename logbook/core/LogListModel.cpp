@@ -1,6 +1,6 @@
 #include "LogListModel.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "LogSearch.h"
 
-#include "app/core/LocaleNumber.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/TextUtil.h"
-#include "app/core/TimeOfDay.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/TextUtil.h"
+#include "base/core/TimeOfDay.h"
 #include "geo/core/GreatCircle.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "LogFixtures.h"
-#include "app/core/DateFields.h"
+#include "base/core/DateFields.h"
 #include "logbook/core/LogEditor.h"
 
 #include <QTemporaryDir>

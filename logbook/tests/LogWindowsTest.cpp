@@ -1,6 +1,6 @@
 #include "LogFixtures.h"
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
 #include "logbook/core/LogExport.h"
 #include "logbook/ui/LogBookWindows.h"

@@ -1,13 +1,13 @@
 #include "LogBookWindows.h"
 
-#include "app/core/Clock.h"
-#include "app/core/ListWidths.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/Paths.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Clock.h"
+#include "base/core/ListWidths.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/Paths.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/ListColumns.h"
-#include "app/ui/Platform.h"
+#include "base/ui/ListColumns.h"
+#include "base/platform/Platform.h"
 #include "logbook/core/LogExport.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "LogDetailsWindows.h"
 
 #include "LogBookWindows.h"
-#include "app/core/Clock.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Clock.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "LogMarkingThreads.h"
 
 #include "LogBookWindows.h"
-#include "app/core/Clock.h"
-#include "app/core/Moment.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Moment.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
 
 using namespace qm::logbook;

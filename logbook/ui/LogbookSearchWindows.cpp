@@ -2,7 +2,7 @@
 
 #include "LogBookWindows.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "logbook/core/LogSearch.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "prefs/core/LocaleNumber.h"
 
-#include "app/core/BinaryStream.h"
+#include "base/core/BinaryStream.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Numbers in the fields the user reads and types (the program-wide helpers),
 // and the cut of texts to what the preferences file can hold.
-#include "app/core/LocaleNumber.h"
+#include "base/core/LocaleNumber.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "prefs/core/LocationList.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 #include "prefs/core/LocaleNumber.h"
 
 #include <QFile>

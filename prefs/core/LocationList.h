@@ -3,7 +3,7 @@
 // how it is loaded from and copied back to the store in AppState
 // (LocationNames, LocationLats, LocationLons), the import of a location
 // file, and how the location editor keeps hold of the row it edits.
-#include "app/core/AppState.h"
+#include "base/core/AppState.h"
 
 #include <QLocale>
 #include <QString>

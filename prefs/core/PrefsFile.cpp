@@ -1,9 +1,9 @@
 #include "PrefsFile.h"
 
-#include "app/core/BinaryStream.h"
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
-#include "app/core/TextUtil.h"
+#include "base/core/BinaryStream.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
+#include "base/core/TextUtil.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // The preferences file "Quillmere Prefs": a positional little-endian stream
 // with no names, count or version. Reading fills AppState and the receiver
 // preferences; a missing file gives the first-run defaults.
-#include "app/core/AppState.h"
-#include "app/core/DamagedFile.h"
+#include "base/core/AppState.h"
+#include "base/core/DamagedFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // are filled from the program's state, how OK reads them back, and which
 // receiver-interface controls each interface shows. The window only copies
 // between its controls and this form.
-#include "app/core/AppState.h"
+#include "base/core/AppState.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "prefs/core/PrefsFile.h"
 
-#include "app/core/BinaryStream.h"
-#include "app/core/Paths.h"
+#include "base/core/BinaryStream.h"
+#include "base/core/Paths.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>

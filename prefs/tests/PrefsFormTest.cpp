@@ -1,7 +1,7 @@
 #include "prefs/core/LocaleNumber.h"
 #include "prefs/core/PrefsForm.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "prefs/ui/LocationsEditWindow.h"
 
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "prefs/core/LocaleNumber.h"
 #include "prefs/ui/EditLocationWindow.h"
 

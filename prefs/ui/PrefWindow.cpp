@@ -1,8 +1,8 @@
 #include "prefs/ui/PrefWindow.h"
 
-#include "app/core/Paths.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

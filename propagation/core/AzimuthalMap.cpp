@@ -1,6 +1,6 @@
 #include "AzimuthalMap.h"
 
-#include "app/core/NumberFormat.h"
+#include "base/core/NumberFormat.h"
 #include "geo/core/GreatCircle.h"
 #include "geo/core/MapLineObject.h"
 

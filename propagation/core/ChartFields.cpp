@@ -1,7 +1,7 @@
 #include "ChartFields.h"
 
-#include "app/core/LocaleNumber.h"
-#include "app/core/TextUtil.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/TextUtil.h"
 
 #include <cmath>
 #include <limits>

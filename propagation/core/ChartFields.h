@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/core/DateFields.h"
+#include "base/core/DateFields.h"
 
 namespace qm::prop {
 

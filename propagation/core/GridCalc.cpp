@@ -1,7 +1,7 @@
 #include "GridCalc.h"
 
 #include "ChartFields.h"
-#include "app/core/LocaleNumber.h"
+#include "base/core/LocaleNumber.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "MufCalc.h"
 
-#include "app/core/LocaleNumber.h"
-#include "app/core/NumberFormat.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/NumberFormat.h"
 
 #include <cmath>
 

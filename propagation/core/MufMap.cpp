@@ -1,7 +1,7 @@
 #include "MufMap.h"
 
-#include "app/core/NumberFormat.h"
-#include "app/core/TextUtil.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/TextUtil.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "SunPosition.h"
 
-#include "app/core/Moment.h"
+#include "base/core/Moment.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "propagation/ui/PropTimeWindow.h"
 #include "propagation/ui/PropagationChartWindows.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
 #include "geo/core/CountriesClass.h"
 #include "geo/tests/CountryTableFixture.h"

@@ -5,7 +5,7 @@
 #include "propagation/core/GraylineMap.h"
 #include "propagation/core/SunPosition.h"
 
-#include "app/core/Moment.h"
+#include "base/core/Moment.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "propagation/ui/PropTimeWindow.h"
 #include "propagation/ui/WindowAzimuthal.h"
 
-#include "app/core/DateFields.h"
-#include "app/core/Moment.h"
+#include "base/core/DateFields.h"
+#include "base/core/Moment.h"
 #include "geo/core/MapLineObject.h"
 #include "peers/SdrProgramPeers.h"
 #include "peers/TestLoop.h"

@@ -4,8 +4,8 @@
 #include "propagation/ui/PropPathWindow.h"
 #include "propagation/ui/PropagationChartWindows.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
 #include "propagation/core/GridMapProjection.h"
 #include "propagation/ui/ChartCanvas.h"

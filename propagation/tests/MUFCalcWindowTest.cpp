@@ -1,6 +1,6 @@
 #include "propagation/ui/MUFCalcWindow.h"
 
-#include "app/net/Transfer.h"
+#include "base/net/Transfer.h"
 #include "app/ui/App.h"
 #include "propagation/tests/WindowTestBase.h"
 #include "propagation/ui/PropagationMapWindows.h"

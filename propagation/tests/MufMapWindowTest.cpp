@@ -1,7 +1,7 @@
 #include "propagation/ui/MufMapWindow.h"
 
-#include "app/core/Clock.h"
-#include "app/core/DateFields.h"
+#include "base/core/Clock.h"
+#include "base/core/DateFields.h"
 #include "app/ui/App.h"
 #include "propagation/tests/FakeMapPredictor.h"
 #include "propagation/tests/MapTestWindows.h"

@@ -1,6 +1,6 @@
 #include "propagation/ui/PacketPropMapWindow.h"
 
-#include "app/net/Transfer.h"
+#include "base/net/Transfer.h"
 #include "app/ui/App.h"
 #include "propagation/core/PacketMap.h"
 #include "propagation/tests/WindowTestBase.h"

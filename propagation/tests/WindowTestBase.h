@@ -2,8 +2,8 @@
 // Common set-up of the propagation window tests: a fresh App, folders under
 // a temporary root, a fixed UTC clock, the window classes registered, and a
 // home with default power and frequency.
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
 #include "propagation/ui/PropagationChartWindows.h"
 #include "tests/support/FakePlatform.h"

@@ -1,7 +1,7 @@
 #include "GridMapWindow.h"
 
 #include "ChartCanvas.h"
-#include "app/core/Paths.h"
+#include "base/core/Paths.h"
 #include "propagation/core/GridMapProjection.h"
 
 #include <QFile>

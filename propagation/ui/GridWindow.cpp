@@ -2,7 +2,7 @@
 
 #include "PropChartWindow.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "geo/core/Grid.h"
 #include "propagation/core/ChartFields.h"
 #include "propagation/core/GridCalc.h"

@@ -1,7 +1,7 @@
 #include "IdealPropPathWindow.h"
 
 #include "ChartCanvas.h"
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 #include "app/ui/App.h"
 #include "propagation/core/ChartScene.h"
 

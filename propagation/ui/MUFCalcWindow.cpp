@@ -1,6 +1,6 @@
 #include "MUFCalcWindow.h"
 
-#include "app/net/HTTPSocket.h"
+#include "base/net/HTTPSocket.h"
 #include "app/ui/App.h"
 #include "conditions/current/core/ProductUrls.h"
 #include "propagation/core/MufCalc.h"

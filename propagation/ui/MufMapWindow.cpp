@@ -4,11 +4,11 @@
 
 #include "PropChartWindow.h"
 #include "PropPathWindow.h"
-#include "app/core/Clock.h"
-#include "app/core/DateFields.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/Paths.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Clock.h"
+#include "base/core/DateFields.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/Paths.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
 #include "propagation/core/ChartFields.h"
 

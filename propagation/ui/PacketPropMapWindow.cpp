@@ -1,6 +1,6 @@
 #include "PacketPropMapWindow.h"
 
-#include "app/net/HTTPSocket.h"
+#include "base/net/HTTPSocket.h"
 #include "app/ui/App.h"
 #include "propagation/core/PacketMap.h"
 

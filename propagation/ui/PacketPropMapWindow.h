@@ -3,7 +3,7 @@
 // picture from the packet path map site, fetched when a region is chosen and
 // every minute. A failed request, an error status or a body that is no
 // picture keeps the map shown; a new request supersedes one still running.
-#include "app/net/Services.h"
+#include "base/net/Services.h"
 #include "app/ui/QmWindow.h"
 
 #include <QImage>

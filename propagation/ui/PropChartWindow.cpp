@@ -1,9 +1,9 @@
 #include "PropChartWindow.h"
 
 #include "ChartCanvas.h"
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "geo/core/CountriesClass.h"
 #include "geo/ui/CountryPopup.h"
 #include "propagation/core/ChartFields.h"

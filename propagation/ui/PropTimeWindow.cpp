@@ -1,7 +1,7 @@
 #include "PropTimeWindow.h"
 
 #include "ChartCanvas.h"
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 #include "app/ui/App.h"
 #include "propagation/core/ChartFields.h"
 #include "propagation/core/ChartScene.h"

@@ -1,6 +1,6 @@
 #include "PropagationChartWindows.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 #include "GridMapWindow.h"
 #include "GridWindow.h"

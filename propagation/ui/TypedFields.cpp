@@ -1,7 +1,7 @@
 #include "TypedFields.h"
 
-#include "app/core/LocaleNumber.h"
-#include "app/ui/Platform.h"
+#include "base/core/LocaleNumber.h"
+#include "base/platform/Platform.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 #include "WindowAzimuthal.h"
 
-#include "app/core/LocaleNumber.h"
+#include "base/core/LocaleNumber.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "propagation/core/ChartFields.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ELadFdmSw2Class.h"
 
 #include "RigProtocol.h"
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 using namespace qm::rig;
 

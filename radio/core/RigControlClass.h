@@ -12,7 +12,7 @@
 // of the SDR program (remote window commands, then the windows) and
 // passToWindows for the ELAD and SDR# frequency reports (the windows only).
 // qm::rig::connectRigToWindows wires both to the dispatch.
-#include "app/core/AppState.h"
+#include "base/core/AppState.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "RigControlClass.h"
 #include "RigProtocol.h"
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 namespace qm::rig {
 

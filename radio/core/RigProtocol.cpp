@@ -1,6 +1,6 @@
 #include "RigProtocol.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 #include <cmath>
 #include <limits>

@@ -3,8 +3,8 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/ui/SatellliteTrackingWindow.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "satellites/core/KeplerClass.h"
 
-#include "app/core/Clock.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Clock.h"
+#include "base/core/TextUtil.h"
 
 #include <cmath>
 

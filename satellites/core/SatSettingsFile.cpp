@@ -2,7 +2,7 @@
 
 #include "satellites/core/SatelliteTrackingData.h"
 
-#include "app/core/BinaryStream.h"
+#include "base/core/BinaryStream.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/core/SatSettingsFile.h"
 
-#include "app/core/Clock.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
-#include "app/core/TextUtil.h"
-#include "app/net/FileDownload.h"
-#include "app/net/Services.h"
+#include "base/core/Clock.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
+#include "base/core/TextUtil.h"
+#include "base/net/FileDownload.h"
+#include "base/net/Services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "satellites/core/TrackingLogic.h"
 
-#include "app/core/DateFields.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/TextUtil.h"
+#include "base/core/DateFields.h"
+#include "base/core/NumberFormat.h"
+#include "base/core/TextUtil.h"
 
 #include <QDateTime>
 

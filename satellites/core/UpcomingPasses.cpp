@@ -1,7 +1,7 @@
 #include "satellites/core/UpcomingPasses.h"
 
-#include "app/core/DateFields.h"
-#include "app/core/NumberFormat.h"
+#include "base/core/DateFields.h"
+#include "base/core/NumberFormat.h"
 
 #include <QDateTime>
 

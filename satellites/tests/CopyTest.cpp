@@ -2,7 +2,7 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/tests/SatTestUtil.h"
 
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
 
-#include "app/core/SafeFile.h"
-#include "app/net/Transfer.h"
+#include "base/core/SafeFile.h"
+#include "base/net/Transfer.h"
 
 #include <QDir>
 

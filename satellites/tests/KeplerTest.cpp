@@ -1,7 +1,7 @@
 // The orbit model's worked figures.
 #include "satellites/core/KeplerClass.h"
 
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 
 #include <gtest/gtest.h>
 

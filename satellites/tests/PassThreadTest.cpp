@@ -4,7 +4,7 @@
 #include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
 
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -11,11 +11,11 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
-#include "app/core/Clock.h"
-#include "app/core/DateFields.h"
-#include "app/core/LocaleNumber.h"
-#include "app/core/Moment.h"
-#include "app/core/SafeFile.h"
+#include "base/core/Clock.h"
+#include "base/core/DateFields.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/Moment.h"
+#include "base/core/SafeFile.h"
 #include "app/ui/App.h"
 
 #include <QCheckBox>

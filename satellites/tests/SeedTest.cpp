@@ -3,8 +3,8 @@
 #include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
 
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 #include "peers/TestLoop.h"
 #include "radio/core/RigControlClass.h"
 
-#include "app/core/BinaryStream.h"
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
+#include "base/core/BinaryStream.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 #include "app/ui/App.h"
 
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/ui/SatelliteWindows.h"
 
-#include "app/core/DateFields.h"
-#include "app/core/LocaleNumber.h"
-#include "app/core/Moment.h"
-#include "app/core/TextUtil.h"
+#include "base/core/DateFields.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/Moment.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,10 +3,10 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/ui/SatelliteWindows.h"
 
-#include "app/core/TextUtil.h"
-#include "app/net/DownloadUrlSocketClass.h"
-#include "app/ui/ListColumns.h"
-#include "app/ui/Platform.h"
+#include "base/core/TextUtil.h"
+#include "base/net/DownloadUrlSocketClass.h"
+#include "base/ui/ListColumns.h"
+#include "base/platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

@@ -6,14 +6,14 @@
 #include "satellites/ui/SatelliteWindows.h"
 #include "satellites/ui/imSplitter.h"
 
-#include "app/core/DamagedFile.h"
-#include "app/core/LocaleNumber.h"
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
-#include "app/core/TextUtil.h"
+#include "base/core/DamagedFile.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/ListColumns.h"
-#include "app/ui/Platform.h"
+#include "base/ui/ListColumns.h"
+#include "base/platform/Platform.h"
 #include "radio/core/RigControlClass.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "satellites/core/UpcomingPasses.h"
 
-#include "app/core/LocaleNumber.h"
-#include "app/core/SafeFile.h"
-#include "app/ui/ListColumns.h"
-#include "app/ui/Platform.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/SafeFile.h"
+#include "base/ui/ListColumns.h"
+#include "base/platform/Platform.h"
 
 #include <QFileInfo>
 #include <QLabel>

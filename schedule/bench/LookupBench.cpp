@@ -2,7 +2,7 @@
 // season's lines: the scan alone (frequency, station, country and
 // language lookups), and the station lookup with the lookup list filled
 // and laid out in an offscreen window.
-#include "app/ui/ListColumns.h"
+#include "base/ui/ListColumns.h"
 #include "BenchSchedule.h"
 #include "schedule/core/Lookups.h"
 #include "schedule/core/Schedule.h"

@@ -1,7 +1,7 @@
 #include "CodeTables.h"
 
-#include "app/core/Paths.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Paths.h"
+#include "base/core/TextUtil.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "Lookups.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 #include <cmath>
 #include <utility>

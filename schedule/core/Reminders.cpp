@@ -1,11 +1,11 @@
 #include "Reminders.h"
 
-#include "app/core/BinaryStream.h"
-#include "app/core/LocaleNumber.h"
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
-#include "app/core/TextUtil.h"
-#include "app/core/TimeOfDay.h"
+#include "base/core/BinaryStream.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
+#include "base/core/TextUtil.h"
+#include "base/core/TimeOfDay.h"
 
 #include <QFile>
 #include <QFileInfo>

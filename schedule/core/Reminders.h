@@ -8,7 +8,7 @@
 //
 // File layout (little-endian): u32 count, then count records of eight
 // texts in entry order, each a length byte and that many MacRoman bytes.
-#include "app/core/DamagedFile.h"
+#include "base/core/DamagedFile.h"
 
 #include <QByteArray>
 #include <QDateTime>

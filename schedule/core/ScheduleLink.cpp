@@ -1,7 +1,7 @@
 #include "ScheduleLink.h"
 
 #include "ScheduleList.h"
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 #include "radio/core/RigProtocol.h"
 
 #include <cmath>

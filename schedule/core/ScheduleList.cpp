@@ -1,7 +1,7 @@
 #include "ScheduleList.h"
 
-#include "app/core/TextUtil.h"
-#include "app/core/TimeOfDay.h"
+#include "base/core/TextUtil.h"
+#include "base/core/TimeOfDay.h"
 
 namespace qm::sked {
 

@@ -1,8 +1,8 @@
 #include "ScheduleUpdate.h"
 
 #include "ScheduleEntries.h"
-#include "app/core/BinaryStream.h"
-#include "app/core/TextUtil.h"
+#include "base/core/BinaryStream.h"
+#include "base/core/TextUtil.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // The schedule update from the maker's server: where the two files are, how
 // the version reply reads, and the check a downloaded body must pass before
 // it replaces the working copy.
-#include "app/net/Services.h"
+#include "base/net/Services.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Broadcast lookups over a small schedule, the reminder store with its file,
 // the what-comes-next order and the minute check.
 #include "ScheduleTestFiles.h"
-#include "app/core/Paths.h"
+#include "base/core/Paths.h"
 #include "schedule/core/Lookups.h"
 #include "schedule/core/Reminders.h"
 #include "schedule/core/Schedule.h"

@@ -2,10 +2,10 @@
 // notification daemon is Debian's dbusmock stand-in, started here and
 // recording every Notify call in a log; without it the fallback shows the
 // notice. Runs under dbus-run-session (see CMakeLists.txt).
-#include "app/core/Clock.h"
-#include "app/core/Paths.h"
+#include "base/core/Clock.h"
+#include "base/core/Paths.h"
 #include "app/ui/App.h"
-#include "app/ui/TimedNoticeWindow.h"
+#include "base/ui/TimedNoticeWindow.h"
 #include "schedule/ui/EIBIWIndow.h"
 #include "schedule/ui/RemindersWindow.h"
 #include "tests/kit/TestServers.h"

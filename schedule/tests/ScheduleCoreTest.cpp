@@ -2,8 +2,8 @@
 // title, band buttons, search and update checks, on small fixtures and on a
 // real season of the published schedule.
 #include "ScheduleTestFiles.h"
-#include "app/core/BinaryStream.h"
-#include "app/core/Paths.h"
+#include "base/core/BinaryStream.h"
+#include "base/core/Paths.h"
 #include "schedule/core/Schedule.h"
 #include "schedule/core/ScheduleUpdate.h"
 #include "tests/support/QtPrinters.h"

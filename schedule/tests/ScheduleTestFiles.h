@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "app/core/Paths.h"
+#include "base/core/Paths.h"
 #include "schedule/core/CodeTables.h"
 #include "schedule/core/ScheduleEntries.h"
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "NewReminderWindow.h"
 
 #include "RemindersWindow.h"
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 
 #include <QLabel>
 #include <QLineEdit>

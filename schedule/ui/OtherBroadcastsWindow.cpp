@@ -5,10 +5,10 @@
 #include "NewReminderWindow.h"
 #include "RemindersWindow.h"
 #include "ScheduleListModel.h"
-#include "app/core/Clock.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Clock.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/ListColumns.h"
+#include "base/ui/ListColumns.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -2,11 +2,11 @@
 
 #include "BroadcastEntryActions.h"
 #include "NewReminderWindow.h"
-#include "app/core/Clock.h"
-#include "app/core/TextUtil.h"
+#include "base/core/Clock.h"
+#include "base/core/TextUtil.h"
 #include "app/ui/App.h"
-#include "app/ui/ListColumns.h"
-#include "app/ui/Platform.h"
+#include "base/ui/ListColumns.h"
+#include "base/platform/Platform.h"
 
 #include <QAction>
 #include <QFont>

@@ -1,9 +1,9 @@
 // The kit's own promises that the subsystem tests rely on.
 #include "tests/kit/TestServers.h"
 
-#include "app/core/Paths.h"
-#include "app/net/DownloadUrlClass.h"
-#include "app/net/Services.h"
+#include "base/core/Paths.h"
+#include "base/net/DownloadUrlClass.h"
+#include "base/net/Services.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestServers.h"
 
-#include "app/core/Paths.h"
-#include "app/net/Services.h"
+#include "base/core/Paths.h"
+#include "base/net/Services.h"
 
 #include <QCoreApplication>
 #include <QDir>

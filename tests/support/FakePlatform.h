@@ -1,7 +1,7 @@
 #pragma once
 // Records what the program asked of the desktop and answers dialogs from a
 // script, so window tests never block.
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "Alarms.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 namespace qm::conditions {
 

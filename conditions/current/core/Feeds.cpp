@@ -1,6 +1,6 @@
 #include "Feeds.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // The product-URL table (App.urlList): the addresses of the space-weather
 // products, bulletins and images that windows download by index. Each
 // endpoint's scheme and host is a services.conf setting; the paths are fixed.
-#include "app/net/Services.h"
+#include "base/net/Services.h"
 
 #include <QString>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "conditions/current/ui/CurrentWindow.h"
 
-#include "app/core/Clock.h"
-#include "app/core/TextUtil.h"
-#include "app/net/DownloadUrlSocketClass.h"
+#include "base/core/Clock.h"
+#include "base/core/TextUtil.h"
+#include "base/net/DownloadUrlSocketClass.h"
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "conditions/current/core/Feeds.h"
 #include "conditions/current/core/ProductUrls.h"
 

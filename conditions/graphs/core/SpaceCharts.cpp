@@ -1,7 +1,7 @@
 #include "SpaceCharts.h"
 
 #include "OrderedJson.h"
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 #include "conditions/current/core/ProductUrls.h"
 
 

@@ -4,9 +4,9 @@
 //  - the Boulder and planetary K index (JSON records of time_tag and
 //    k_index or estimated_kp),
 //  - the 10.7 cm solar flux archive page of one year (HTML rows),
-// each read into chart times (app/chart) and built into a qm::chart::XYChart.
-#include "app/chart/Chart.h"
-#include "app/net/Services.h"
+// each read into chart times (base/chart) and built into a qm::chart::XYChart.
+#include "base/chart/Chart.h"
+#include "base/net/Services.h"
 #include "conditions/current/core/GoesXrayClass.h"
 
 #include <QByteArray>

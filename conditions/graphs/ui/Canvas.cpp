@@ -1,6 +1,6 @@
 #include "Canvas.h"
 
-#include "app/net/DownloadUrlSocketClass.h"
+#include "base/net/DownloadUrlSocketClass.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

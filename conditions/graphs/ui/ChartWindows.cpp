@@ -1,6 +1,6 @@
 #include "ChartWindows.h"
 
-#include "app/core/Clock.h"
+#include "base/core/Clock.h"
 #include "app/ui/App.h"
 #include "conditions/current/core/ProductUrls.h"
 #include "conditions/graphs/core/SpaceCharts.h"

@@ -2,7 +2,7 @@
 // The chart windows: GOES X-ray flux, 10.7 cm solar flux of one year, and
 // the Boulder or planetary K index. Each downloads its product, reads it
 // with the display-free core and paints the chart the chart module drew.
-#include "app/net/DownloadUrlSocketClass.h"
+#include "base/net/DownloadUrlSocketClass.h"
 #include "app/ui/QmWindow.h"
 #include "conditions/current/core/GoesXrayClass.h"
 #include "conditions/graphs/core/SpaceCharts.h"

@@ -2,7 +2,7 @@
 // Windows that show the agency's ready-made plot pictures: the ACE,
 // proton, electron and planetary index plots (one picture, stretched over
 // the window) and the four geospace model plots (stepped by click or key).
-#include "app/net/DownloadUrlClass.h"
+#include "base/net/DownloadUrlClass.h"
 #include "app/ui/QmWindow.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "ExtraImages.h"
 
-#include "app/core/Paths.h"
-#include "app/core/SafeFile.h"
+#include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "ImageList.h"
 
-#include "app/core/LocaleNumber.h"
+#include "base/core/LocaleNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "ImageSettingsWindows.h"
 
 #include "app/ui/App.h"
-#include "app/ui/ListColumns.h"
-#include "app/ui/Platform.h"
+#include "base/ui/ListColumns.h"
+#include "base/platform/Platform.h"
 #include "conditions/images/core/ExtraImages.h"
 #include "conditions/images/core/ImageList.h"
 #include "conditions/images/ui/PictureWindow.h"

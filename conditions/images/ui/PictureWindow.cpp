@@ -1,7 +1,7 @@
 #include "PictureWindow.h"
 
 #include "app/ui/App.h"
-#include "app/ui/Platform.h"
+#include "base/platform/Platform.h"
 #include "conditions/graphs/ui/Canvas.h"
 #include "conditions/images/core/ExtraImages.h"
 #include "conditions/images/core/ImageList.h"

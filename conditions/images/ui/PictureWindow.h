@@ -2,7 +2,7 @@
 // The image viewer: the 32 fixed space-weather and solar images and the
 // user's extra images, downloaded one after the other (the download pass),
 // shown scaled to fit, stepped with a menu, buttons, the wheel or a timer.
-#include "app/net/DownloadUrlClass.h"
+#include "base/net/DownloadUrlClass.h"
 #include "app/ui/QmWindow.h"
 
 #include <QImage>

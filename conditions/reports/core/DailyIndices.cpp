@@ -1,6 +1,6 @@
 #include "DailyIndices.h"
 
-#include "app/core/TextUtil.h"
+#include "base/core/TextUtil.h"
 
 #include <QStringList>
 #include <algorithm>

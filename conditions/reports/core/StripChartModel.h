@@ -3,8 +3,8 @@
 // colour, label), the vertical scale, and the hover text for a pointer
 // position. The control in the daily-data window paints it and puts the
 // hover text into its window's title.
-#include "app/chart/Chart.h"
-#include "app/core/Moment.h"
+#include "base/chart/Chart.h"
+#include "base/core/Moment.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "AlertWindow.h"
 
-#include "app/net/HTTPSocket.h"
+#include "base/net/HTTPSocket.h"
 #include "app/ui/App.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "AlertsWindow.h"
 
-#include "app/core/Clock.h"
-#include "app/net/DownloadUrlSocketClass.h"
+#include "base/core/Clock.h"
+#include "base/net/DownloadUrlSocketClass.h"
 #include "app/ui/App.h"
 #include "conditions/reports/ui/ReportFetch.h"
 

@@ -3,7 +3,7 @@
 // The alerts list: the agency's current alert messages (one JSON product),
 // fetched when the window opens and every minute; the chosen message is
 // shown whole below the list.
-#include "app/net/Services.h"
+#include "base/net/Services.h"
 #include "app/ui/QmWindow.h"
 #include "conditions/reports/core/Alerts.h"
 

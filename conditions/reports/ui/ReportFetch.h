@@ -1,6 +1,6 @@
 #pragma once
 // The result of a finished download as the report parsers take it.
-#include "app/net/DownloadUrlClass.h"
+#include "base/net/DownloadUrlClass.h"
 #include "conditions/reports/core/Fetch.h"
 
 inline qm::reports::FetchResult fetchResultOf(const DownloadUrlClass& t)

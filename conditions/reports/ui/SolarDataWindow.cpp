@@ -1,6 +1,6 @@
 #include "SolarDataWindow.h"
 
-#include "app/net/DownloadUrlSocketClass.h"
+#include "base/net/DownloadUrlSocketClass.h"
 #include "app/ui/App.h"
 #include "conditions/reports/ui/ReportFetch.h"
 

@@ -1,8 +1,8 @@
 #include "TextWindow.h"
 
-#include "app/net/DownloadUrlClass.h"
+#include "base/net/DownloadUrlClass.h"
 #include "app/ui/App.h"
-#include "app/ui/ElidedLabel.h"
+#include "base/ui/ElidedLabel.h"
 #include "conditions/reports/ui/ReportFetch.h"
 
 #include <QComboBox>

@@ -1,0 +1,130 @@
+#include "base/net/FileDownload.h"
+
+#include "tests/kit/HttpSuite.h"
+#include "tests/kit/TestServers.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using qm::net::FileDownload;
+using qm::test::waitFor;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Runs one download to its end; the Finished value, or -1 when none came.
+int run(FileDownload& dl, const QString& url, const QString& path, FileDownload::ContentCheck check = {})
+{
+    int result = -1;
+    auto c = QObject::connect(&dl, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
+    dl.start(url, path, std::move(check));
+    waitFor([&] { return result >= 0; }, 15000);
+    QObject::disconnect(c);
+    return result;
+}
+
+class FileDownloadTest : public qm::test::HttpSuite {
+protected:
+    qm::test::TestRoot root;
+};
+
+TEST_F(FileDownloadTest, ReplacesTheFileOnlyAfterSuccessAndTheCheck)
+{
+    QByteArray big;
+    for (int i = 0; i < 300000; ++i)
+        big.append(char(i % 251));
+    srv->serve("/data.bin", big);
+    srv->serveStatus("/gone.bin", 404);
+    srv->serve("/page.bin", "<html>not the data</html>");
+    const QString path = root.path() + "/data.bin";
+    writeFile(path, "old");
+
+    FileDownload dl;
+    long seenStatus = 0;
+    QObject::connect(&dl, &FileDownload::StatusKnown, [&](long s) { seenStatus = s; });
+
+    // An error status keeps the old file and says which address failed.
+    EXPECT_EQ(run(dl, srv->url("/gone.bin"), path), 0);
+    EXPECT_EQ(readAll(path), "old");
+    EXPECT_EQ(dl.status(), 404);
+    EXPECT_TRUE(dl.errorText().contains("/gone.bin"));
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+
+    // A body the caller's check refuses keeps it too, with the check's reason.
+    auto isData = [](const QString& part, QString* why) {
+        QFile f(part);
+        const bool ok = f.open(QIODevice::ReadOnly) && !f.read(6).startsWith("<html>");
+        if (!ok)
+            *why = "not a data file";
+        return ok;
+    };
+    EXPECT_EQ(run(dl, srv->url("/page.bin"), path, isData), 0);
+    EXPECT_EQ(readAll(path), "old");
+    EXPECT_EQ(dl.errorText(), "not a data file");
+
+    // Success: the body, byte for byte, in place of the old file.
+    EXPECT_EQ(run(dl, srv->url("/data.bin"), path, isData), 1);
+    EXPECT_TRUE(dl.ok());
+    EXPECT_EQ(readAll(path), big);
+    EXPECT_TRUE(dl.errorText().isEmpty());
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seenStatus, 200);
+}
+
+TEST_F(FileDownloadTest, FailuresKeepTheOldFile)
+{
+    const QString path = root.path() + "/x.txt";
+    writeFile(path, "old");
+    FileDownload dl;
+    qm::test::ClosedPort closed;
+    EXPECT_EQ(run(dl, closed.url("/x.txt"), path), 0);
+    EXPECT_NE(dl.curlCode(), 0);
+    EXPECT_EQ(readAll(path), "old");
+
+    // A folder that does not exist: reported, nothing else touched.
+    srv->serve("/x.txt", "new");
+    EXPECT_EQ(run(dl, srv->url("/x.txt"), root.path() + "/no/such/x.txt"), 0);
+    EXPECT_TRUE(dl.errorText().contains("x.txt.part"));
+}
+
+TEST_F(FileDownloadTest, FtpAndANewFile)
+{
+    qm::test::FtpServer ftp;
+    ftp.serve("/pub/list.txt", "one\ntwo\n");
+    const QString path = root.path() + "/list.txt";
+    FileDownload dl;
+    EXPECT_EQ(run(dl, ftp.url("/pub/list.txt"), path), 1);
+    EXPECT_EQ(readAll(path), "one\ntwo\n");
+}
+
+TEST_F(FileDownloadTest, ASupersededRunIsNeverReported)
+{
+    srv->serveSlow("/slow.txt", QByteArray(4000, 's'), 100, 100);
+    srv->serve("/fast.txt", "fast");
+    const QString path = root.path() + "/f.txt";
+    FileDownload dl;
+    int finished = 0;
+    QObject::connect(&dl, &FileDownload::Finished, [&](bool) { ++finished; });
+    dl.start(srv->url("/slow.txt"), path);
+    EXPECT_EQ(run(dl, srv->url("/fast.txt"), path), 1);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(readAll(path), "fast");
+}
+
+} // namespace
