@@ -1,5 +1,5 @@
-// Unpacking archives that the test builds with Python's zipfile
-// (make-test-zips.py): ordinary ones, hostile names and links, a large entry,
+// Unpacking archives built with Python's zipfile (make-test-zips.py, run
+// when the tests are built): ordinary ones, hostile names and links, a large entry,
 // and damaged archives.
 #include "base/core/ZipUnpack.h"
 
@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,19 +17,10 @@ using namespace qm;
 
 namespace {
 
-// The archives, made once for the whole program.
+// The archives, made by make-test-zips.py when the tests are built.
 const QString& zips()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        QProcess p;
-        p.start(QStringLiteral("python3"), {QStringLiteral(QM_MAKE_TEST_ZIPS), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        made = true;
-    }
-    static const QString path = dir.path();
+    static const QString path = QStringLiteral(QM_TEST_ZIPS);
     return path;
 }
 

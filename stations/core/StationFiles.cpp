@@ -1,0 +1,329 @@
+#include "StationFiles.h"
+
+#include "base/core/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace qm::stations {
+
+namespace {
+
+// Smallest record of each kind: every text empty.
+constexpr qsizetype kMinAM = 118, kMinFM = 61, kMinTV = 68;
+
+double clampLatitude(double lat) { return std::clamp(lat, -89.0, 89.0); }
+
+bool keepFM(const FMStationClass& s)
+{
+    if (s.callsign.compare(QLatin1String("NEW"), Qt::CaseInsensitive) == 0 || s.callsign.isEmpty())
+        return false;
+    const QChar c = s.callsign.at(0).toUpper();
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+template <class T>
+StationFileLoad<T> readFile(const QString& path, qsizetype minRecord, const std::function<bool(T&)>& keep)
+{
+    StationFileLoad<T> load;
+    QByteArray bytes;
+    if (!QFileInfo(path).isFile() || !readWholeFile(path, bytes)) {
+        load.status = StationFileStatus::Unreadable;
+        return load;
+    }
+    BinaryReader r(bytes);
+    const int64_t version = r.u32();
+    if (!r.ok()) {
+        load.status = StationFileStatus::Damaged;
+        return load;
+    }
+    if (version != kStationFileVersion) {
+        load.status = StationFileStatus::OlderFormat;
+        return load;
+    }
+    const int64_t count = r.u32();
+    // A count the file cannot hold is no count to trust.
+    if (!r.ok() || count > r.remaining() / minRecord) {
+        load.status = StationFileStatus::Damaged;
+        return load;
+    }
+    std::vector<std::shared_ptr<T>> list;
+    list.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        auto s = std::make_shared<T>();
+        if (!readRecord(r, *s)) {
+            load.status = StationFileStatus::Damaged;
+            return load;
+        }
+        s->latitude = clampLatitude(s->latitude);
+        s->logged = false;
+        s->addedFromLogs = false;
+        if (!keep || keep(*s))
+            list.push_back(std::move(s));
+    }
+    load.status = StationFileStatus::Ok;
+    load.stations = std::move(list);
+    return load;
+}
+
+template <class T>
+bool writeList(QSaveFile& file, const std::vector<T>& list, const std::atomic<bool>* cancel, bool* cancelled)
+{
+    BinaryWriter w;
+    w.u32(kStationFileVersion);
+    w.u32(int64_t(list.size()));
+    for (const T& s : list) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            *cancelled = true;
+            return false;
+        }
+        writeRecord(w, s);
+        if (w.bytes().size() >= 1 << 16) {
+            if (file.write(w.bytes()) != w.bytes().size())
+                return false;
+            w = BinaryWriter();
+        }
+    }
+    return file.write(w.bytes()) == w.bytes().size();
+}
+
+} // namespace
+
+void writeRecord(BinaryWriter& w, const AMStationClass& s)
+{
+    w.text(s.antennaMode);
+    w.text(s.callsign);
+    w.text(s.city);
+    w.text(s.country);
+    w.text(s.lastChangeDateDay);
+    w.text(s.lastChangeDateNight);
+    w.text(s.operation);
+    w.text(s.patternType);
+    w.text(s.state);
+    w.u32(s.applicationID);
+    w.u32(s.augmentCount);
+    w.u32(s.facilityID);
+    w.u32(s.tower_countDay);
+    w.u32(s.tower_countNight);
+    w.f64(s.frequency);
+    w.f64(s.latitude);
+    w.f64(s.longitude);
+    w.f64(s.powerDay);
+    w.f64(s.powerNight);
+    w.f64(s.rms_augmentedDay);
+    w.f64(s.rms_augmentedNight);
+    w.f64(s.rms_standardDay);
+    w.f64(s.rms_standardNight);
+    w.f64(s.rms_theoreticalDay);
+    w.f64(s.rms_theoreticalNight);
+    w.boolean(s.directional);
+}
+
+void writeRecord(BinaryWriter& w, const FMStationClass& s)
+{
+    w.text(s.callsign);
+    w.text(s.city);
+    w.text(s.state);
+    w.text(s.country);
+    w.text(s.stationClass);
+    w.u32(s.facilityID);
+    w.u32(s.channel);
+    w.f64(s.frequency);
+    w.f64(s.latitude);
+    w.f64(s.longitude);
+    w.f64(s.horz_erp);
+    w.f64(s.vert_erp);
+    w.f64(s.lastChangeTimestamp);
+}
+
+void writeRecord(BinaryWriter& w, const TVStationClass& s)
+{
+    w.text(s.callsign);
+    w.text(s.city);
+    w.text(s.state);
+    w.text(s.country);
+    w.u32(s.facilityID);
+    w.f64(s.latitude);
+    w.f64(s.longitude);
+    w.u32(s.rf_channel);
+    w.u32(s.virtual_channel);
+    w.f64(s.frequency);
+    w.f64(s.erp);
+    w.f64(s.haat);
+    w.text(s.status);
+    w.text(s.type);
+    w.text(s.network);
+    w.text(s.serviceArea);
+    w.f64(s.lastChangeTimestamp);
+}
+
+bool readRecord(BinaryReader& r, AMStationClass& s)
+{
+    s.antennaMode = r.text();
+    s.callsign = r.text();
+    s.city = r.text();
+    s.country = r.text();
+    s.lastChangeDateDay = r.text();
+    s.lastChangeDateNight = r.text();
+    s.operation = r.text();
+    s.patternType = r.text();
+    s.state = r.text();
+    s.applicationID = r.u32();
+    s.augmentCount = r.u32();
+    s.facilityID = r.u32();
+    s.tower_countDay = r.u32();
+    s.tower_countNight = r.u32();
+    s.frequency = r.f64();
+    s.latitude = r.f64();
+    s.longitude = r.f64();
+    s.powerDay = r.f64();
+    s.powerNight = r.f64();
+    s.rms_augmentedDay = r.f64();
+    s.rms_augmentedNight = r.f64();
+    s.rms_standardDay = r.f64();
+    s.rms_standardNight = r.f64();
+    s.rms_theoreticalDay = r.f64();
+    s.rms_theoreticalNight = r.f64();
+    s.directional = r.boolean();
+    return r.ok();
+}
+
+bool readRecord(BinaryReader& r, FMStationClass& s)
+{
+    s.callsign = r.text();
+    s.city = r.text();
+    s.state = r.text();
+    s.country = r.text();
+    s.stationClass = r.text();
+    s.facilityID = r.u32();
+    s.channel = r.u32();
+    s.frequency = r.f64();
+    s.latitude = r.f64();
+    s.longitude = r.f64();
+    s.horz_erp = r.f64();
+    s.vert_erp = r.f64();
+    s.lastChangeTimestamp = r.f64();
+    return r.ok();
+}
+
+bool readRecord(BinaryReader& r, TVStationClass& s)
+{
+    s.callsign = r.text();
+    s.city = r.text();
+    s.state = r.text();
+    s.country = r.text();
+    s.facilityID = r.u32();
+    s.latitude = r.f64();
+    s.longitude = r.f64();
+    s.rf_channel = r.u32();
+    s.virtual_channel = r.u32();
+    s.frequency = r.f64();
+    s.erp = r.f64();
+    s.haat = r.f64();
+    s.status = r.text();
+    s.type = r.text();
+    s.network = r.text();
+    s.serviceArea = r.text();
+    s.lastChangeTimestamp = r.f64();
+    return r.ok();
+}
+
+StationFileLoad<AMStationClass> readAMStationFile(const QString& path)
+{
+    return readFile<AMStationClass>(path, kMinAM, {});
+}
+
+StationFileLoad<FMStationClass> readFMStationFile(const QString& path)
+{
+    return readFile<FMStationClass>(path, kMinFM, keepFM);
+}
+
+StationFileLoad<TVStationClass> readTVStationFile(const QString& path)
+{
+    return readFile<TVStationClass>(path, kMinTV, {});
+}
+
+QString stationFileMessage(StationFileStatus status, const QString& fileName)
+{
+    switch (status) {
+    case StationFileStatus::Ok:
+        return {};
+    case StationFileStatus::OlderFormat:
+        return QStringLiteral("The %1 file is of an older format, please download/update the FCC files.").arg(fileName);
+    case StationFileStatus::Unreadable:
+    case StationFileStatus::Damaged:
+        break;
+    }
+    return QStringLiteral("There was a problem reading %1, please download/update the FCC files if you have not "
+                          "already done so.")
+        .arg(fileName);
+}
+
+StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<AMStationClass>& am,
+                                      const std::vector<FMStationClass>& fm, const std::vector<TVStationClass>& tv,
+                                      const std::function<void(const QString&)>& line,
+                                      const std::atomic<bool>* cancel, QString* failedFile)
+{
+    const QString names[3] = {QLatin1String(kAMStationsFile), QLatin1String(kFMStationsFile),
+                               QLatin1String(kTVStationsFile)};
+    QString paths[3];
+    std::unique_ptr<QSaveFile> files[3];
+    bool cancelled = false;
+    auto fail = [&](int i) {
+        if (failedFile)
+            *failedFile = names[i];
+        return cancelled ? StationWriteOutcome::Cancelled : StationWriteOutcome::Failed;
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (line)
+            line(QStringLiteral("Writing ") + names[i]);
+        paths[i] = QDir(folder).filePath(names[i]);
+        files[i] = std::make_unique<QSaveFile>(paths[i]);
+        files[i]->setDirectWriteFallback(false);
+        if (!files[i]->open(QIODevice::WriteOnly))
+            return fail(i);
+        const bool ok = i == 0   ? writeList(*files[i], am, cancel, &cancelled)
+                        : i == 1 ? writeList(*files[i], fm, cancel, &cancelled)
+                                 : writeList(*files[i], tv, cancel, &cancelled);
+        if (!ok || !files[i]->flush())
+            return fail(i);
+    }
+
+    // All three are complete: keep a link to each old file, so a replacement
+    // that fails can put back the ones replaced before it.
+    QString previous[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!QFileInfo(paths[i]).isFile())
+            continue;
+        previous[i] = paths[i] + QStringLiteral(".previous");
+        QFile::remove(previous[i]);
+        if (::link(QFile::encodeName(paths[i]).constData(), QFile::encodeName(previous[i]).constData()) != 0)
+            previous[i].clear();
+    }
+    auto forgetPrevious = [&] {
+        for (const QString& p : previous)
+            if (!p.isEmpty())
+                QFile::remove(p);
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (files[i]->commit())
+            continue;
+        for (int j = 0; j < i; ++j) {
+            if (!previous[j].isEmpty())
+                ::rename(QFile::encodeName(previous[j]).constData(), QFile::encodeName(paths[j]).constData());
+            else
+                QFile::remove(paths[j]);
+        }
+        forgetPrevious();
+        return fail(i);
+    }
+    forgetPrevious();
+    return StationWriteOutcome::Written;
+}
+
+} // namespace qm::stations
