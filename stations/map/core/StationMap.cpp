@@ -1,0 +1,155 @@
+#include "StationMap.h"
+
+#include "base/core/TextUtil.h"
+#include "geo/core/BaseMap.h"
+
+#include <QFont>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace qm::stations::map {
+
+namespace {
+constexpr double kTwoPi = 6.2831854;   // the base map's rounded constant
+}
+
+double drawableScale(double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0)
+        return kDefaultScale;
+    return std::clamp(scale, kMinScale, kMaxScale);
+}
+
+void MapView::zoomIn()
+{
+    mapScale = drawableScale(mapScale * kZoomStep);
+}
+
+void MapView::zoomOut()
+{
+    mapScale = drawableScale(mapScale / kZoomStep);
+}
+
+void MapView::drag(double fromX, double fromY, double x, double y)
+{
+    const double k = mapScale / 360;
+    centerLon += (fromX - x) / k;
+    centerLat += (y - fromY) / k;
+}
+
+Projection Projection::of(const MapView& view, double w, double h)
+{
+    Projection p;
+    p.k = view.mapScale / 360;
+    p.yScale = view.mapScale / kTwoPi;
+    p.originX = (180 + view.centerLon) * p.k - w / 2;
+    p.originY = h / 2 + geo::MercatorOrdinate(view.centerLat) * p.yScale;
+    return p;
+}
+
+QPointF Projection::at(double latitude, double longitude) const
+{
+    return QPointF((longitude + 180) * k - originX, originY - geo::MercatorOrdinate(latitude) * yScale);
+}
+
+Selection selectionFor(const BandPolicy& band, const QString& rowText)
+{
+    Selection s;
+    s.loggedOnly = rowText.compare(QLatin1String("Logged"), Qt::CaseInsensitive) == 0;
+    const double v = qm::leadingNumber(rowText);
+    if (v == 0) {
+        s.low = band.allLow;
+        s.high = band.allHigh;
+    } else {
+        s.low = v - band.halfWidth;
+        s.high = v + band.halfWidth;
+    }
+    return s;
+}
+
+namespace {
+bool inside(const QPointF& p, int w, int h)
+{
+    return p.x() >= 0 && p.x() <= w && p.y() >= 0 && p.y() <= h;
+}
+} // namespace
+
+QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
+                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon)
+{
+    QImage pic(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    pic.fill(Qt::white);
+    QPainter g(&pic);
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setRenderHint(QPainter::TextAntialiasing, false);
+
+    static const geo::MapLines kNone;
+    double originX = 0, originY = 0;
+    geo::DrawMap(g, view.centerLat, view.centerLon, view.mapScale, layers.counties, originX, originY,
+                 layers.stateLines ? *layers.stateLines : kNone, layers.countyLines ? *layers.countyLines : kNone);
+    Projection p = Projection::of(view, pic.width(), pic.height());
+    p.originX = originX;
+    p.originY = originY;
+
+    QFont font = g.font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    g.setFont(font);
+    const QColor red(255, 0, 0);
+    const Selection sel = selectionFor(band, rowText);
+    for (size_t i = 0; i < stations.size(); ++i) {
+        const bool logged = stations.logged(i);
+        if (!sel.accepts(stations.key(i), logged))
+            continue;
+        const QPointF at = p.at(stations.latitude(i), stations.longitude(i));
+        if (!inside(at, w, h))
+            continue;
+        g.setPen(Qt::NoPen);
+        g.setBrush(red);
+        g.drawEllipse(QRectF(at.x() - 2, at.y() - 2, 5, 5));
+        g.setPen(logged ? red : QColor(0, 0, 0));
+        g.drawText(at, stations.callsign(i));
+    }
+
+    auto drawHome = [&] {
+        const QPointF home = p.at(homeLat, homeLon);
+        if (!inside(home, w, h))
+            return;
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(0, 165, 0));
+        g.drawEllipse(QRectF(home.x() - 3, home.y() - 3, 7, 7));
+    };
+    auto drawFrame = [&] {
+        g.setBrush(Qt::NoBrush);
+        g.setPen(QPen(QColor(0, 0, 0), 2));
+        g.drawRect(QRectF(0, 0, pic.width(), pic.height()));
+    };
+    if (band.frameBeforeHome) {
+        drawFrame();
+        drawHome();
+    } else {
+        drawHome();
+        drawFrame();
+    }
+    return pic;
+}
+
+int64_t PickStation(const MapView& view, int w, int h, const BandPolicy& band, const QString& rowText,
+                    const StationSource& stations, double x, double y)
+{
+    const Projection p = Projection::of(view, w, h);
+    const Selection sel = selectionFor(band, rowText);
+    for (size_t i = 0; i < stations.size(); ++i) {
+        if (!sel.accepts(stations.key(i), stations.logged(i)))
+            continue;
+        const QPointF at = p.at(stations.latitude(i), stations.longitude(i));
+        if (!inside(at, w, h))
+            continue;
+        if (std::abs(x - at.x()) < kPickReach && std::abs(y - at.y()) < kPickReach)
+            return static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
+} // namespace qm::stations::map
