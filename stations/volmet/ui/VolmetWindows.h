@@ -1,0 +1,3 @@
+#pragma once
+// Registers VolmetWindow, WindowNoaaWeatherRadio and CbScannerWindow.
+void registerVolmetWindows();
