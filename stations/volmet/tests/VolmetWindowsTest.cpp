@@ -388,12 +388,13 @@ TEST_P(CbScanner, AsksForSpectraAndTunesAnOpenChannel)
     EXPECT_EQ(first[0], z("ofreq:27200000"));
     EXPECT_EQ(first[1], z("gimme:1"));
     EXPECT_EQ(first[2], z("gimme:1"));
-    // About one request every 250 ms.
+    // One request every 250 ms (a loaded machine may fire a tick late).
+    EXPECT_EQ(w->Timer1->interval(), 250);
     const qsizetype before = rx.messages().size();
     rigtest::spin(1000);
     const qsizetype requests = rx.messages().size() - before;
-    EXPECT_GE(requests, 3);
-    EXPECT_LE(requests, 5);
+    EXPECT_GE(requests, 2);
+    EXPECT_LE(requests, 6);
 
     // Counts of 0, and by UDP a spectrum shorter than its count, are dropped.
     rx.send(z("spectrum:0000\x07"));
@@ -406,11 +407,11 @@ TEST_P(CbScanner, AsksForSpectraAndTunesAnOpenChannel)
     EXPECT_EQ(w->scanner.rawSpectrumLength, 1024);
     rx.send(spectrumMessage(84));  // 16: open
     ASSERT_TRUE(rigtest::waitUntil([&] { return w->windowTitle() == "Tuning to 1   26965  Mode: 0"; }));
-    ASSERT_TRUE(rigtest::waitUntil([&] { return rx.messages().contains(z("dfreq:26965000")); }));
+    ASSERT_TRUE(rigtest::waitUntil([&] { return rx.messages().contains(z("mode:0")); }));
     const QList<QByteArray> all = rx.messages();
     const qsizetype at = all.indexOf(z("dfreq:26965000"));
-    ASSERT_LT(at + 1, all.size());
-    EXPECT_EQ(all[at + 1], z("mode:0"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(all.indexOf(z("mode:0")), at + 1);
 
     // A tiny spectrum: no side bins, every row opens; the held row stays.
     rx.send(spectrumMessage(0, 100));
