@@ -131,6 +131,8 @@ protected:
         qm::Paths::setTestResources({});
         forgetResourceTextsForTest();
         WindowNoaaWeatherRadio::setDeadlineForTest(0);
+        // A download given up still ends on its worker: wait for it.
+        EXPECT_TRUE(qm::net::abortAllTransfers(5000));
         root.reset();
     }
     void setClock(const QDateTime& t)
