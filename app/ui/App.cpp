@@ -663,8 +663,15 @@ void App::dispatchMenu(const QString& itemName)
         auto* line = qobject_cast<QLineEdit*>(focus);
         auto* text = qobject_cast<QTextEdit*>(focus);
         auto* plain = qobject_cast<QPlainTextEdit*>(focus);
-        const bool isCopyOnGrayline = itemName == QLatin1String("EditCopy") && !line && !text && !plain;
-        if (!isCopyOnGrayline) {
+        // Copy without selected text belongs to a window that copies its own
+        // content (a map): a text field that merely holds the focus gets nothing.
+        const bool selection = (line && line->hasSelectedText()) || (text && text->textCursor().hasSelection()) ||
+                               (plain && plain->textCursor().hasSelection());
+        auto* front = qobject_cast<QmWindow*>(frontWindow());
+        const bool windowCopies = itemName == QLatin1String("EditCopy") && !selection && front &&
+                                  front->menuHandlers().count(itemName);
+        const bool noTextField = itemName == QLatin1String("EditCopy") && !line && !text && !plain;
+        if (!windowCopies && !noTextField) {
             if (line) {
                 if (itemName == QLatin1String("EditUndo")) line->undo();
                 else if (itemName == QLatin1String("EditCut")) line->cut();

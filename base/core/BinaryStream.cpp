@@ -49,6 +49,24 @@ QString fromMacRoman(const QByteArray& b)
     return out;
 }
 
+namespace {
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+} // namespace
+
+QString fromWindows1252(QByteArrayView b)
+{
+    QString out(b.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const auto u = static_cast<unsigned char>(b[i]);
+        d[i] = (u >= 0x80 && u < 0xA0) ? QChar(kCp1252High[u - 0x80]) : QChar(u);
+    }
+    return out;
+}
+
 QByteArray encodeLimited(const QString& s, TextCodec codec, int maxBytes)
 {
     if (codec == TextCodec::MacRoman)

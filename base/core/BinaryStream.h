@@ -4,6 +4,7 @@
 // file format says so). The reader never throws: a read past the end yields
 // the zero value and clears ok().
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -53,5 +54,8 @@ QByteArray encodeLimited(const QString& s, TextCodec codec, int maxBytes = 255);
 
 QByteArray toMacRoman(const QString& s);
 QString fromMacRoman(const QByteArray& b);
+// Windows-1252: ISO-8859-1 plus punctuation, euro and a few letters in
+// 0x80..0x9F; its five unassigned bytes keep their C1 code.
+QString fromWindows1252(QByteArrayView b);
 
 } // namespace qm

@@ -1,7 +1,12 @@
 #include "LogStore.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace qm::logbook {
 
@@ -167,33 +172,108 @@ bool LogStore::exec(const char* sql, QString* error)
     return false;
 }
 
+namespace {
+
+// Hard-links the finished file into place (a name that appeared meanwhile is
+// kept), then makes the new name durable.
+bool placeNewFile(const QByteArray& from, const QByteArray& to)
+{
+    if (::link(from.constData(), to.constData()) != 0) {
+        if (errno == EEXIST) {
+            ::unlink(from.constData());
+            return true;
+        }
+        // Folders without hard links: a plain rename.
+        if (::rename(from.constData(), to.constData()) != 0)
+            return false;
+    } else {
+        ::unlink(from.constData());
+    }
+    const QByteArray folder = QFileInfo(QString::fromUtf8(to)).absolutePath().toUtf8();
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+} // namespace
+
+// A new logbook is built under another name with its table and renamed into
+// place once whole, so a kill or power loss midway never leaves a file
+// without its table.
+LogStore::OpenResult LogStore::createFile(const QString& path, QString* error)
+{
+    const QByteArray target = path.toUtf8();
+    const QByteArray temp = target + "-new";
+    ::unlink(temp.constData());   // left by a run that was killed
+    ::unlink((temp + "-journal").constData());
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        const QByteArray create = createTableSql(band_).toUtf8();
+        rc = sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        ::unlink(temp.constData());
+        return OpenResult::CreateError;
+    }
+    sqlite3_close_v2(db);
+    if (!placeNewFile(temp, target)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(temp.constData());
+        return OpenResult::CreateError;
+    }
+    return OpenResult::Created;
+}
+
 LogStore::OpenResult LogStore::open(const QString& path, QString* error)
 {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     path_ = path;
-    const bool exists = QFileInfo::exists(path);
+    bool created = false;
+    if (!QFileInfo::exists(path)) {
+        const OpenResult r = createFile(path, error);
+        if (r != OpenResult::Created)
+            return r;
+        created = true;
+    }
     const QByteArray p = path.toUtf8();
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(p.constData(), &db, flags, nullptr);
-    auto fail = [&](OpenResult r) {
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&]() {
         if (error)
             *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        return r;
+        return created ? OpenResult::CreateError : OpenResult::ConnectionError;
     };
     if (rc != SQLITE_OK)
-        return fail(exists ? OpenResult::ConnectionError : OpenResult::CreateError);
+        return fail();
     sqlite3_busy_timeout(db, busyMs_);
-    // SQLite opens lazily: reading the schema is what finds a file that is no database.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // SQLite opens lazily: reading the schema is what finds a file that is no
+    // database. A database without any table (an empty file) is a new logbook.
+    int tables = -1;
+    rc = sqlite3_exec(
+        db, "SELECT count(*) FROM sqlite_master",
+        [](void* n, int, char** v, char**) {
+            *static_cast<int*>(n) = v[0] ? std::atoi(v[0]) : 0;
+            return 0;
+        },
+        &tables, nullptr);
     if (rc != SQLITE_OK)
-        return fail(exists ? OpenResult::ConnectionError : OpenResult::CreateError);
+        return fail();
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     db_ = db;
-    if (exists)
-        return OpenResult::Opened;
+    if (tables != 0)
+        return created ? OpenResult::Created : OpenResult::Opened;
     const QByteArray create = createTableSql(band_).toUtf8();
     if (!exec(create.constData(), error))
         return OpenResult::CreateError;

@@ -60,7 +60,8 @@ public:
     enum class OpenResult { Opened, Created, ConnectionError, CreateError };
     // Connects to an existing file (reading its schema once, so a file that
     // is no database fails here and is never written), or creates a missing
-    // one with the band's table. error: SQLite's message on failure.
+    // one with the band's table, whole or not at all; a database without any
+    // table gets the band's table. error: SQLite's message on failure.
     OpenResult open(const QString& path, QString* error = nullptr);
     // Connects read-only to an existing file (a worker's own connection);
     // Opened or ConnectionError.
@@ -99,6 +100,7 @@ public:
 
 private:
     bool exec(const char* sql, QString* error);
+    OpenResult createFile(const QString& path, QString* error);
     Band band_;
     QString path_;
     sqlite3* db_ = nullptr;

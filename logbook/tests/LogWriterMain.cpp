@@ -1,9 +1,11 @@
 // A child for the kill test: adds and updates entries in a mediumwave
 // logbook without end, reporting on stdout each one that was stored:
 // "A id" after an insert, "U id k" after the update that set Notes to k.
+// With "create" after the path it only creates the logbook and ends.
 #include "logbook/core/LogStore.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace qm::logbook;
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     const LogStore::OpenResult r = store.open(QString::fromLocal8Bit(argv[1]));
     if (r != LogStore::OpenResult::Created && r != LogStore::OpenResult::Opened)
         return 1;
+    if (argc > 2 && std::strcmp(argv[2], "create") == 0)
+        return 0;
     int64_t last = 0;
     for (int64_t k = 1; k < 1000000; ++k) {
         LogEntry e;

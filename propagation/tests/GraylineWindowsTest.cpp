@@ -21,6 +21,7 @@
 #include "radio/core/SdrDxLinks.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeZone>
 #include <cstring>
 #include <mutex>
@@ -254,6 +256,23 @@ TEST_F(GraylineWindows, MapIsFittedIntoTheCanvasAndCopiedWhole)
     QGuiApplication::clipboard()->clear();
     app->dispatchMenu(QStringLiteral("EditCopyImage"));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(720, 512));
+
+    // The window opens with the focus in the date field: Copy still gives the
+    // map, a selected text in the field gives that text, and a click on the
+    // map takes the focus.
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->EditField1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->EditField1);
+    QGuiApplication::clipboard()->clear();
+    app->dispatchMenu(QStringLiteral("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(720, 512));
+    w->EditField1->selectAll();
+    app->dispatchMenu(QStringLiteral("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), w->EditField1->text());
+    QTest::mouseClick(w->Canvas1, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QApplication::focusWidget(), w->Canvas1);
 }
 
 TEST_F(GraylineWindows, BroadcastWindowsDrawPathsToStationsByClassName)

@@ -8,6 +8,8 @@ namespace qm::prop {
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    // A click moves the focus here, so Copy then copies the map, not a field.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 

@@ -41,6 +41,8 @@ std::optional<SatSettings> parseSatSettings(const QByteArray& bytes, const QStri
     // A negative number from an older writer is no elevation above 90.
     if (s.minimumElevation > 0x7fffffff)
         s.minimumElevation = 0;
+    else if (s.minimumElevation > 90)   // no pass reaches it: the list would stay empty
+        s.minimumElevation = SatSettings{}.minimumElevation;
     const int64_t m = r.u32();
     if (!r.ok() || m > r.remaining() / 4)
         return std::nullopt;

@@ -396,9 +396,12 @@ void SatelliteTrackingData::downloadFinished(bool ok)
 {
     okToDownloadNextFile = true;
     if (!ok) {
-        QString text = QStringLiteral("Error downloading ") + downloadUrl_;
+        // The transfer's own sentence names the address already: say it once.
         const QString why = download_ ? download_->errorText() : QString();
-        if (!why.isEmpty())
+        QString text = QStringLiteral("Error downloading ") + downloadUrl_;
+        if (why.contains(downloadUrl_))
+            text = why;
+        else if (!why.isEmpty())
             text += QStringLiteral("\n\n") + why;
         emit showMessage(text);
     }

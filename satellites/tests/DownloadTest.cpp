@@ -77,8 +77,10 @@ TEST_F(DownloadTest, GoodRepliesReplaceFilesBadOnesKeepThem)
     EXPECT_EQ(fileText(data.keplersFolder + "/gone.txt"), old);
     EXPECT_EQ(fileText(data.keplersFolder + "/page.txt"), old);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith("Error downloading " + srv.url("/NORAD/elements/gone.txt")));
-    EXPECT_TRUE(messages[1].startsWith("Error downloading " + srv.url("/NORAD/elements/page.txt")));
+    // The address once, with the reason.
+    EXPECT_EQ(messages[0], "Error downloading " + srv.url("/NORAD/elements/gone.txt") + ": the server answered 404.");
+    EXPECT_EQ(messages[1], "Error downloading " + srv.url("/NORAD/elements/page.txt") +
+                               "\n\nThe reply holds no two-line element set.");
     EXPECT_FALSE(QFile::exists(data.keplersFolder + "/page.txt.part"));
     EXPECT_FALSE(data.okToDownloadNextFile);
 }

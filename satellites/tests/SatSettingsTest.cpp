@@ -138,6 +138,15 @@ TEST(SatSettingsFile, DamagedFilesDoNotRead)
     const auto s = parseSatSettings(write(negativeEl), QStringLiteral("celestrak.org"));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->minimumElevation, 0);
+
+    // An elevation no pass reaches, stored by an earlier run, reads as the default; 90 stays.
+    for (const auto& [stored, read] : {std::pair{95u, 20}, {1000000000u, 20}, {90u, 90}}) {
+        Fields high;
+        high.minEl = stored;
+        const auto h = parseSatSettings(write(high), QStringLiteral("celestrak.org"));
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->minimumElevation, read) << stored;
+    }
 }
 
 TEST(SatSettingsFile, NotTrackedListComesFromTheLoadedSatellites)

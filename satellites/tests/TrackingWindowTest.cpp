@@ -775,6 +775,20 @@ TEST_F(TrackingWindowTest, TuningControlsMirrorThePreferences)
     emit w->TextFieldMinimumPassElevation->editingFinished();
     EXPECT_EQ(platform.messages, QStringList{"Minimum elevation: \"abc\" is not a number."});
     EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "30");
+    // Above 90 no pass can qualify: refused with the range, the last number kept.
+    for (const char* high : {"95", "1e9"}) {
+        platform.messages.clear();
+        w->TextFieldMinimumPassElevation->setText(high);
+        EXPECT_EQ(w->minimumElevation(), 30) << high;
+        emit w->TextFieldMinimumPassElevation->editingFinished();
+        EXPECT_EQ(platform.messages,
+                  QStringList{QStringLiteral("Minimum elevation: \"%1\" is out of range; enter at most 90 degrees.")
+                                  .arg(QLatin1String(high))});
+        EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "30");
+    }
+    w->TextFieldMinimumPassElevation->setText("90");
+    emit w->TextFieldMinimumPassElevation->editingFinished();
+    EXPECT_EQ(w->minimumElevation(), 90);
     w->close();
 }
 

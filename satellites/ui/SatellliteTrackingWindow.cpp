@@ -41,6 +41,7 @@ namespace qm::sat {
 namespace {
 
 const QColor kOverlay(200, 200, 255);
+constexpr double kMaxElevation = 90;
 const QColor kRed(255, 0, 0);
 
 // The world picture, read at its first use and kept.
@@ -287,6 +288,15 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
         refuseNonNumber(TextFieldTuningFreqOffset, QStringLiteral("Offset:"), &acceptedOffsetText);
     });
     connect(TextFieldMinimumPassElevation, &QLineEdit::editingFinished, this, [this, refuseNonNumber] {
+        // No pass rises above 90 degrees: such a value would only empty the list.
+        const QString t = TextFieldMinimumPassElevation->text();
+        if (const std::optional<double> v = qm::typedNumber(t); v && !(*v <= kMaxElevation)) {
+            TextFieldMinimumPassElevation->setText(acceptedMinElevationText);
+            qm::platform().messageBox(QStringLiteral("Minimum elevation: \"") + t +
+                                          QStringLiteral("\" is out of range; enter at most 90 degrees."),
+                                      this);
+            return;
+        }
         refuseNonNumber(TextFieldMinimumPassElevation, QStringLiteral("Minimum elevation:"), &acceptedMinElevationText);
     });
     connect(ImSplitter2, &imSplitter::Open, this, &SatellliteTrackingWindow::ImSplitter2_Open);
@@ -899,7 +909,7 @@ double SatellliteTrackingWindow::minimumElevation() const
 {
     // While a text without a number is being typed, the last accepted number holds.
     const QString t = TextFieldMinimumPassElevation->text();
-    if (const std::optional<double> v = qm::typedNumber(t))
+    if (const std::optional<double> v = qm::typedNumber(t); v && *v <= kMaxElevation)
         return *v;
     if (t.trimmed().isEmpty())
         return 0;

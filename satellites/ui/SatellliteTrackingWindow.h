@@ -121,6 +121,9 @@ public:
 
     // Whether the opening read the settings (closing writes them only then).
     bool openedFully() const { return openedFully_; }
+    // The pass list's minimum elevation: the field's number, or the last
+    // accepted one while the field holds no number or one above 90.
+    double minimumElevation() const;
 
 protected:
     void Event_Open() override;
@@ -129,7 +132,6 @@ protected:
 
 private:
     QString settingsPath() const;
-    double minimumElevation() const;
     QString acceptedOffsetText;         // last text of the offset field that held a number
     QString acceptedMinElevationText;   // likewise for the minimum-elevation field
     int selectedRow(QTreeWidget* list) const;

@@ -137,26 +137,73 @@ bool isValidUtf8(const QByteArray& b)
     return true;
 }
 
-enum class Codec { Latin1, MacRoman, Utf8 };
+enum class Codec { Windows1252, MacRoman, Utf8 };
 
-Codec detectCodec(const QByteArray& bytes)
+// Punctuation that real schedule text holds besides ASCII.
+bool commonPunctuation(char16_t c)
 {
-    bool high = false, c1 = false;
+    switch (c) {
+    case 0x00A0: case 0x00AB: case 0x00BB: case 0x00B0: case 0x00BF: case 0x00A1:
+    case 0x00A9: case 0x00AE: case 0x00A7: case 0x2122:
+    case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2013: case 0x2014:
+    case 0x2026: case 0x20AC: case 0x2022:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The 128 high characters of an 8-bit encoding.
+QString highHalf(QString (*decode)(const QByteArray&))
+{
+    QByteArray b(128, '\0');
+    for (int i = 0; i < 128; ++i)
+        b[i] = char(0x80 + i);
+    return decode(b);
+}
+
+QString windows1252(const QByteArray& b) { return fromWindows1252(b); }
+
+// Characters that do not belong where a reading puts them: symbols, control
+// codes, and a capital letter straight after a small one ("CafŽ", "ParÁ").
+qsizetype implausible(const QByteArray& bytes, const QString& high)
+{
+    qsizetype n = 0;
+    QChar prev;
     for (char ch : bytes) {
         const auto u = static_cast<unsigned char>(ch);
+        const QChar c = u < 0x80 ? QChar(u) : high.at(u - 0x80);
         if (u >= 0x80) {
-            high = true;
-            if (u < 0xA0) {
-                c1 = true;
-                break;
+            if (c.isLetter()) {
+                if (c.isUpper() && prev.isLower())
+                    ++n;
+            } else if (!commonPunctuation(c.unicode())) {
+                ++n;
             }
         }
+        prev = c;
     }
+    return n;
+}
+
+// UTF-8 when valid; otherwise the reading that explains the high bytes better:
+// Windows-1252 (ISO-8859-1 with its punctuation) unless Mac OS Roman does
+// clearly better, so one stray quote byte does not decide for a whole file.
+Codec detectCodec(const QByteArray& bytes)
+{
+    bool high = false;
+    for (char ch : bytes)
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            high = true;
+            break;
+        }
     if (!high)
-        return Codec::Latin1;
+        return Codec::Windows1252;
     if (isValidUtf8(bytes))
         return Codec::Utf8;
-    return c1 ? Codec::MacRoman : Codec::Latin1;
+    static const QString macHigh = highHalf(fromMacRoman);
+    static const QString windowsHigh = highHalf(windows1252);
+    return implausible(bytes, macHigh) < implausible(bytes, windowsHigh) ? Codec::MacRoman : Codec::Windows1252;
 }
 
 } // namespace
@@ -168,10 +215,10 @@ QString decodeScheduleText(const QByteArray& bytes)
         return QString::fromUtf8(bytes);
     case Codec::MacRoman:
         return fromMacRoman(bytes);
-    case Codec::Latin1:
+    case Codec::Windows1252:
         break;
     }
-    return QString::fromLatin1(bytes);
+    return fromWindows1252(bytes);
 }
 
 QStringList splitTextLines(const QString& text)
@@ -296,10 +343,10 @@ QString decodeField(const char* p, qsizetype n, Codec c)
         return QString::fromUtf8(p, n);
     case Codec::MacRoman:
         return fromMacRoman(QByteArray::fromRawData(p, n));
-    case Codec::Latin1:
+    case Codec::Windows1252:
         break;
     }
-    return QString::fromLatin1(p, n);
+    return fromWindows1252(QByteArrayView(p, n));
 }
 
 // One line's entry straight from its bytes: ';' is one byte in every

@@ -34,9 +34,10 @@ struct ScheduleEntries {
     void appendLines(const QStringList& lines);
 };
 
-// A schedule file's bytes as text: UTF-8 when valid; Mac OS Roman when a
-// byte 0x80-0x9F occurs (those are no letters in ISO-8859-1, but Mac OS
-// Roman's accented letters); ISO-8859-1 otherwise, as the published files are.
+// A schedule file's bytes as text: UTF-8 when valid; otherwise Windows-1252
+// (the published files are ISO-8859-1 with the odd Windows quote or dash), or
+// Mac OS Roman where the whole file reads clearly better so (the program's
+// own files).
 QString decodeScheduleText(const QByteArray& bytes);
 
 // Lines of a text, split at CR LF, LF or CR; a line end at the very end of

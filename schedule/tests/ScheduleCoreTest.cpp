@@ -97,6 +97,36 @@ TEST(ScheduleEntriesTest, TextIsUtf8MacRomanOrLatin1)
     EXPECT_EQ(decodeScheduleText("plain"), QStringLiteral("plain"));
 }
 
+// Real seasons are ISO-8859-1 with the odd Windows-1252 quote or dash; one
+// such byte must not turn the whole file into Mac OS Roman.
+TEST(ScheduleEntriesTest, EncodingFollowsTheWholeFilesEvidence)
+{
+    const QByteArray latin1 = readData(QStringLiteral("sked-a25.csv"));
+    const QString asLatin1 = QString::fromLatin1(latin1);
+    ASSERT_TRUE(asLatin1.contains(QString::fromUtf8("Radio \u00C2ncora")));
+
+    for (qsizetype at : {qsizetype(40), latin1.size() / 2, latin1.size() - 3}) {
+        QByteArray quoted = latin1;
+        quoted.insert(at, '\x92');
+        QString expected = asLatin1;
+        expected.insert(at, QChar(0x2019));
+        EXPECT_EQ(decodeScheduleText(quoted), expected) << "0x92 at " << at;
+    }
+    QByteArray dashes = latin1;
+    dashes.replace("Radio ", "Radio \x96 \x93");
+    EXPECT_TRUE(decodeScheduleText(dashes).contains(QString::fromUtf8("Radio \u2013 \u201C\u00C2ncora")));
+
+    // The program's own schedule is Mac OS Roman and stays so.
+    QFile own(QStringLiteral(QM_RESOURCES_DIR "/eibi-sked.csv"));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    const QByteArray mac = own.readAll();
+    EXPECT_EQ(decodeScheduleText(mac), fromMacRoman(mac));
+    EXPECT_EQ(decodeScheduleText(toMacRoman(asLatin1)), asLatin1);
+
+    EXPECT_EQ(decodeScheduleText(asLatin1.toUtf8()), asLatin1);
+    EXPECT_EQ(decodeScheduleText("Children\x92s Hour"), QString::fromUtf8("Children\u2019s Hour"));
+}
+
 TEST(ScheduleEntriesTest, MacRomanMatchesIconvOnEveryHighByte)
 {
     QByteArray high;
