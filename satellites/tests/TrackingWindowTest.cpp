@@ -463,9 +463,7 @@ TEST_F(TrackingWindowTest, ListsMenusAndNoaaSelection)
     EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(g)->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_TRUE(w->ListboxSortedPassed->selectedItems().isEmpty());
     w->CheckBoxNoaaOnly->setChecked(true);
-    // The first tick selects row 0 of the rows it found (GEO, which the filtered
-    // satellite list does not show, so that selection is cleared); the next one NOAA-18.
-    w->Timer2_Action();
+    // One tick: the earliest NOAA pass, and its satellite, never GEO on the way.
     w->Timer2_Action();
     ASSERT_EQ(w->ListboxSortedPassed->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(0)->text(0), "NOAA-18");
@@ -660,6 +658,66 @@ TEST_F(TrackingPeerTest, OpeningAndDistanceMessage)
     ASSERT_TRUE(waitMessages(3));
     EXPECT_EQ(peer.messages()[2], "satdistkm:00812 -05.0 +00.00 +005.50 00413 1516579200");
     EXPECT_TRUE(w->LabelCurrentSatStatus->text().contains(" Range: 813 km"));
+    w->close();
+}
+
+// Three satellites, no pass chosen: ticking NOAA leaves the NOAA pass, and the
+// status, the distance messages and the tuning follow that satellite.
+TEST_F(TrackingPeerTest, NoaaOnlyFollowsTheNoaaPass)
+{
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitMessages(1));
+    w->data->satellites.clear();
+    const struct {
+        const char* name;
+        int64_t id;
+        int aos;
+        double rangeKm;
+    } sats[] = {{"IRIDIUM 7", 24793, 100, 2222}, {"NOAA-19", 33591, 200, 1111}, {"ISS", 25544, 300, 3333}};
+    for (const auto& d : sats) {
+        auto s = handSatellite(w, d.name, d.id);
+        s->passes = std::make_shared<PassesClass>();
+        s->passes->start = {double(kNowDate + d.aos)};
+        s->passes->stop = {double(kNowDate + d.aos + 600)};
+        s->passes->maxEl = {45};
+        s->passes->maxTime = {double(kNowDate + d.aos + 300)};
+        s->kepler->Range = d.rangeKm;
+        s->kepler->EarthRadius = 6378.16;
+        s->kepler->Radius = 6378.16 + 800;
+    }
+    w->Timer1_Action();   // the satellite list shows the three
+    w->Timer2_Action();
+    ASSERT_EQ(w->ListboxSortedPassed->topLevelItemCount(), 3);
+    EXPECT_TRUE(w->ListboxSortedPassed->selectedItems().isEmpty());
+
+    app->prefsSatelliteSetFrequency = true;
+    app->prefsSatTuningOffset = 0;
+    w->data->prefsTuneIFMHz = w->data->prefsTuneOffsetMHz = 0;
+    w->data->prefsInvertTuning = false;
+    w->ListboxFreqInfo->clear();
+    w->ListboxFreqInfo->addTopLevelItem(new QTreeWidgetItem({"FM", "Downlink", "137.100000", "active"}));
+    w->CheckBoxNoaaOnly->setChecked(true);
+    w->Timer2_Action();
+    ASSERT_EQ(w->ListboxSortedPassed->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListboxSortedPassed->topLevelItem(0)->text(0), "NOAA-19");
+    ASSERT_EQ(w->ListboxSortedPassed->selectedItems().size(), 1);
+    ASSERT_GE(w->data->selectedSatNum, 0);
+    EXPECT_EQ(w->data->satellites[size_t(w->data->selectedSatNum)]->name, "NOAA-19");
+    w->Timer1_Action();
+    EXPECT_TRUE(w->LabelCurrentSatStatus->text().startsWith("NOAA-19 NORAD ID: 33591"))
+        << w->LabelCurrentSatStatus->text().toStdString();
+    ASSERT_TRUE(rigtest::waitUntil([&] {
+        for (const QString& m : peer.messages())
+            if (m.startsWith("satdistkm:01111"))
+                return true;
+        return false;
+    }));
+    for (const QString& m : peer.messages())
+        EXPECT_FALSE(m.startsWith("satdistkm:02222") || m.startsWith("satdistkm:03333")) << m.toStdString();
+    w->ListboxFreqInfo->setCurrentItem(w->ListboxFreqInfo->topLevelItem(0));
+    w->Timer2_Action();
+    EXPECT_TRUE(rigtest::waitUntil([&] { return peer.messages().contains("ofreq:137100000"); }));
     w->close();
 }
 

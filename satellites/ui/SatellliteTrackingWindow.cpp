@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -623,37 +624,53 @@ void SatellliteTrackingWindow::UpdatePassesListbox()
     const double minEl = minimumElevation();
     const bool noaa = CheckBoxNoaaOnly->isChecked();
     const std::vector<PassEntry> entries = mergedPassEntries(data->satellites, now, minEl, noaa);
-    if (noaa) {
-        if (selectedRow(list) < 0 && list->topLevelItemCount() > 0)
-            selectRow(list, 0);
-        if (selectedRow(ListboxFreqInfo) < 0 && ListboxFreqInfo->topLevelItemCount() > 0)
-            selectRow(ListboxFreqInfo, 0);
-    }
+    if (noaa && selectedRow(ListboxFreqInfo) < 0 && ListboxFreqInfo->topLevelItemCount() > 0)
+        selectRow(ListboxFreqInfo, 0);
     const int n = int(entries.size());
-    while (list->topLevelItemCount() < n)
-        list->addTopLevelItem(new QTreeWidgetItem);
-    while (list->topLevelItemCount() > n)
-        delete list->takeTopLevelItem(0);
-    for (int j = 0; j < n; ++j) {
-        QTreeWidgetItem* item = list->topLevelItem(j);
-        const auto cells = mergedPassCells(entries[size_t(j)], now);
-        for (int col = 0; col < 7; ++col)
-            item->setText(col, cells[size_t(col)]);
-        setRowColour(item, qm::leadingInteger(cells[6]) <= 0 ? kRed : QColor(Qt::black));
-    }
-    if (!savedName.isEmpty()) {
+    {
+        // The refill moves rows under the selection: the change handler must
+        // not see the passes that are on their way out.
+        const QSignalBlocker quiet(list);
+        const QSignalBlocker quietSelection(list->selectionModel());
+        while (list->topLevelItemCount() < n)
+            list->addTopLevelItem(new QTreeWidgetItem);
+        while (list->topLevelItemCount() > n)
+            delete list->takeTopLevelItem(0);
         for (int j = 0; j < n; ++j) {
             QTreeWidgetItem* item = list->topLevelItem(j);
-            if (item->text(0).compare(savedName, Qt::CaseInsensitive) == 0
-                && item->text(1).compare(savedAos, Qt::CaseInsensitive) == 0) {
-                selectRow(list, j);
-                return;
-            }
+            const auto cells = mergedPassCells(entries[size_t(j)], now);
+            for (int col = 0; col < 7; ++col)
+                item->setText(col, cells[size_t(col)]);
+            setRowColour(item, qm::leadingInteger(cells[6]) <= 0 ? kRed : QColor(Qt::black));
         }
-        // The chosen pass is gone: no other pass stays highlighted in its place.
-        list->clearSelection();
     }
-    if (scroll >= 0)
+    // The pass the user saw selected, found again by name and AOS; with NOAA
+    // only and nothing chosen, the earliest NOAA pass.
+    int target = -1;
+    if (!savedName.isEmpty()) {
+        for (int j = 0; j < n && target < 0; ++j) {
+            QTreeWidgetItem* item = list->topLevelItem(j);
+            if (item->text(0).compare(savedName, Qt::CaseInsensitive) == 0
+                && item->text(1).compare(savedAos, Qt::CaseInsensitive) == 0)
+                target = j;
+        }
+    } else if (noaa && n > 0) {
+        target = 0;
+    }
+    const int selectedNow = selectedRow(list);
+    if (target < 0) {
+        // The chosen pass is gone: no other pass stays highlighted in its place.
+        if (selectedNow >= 0)
+            list->clearSelection();
+    } else if (selectedNow != target || list->selectedItems().size() != 1) {
+        {
+            const QSignalBlocker quiet(list);
+            const QSignalBlocker quietSelection(list->selectionModel());
+            list->clearSelection();
+        }
+        selectRow(list, target);   // the change handler follows this pass
+    }
+    if (scroll >= 0 && target < 0)
         list->verticalScrollBar()->setValue(scroll);
 }
 
