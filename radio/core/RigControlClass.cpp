@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <chrono>
+#include <memory>
 
 using namespace qm::rig;
 
@@ -113,6 +114,20 @@ void RigControlClass::SendStringToSdrDx(const QString& message)
     default:
         break;
     }
+}
+
+void RigControlClass::SendStringToSdrDxWhenConnected(const QString& message, QObject* context)
+{
+    if (prefSdrDxMode != 1 || !theSdrDxTCPSocket || theSdrDxTCPSocket->IsConnected()) {
+        SendStringToSdrDx(message);
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(theSdrDxTCPSocket, &QTcpSocket::connected, context ? context : this, [this, message, once] {
+        QObject::disconnect(*once);
+        if (prefSdrDxMode == 1)
+            SendStringToSdrDx(message);
+    });
 }
 
 void RigControlClass::SendStringToTheSdrDxRecPort(const QString& message)

@@ -51,6 +51,9 @@ public:
     // Sends one complete message, NUL included, to the SDR program
     // (interfaces 1 to 3; nothing otherwise).
     void SendStringToSdrDx(const QString& message);
+    // The same, but over a TCP link that is still connecting the message
+    // waits for the connection (once; dropped with context).
+    void SendStringToSdrDxWhenConnected(const QString& message, QObject* context);
     // Sends one complete message to the receive side: the TCP link (1), the
     // receive port (2), or the SDRuno receive ports (3 to 5).
     void SendStringToTheSdrDxRecPort(const QString& message);

@@ -661,6 +661,34 @@ TEST_F(TrackingPeerTest, OpeningAndDistanceMessage)
     w->close();
 }
 
+// A window restored at start-up opens before the receiver link is up: its
+// greeting waits for the connection and is sent once.
+TEST_F(TrackingWindowTest, GreetingWaitsForTheLink)
+{
+    rigtest::SdrTcpPeer peer;
+    RigControlClass::FixedPorts ports;
+    ports.sdrunoReceive = rigtest::freeUdpPort();
+    ports.secondReceive = rigtest::freeUdpPort();
+    ports.sdrunoSend = rigtest::freeUdpPort();
+    auto rig = std::make_shared<RigControlClass>();
+    rig->setFixedPortsForTest(ports);
+    rig->init();
+    app->rigControl = rig;
+    rig->prefSdrDxMode = 1;
+    rig->prefsSdrDxTcpPort = peer.port();
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    rig->InitSdrDxInterface();
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.messages().size() >= 1; }, 3000));
+    EXPECT_EQ(peer.messages(), QList<QByteArray>{"dummy:0"});
+    rig->InitSdrDxInterface();   // a later reconnection sends nothing more
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+    rigtest::spin(100);
+    EXPECT_EQ(peer.messages(), QList<QByteArray>{"dummy:0"});
+    w->close();
+    app->rigControl.reset();
+}
+
 // Three satellites, no pass chosen: ticking NOAA leaves the NOAA pass, and the
 // status, the distance messages and the tuning follow that satellite.
 TEST_F(TrackingPeerTest, NoaaOnlyFollowsTheNoaaPass)

@@ -323,7 +323,8 @@ void SatellliteTrackingWindow::Event_Open()
 {
     ::App* app = qm::App();
     if (app && app->rigControl)
-        app->rigControl->SendStringToSdrDx(QStringLiteral("dummy:0") + QChar(0));
+        // A window restored at start-up opens before the link is up.
+        app->rigControl->SendStringToSdrDxWhenConnected(QStringLiteral("dummy:0") + QChar(0), this);
     data->selectedSatNum = -1;
     lastSelectedSatNum = -2;
 
