@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QDataStream>
 #include <QDir>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -50,6 +51,9 @@ protected:
     void SetUp() override
     {
         app = qm::App();
+        // What an earlier test left queued (a quit after its last window
+        // closed) runs now, not inside this test's event loop.
+        QCoreApplication::sendPostedEvents();
         app->resetForTest();
         registerSatelliteWindows();
         qm::Clock::setForTest([] { return kNowUtc; });
@@ -532,6 +536,37 @@ TEST_F(TrackingWindowTest, SettingsFileReadAndWrittenBack)
     EXPECT_TRUE(platform.messages.isEmpty());
 }
 
+// Starts and quits at the window's own saved bounds leave the view and the
+// stored offsets as they were; the user's scrolling still counts.
+TEST_F(TrackingWindowTest, StoredMapOffsetsSurviveStartsAndQuits)
+{
+    ASSERT_TRUE(qm::Paths::ensureFolder(dataDir()));
+    ASSERT_TRUE(qm::writeFileAtomically(settingsFile(), settingsBytes({}, 12, {}, 1.5625, 300, 45)));
+    for (int start = 0; start < 3; ++start) {
+        SatellliteTrackingWindow* w = open();
+        ASSERT_TRUE(w);
+        w->resize(1000, 700);   // the saved bounds, as the start-up restore sets them
+        EXPECT_EQ(w->ScrollBarCanvasHorizontal->value(), 300) << start;
+        EXPECT_EQ(w->ScrollBarCanvasVertical->value(), 45) << start;
+        w->close();
+        QByteArray bytes;
+        ASSERT_TRUE(qm::readWholeFile(settingsFile(), bytes));
+        const auto s = parseSatSettings(bytes, "x");
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->horzOffset, 300) << start;
+        EXPECT_EQ(s->vertOffset, 45) << start;
+    }
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    w->ScrollBarCanvasVertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const int scrolled = w->ScrollBarCanvasVertical->value();
+    EXPECT_NE(scrolled, 45);
+    w->close();
+    QByteArray bytes;
+    ASSERT_TRUE(qm::readWholeFile(settingsFile(), bytes));
+    EXPECT_EQ(parseSatSettings(bytes, "x")->vertOffset, scrolled);
+}
+
 TEST_F(TrackingWindowTest, DamagedSettingsGetTheDefaults)
 {
     ASSERT_TRUE(qm::Paths::ensureFolder(dataDir()));
@@ -676,10 +711,11 @@ TEST_F(TrackingWindowTest, GreetingWaitsForTheLink)
     app->rigControl = rig;
     rig->prefSdrDxMode = 1;
     rig->prefsSdrDxTcpPort = peer.port();
-    SatellliteTrackingWindow* w = open();
+    QPointer<SatellliteTrackingWindow> w = open();
     ASSERT_TRUE(w);
     rig->InitSdrDxInterface();
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.messages().size() >= 1; }, 3000));
+    ASSERT_TRUE(w) << "window gone";
     EXPECT_EQ(peer.messages(), QList<QByteArray>{"dummy:0"});
     rig->InitSdrDxInterface();   // a later reconnection sends nothing more
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));

@@ -264,6 +264,9 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
     connect(Timer1, &QTimer::timeout, this, &SatellliteTrackingWindow::Timer1_Action);
     connect(Timer2, &QTimer::timeout, this, &SatellliteTrackingWindow::Timer2_Action);
     connect(Timer3, &QTimer::timeout, this, &SatellliteTrackingWindow::Timer3_Action);
+    // Only the user's own scrolling ends the stored view.
+    for (QScrollBar* bar : {ScrollBarCanvasHorizontal, ScrollBarCanvasVertical})
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { offsetsPinned_ = false; });
     connect(ScrollBarCanvasHorizontal, &QScrollBar::valueChanged, this,
             &SatellliteTrackingWindow::ScrollBarCanvasHorizontal_ValueChanged);
     connect(ScrollBarCanvasVertical, &QScrollBar::valueChanged, this,
@@ -370,8 +373,13 @@ void SatellliteTrackingWindow::Event_Open()
 
     picMag = prefsSatMapScaling;
     UpdateScrollbars();
-    ScrollBarCanvasHorizontal->setValue(int(prefsSatMapHorzOffset));
-    ScrollBarCanvasVertical->setValue(int(prefsSatMapVertOffset));
+    // The stored view holds until the user scrolls or zooms: the sizes the
+    // window passes through while it is built and placed do not rescale it.
+    pinnedHorz_ = int(prefsSatMapHorzOffset);
+    pinnedVert_ = int(prefsSatMapVertOffset);
+    offsetsPinned_ = true;
+    ScrollBarCanvasHorizontal->setValue(pinnedHorz_);
+    ScrollBarCanvasVertical->setValue(pinnedVert_);
     TextFieldMinimumPassElevation->setText(QString::number(data->prefsMinimumElevation));
     acceptedMinElevationText = TextFieldMinimumPassElevation->text();
     if (data->prefsAutoDownload)
@@ -390,8 +398,8 @@ void SatellliteTrackingWindow::Event_Close()
     if (!openedFully_)
         return;
     prefsSatMapScaling = picMag;
-    prefsSatMapHorzOffset = ScrollBarCanvasHorizontal->value();
-    prefsSatMapVertOffset = ScrollBarCanvasVertical->value();
+    prefsSatMapHorzOffset = offsetsPinned_ ? pinnedHorz_ : ScrollBarCanvasHorizontal->value();
+    prefsSatMapVertOffset = offsetsPinned_ ? pinnedVert_ : ScrollBarCanvasVertical->value();
     data->prefsMinimumElevation = int64_t(std::trunc(minimumElevation()));
     WritePrefs();
 }
@@ -839,6 +847,7 @@ void SatellliteTrackingWindow::Canvas1_Paint(QPainter& g)
 
 bool SatellliteTrackingWindow::Canvas1_MouseWheel(int deltaX, int deltaY)
 {
+    offsetsPinned_ = false;
     ScrollBarCanvasVertical->setValue(ScrollBarCanvasVertical->value() + deltaY);
     ScrollBarCanvasHorizontal->setValue(ScrollBarCanvasHorizontal->value() + deltaX);
     return false;
@@ -864,12 +873,16 @@ void SatellliteTrackingWindow::UpdateScrollbars()
         const int newMax = scrollMaximum(b.map, b.side, picMag);
         // A view larger than the map has nothing to scroll.
         b.bar->setRange(0, std::max(0, newMax));
-        b.bar->setValue(rescaledScrollValue(v, oldMax, newMax));
+        if (offsetsPinned_)
+            b.bar->setValue(b.bar == ScrollBarCanvasHorizontal ? pinnedHorz_ : pinnedVert_);
+        else
+            b.bar->setValue(rescaledScrollValue(v, oldMax, newMax));
     }
 }
 
 void SatellliteTrackingWindow::PushButtonZoomOut_Action()
 {
+    offsetsPinned_ = false;
     picMag = zoomedOut(picMag);
     Canvas1->update();
     UpdateScrollbars();
@@ -877,6 +890,7 @@ void SatellliteTrackingWindow::PushButtonZoomOut_Action()
 
 void SatellliteTrackingWindow::PushButtonZoomIn_Action()
 {
+    offsetsPinned_ = false;
     picMag = zoomedIn(picMag);
     Canvas1->update();
     UpdateScrollbars();

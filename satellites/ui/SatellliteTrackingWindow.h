@@ -138,6 +138,8 @@ private:
     void selectRow(QTreeWidget* list, int row);
 
     bool openedFully_ = false;
+    bool offsetsPinned_ = false;   // the stored map offsets hold until the user scrolls or zooms
+    int pinnedHorz_ = 0, pinnedVert_ = 0;
     int64_t menuNoradID_ = 0;
     std::shared_ptr<SatelliteClass> menuSatellite_;
     friend class TrackingContent;
