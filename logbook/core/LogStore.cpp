@@ -156,6 +156,14 @@ void LogStore::setBusyTimeout(int ms)
         sqlite3_busy_timeout(db_, ms);
 }
 
+// Records whether the statement that just failed met a lock.
+bool LogStore::noteBusy()
+{
+    const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_OK;
+    busy_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    return busy_;
+}
+
 QString LogStore::lastError() const
 {
     return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database is open");
@@ -335,8 +343,11 @@ std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
             *error = lastError();
         return std::nullopt;
     }
-    if (!exec("BEGIN TRANSACTION", error))
+    busy_ = false;
+    if (!exec("BEGIN TRANSACTION", error)) {
+        noteBusy();
         return std::nullopt;
+    }
     const bool sw = band_ == Band::Shortwave;
     const QString sql = sw ? QStringLiteral("INSERT INTO Loggings (Date, UTC, End, Freq, Mode, SIO, Station, Country, "
                                             "Type, Sent, QSL, Details, Notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
@@ -355,10 +366,15 @@ std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
             id = sqlite3_last_insert_rowid(db_);
         }
     }
-    if (ok)
+    if (ok) {
         ok = exec("COMMIT", error);
-    else if (error)
-        *error = lastError();
+        if (!ok)
+            noteBusy();
+    } else {
+        noteBusy();
+        if (error)
+            *error = lastError();
+    }
     if (!ok) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return std::nullopt;
@@ -368,18 +384,19 @@ std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
 
 LogStore::UpdateResult LogStore::update(int64_t id, const LogEntry& e, QString* error)
 {
+    busy_ = false;
     {
         Statement find(db_, QStringLiteral("SELECT ID FROM Loggings WHERE ID=?"));
         if (!find.ok()) {
             if (error)
                 *error = lastError();
-            return UpdateResult::NotFound;
+            return noteBusy() ? UpdateResult::Busy : UpdateResult::NotFound;
         }
         find.bindInt(1, id);
         if (sqlite3_step(find.get()) != SQLITE_ROW) {
             if (error)
                 *error = lastError();
-            return UpdateResult::NotFound;
+            return noteBusy() ? UpdateResult::Busy : UpdateResult::NotFound;
         }
     }
     const bool sw = band_ == Band::Shortwave;
@@ -403,19 +420,21 @@ LogStore::UpdateResult LogStore::update(int64_t id, const LogEntry& e, QString* 
     if (sqlite3_step(st.get()) != SQLITE_DONE) {
         if (error)
             *error = lastError();
-        return UpdateResult::UpdateError;
+        return noteBusy() ? UpdateResult::Busy : UpdateResult::UpdateError;
     }
     return UpdateResult::Updated;
 }
 
 bool LogStore::remove(int64_t id, QString* error)
 {
+    busy_ = false;
     Statement st(db_, QStringLiteral("DELETE FROM Loggings WHERE ID=?"));
     if (st.ok()) {
         st.bindInt(1, id);
         if (sqlite3_step(st.get()) == SQLITE_DONE)
             return true;
     }
+    noteBusy();
     if (error)
         *error = lastError();
     return false;

@@ -76,7 +76,8 @@ public:
     // SQLite's message (the transaction is rolled back).
     std::optional<int64_t> add(const LogEntry& e, QString* error = nullptr);
 
-    enum class UpdateResult { Updated, NotFound, EditError, UpdateError };
+    // Busy: another connection holds the file's lock; nothing was changed.
+    enum class UpdateResult { Updated, NotFound, EditError, UpdateError, Busy };
     UpdateResult update(int64_t id, const LogEntry& e, QString* error = nullptr);
 
     bool remove(int64_t id, QString* error = nullptr);
@@ -96,6 +97,9 @@ public:
     }
 
     QString lastError() const;
+    // Whether the last failed add, update or remove met another connection's
+    // lock (the file is busy, not damaged).
+    bool lastFailureWasBusy() const { return busy_; }
     sqlite3* handle() const { return db_; }
 
 private:
@@ -105,6 +109,8 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     int busyMs_ = 5000;
+    bool busy_ = false;
+    bool noteBusy();
 };
 
 } // namespace qm::logbook

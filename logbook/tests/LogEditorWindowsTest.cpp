@@ -18,12 +18,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
+#include <sqlite3.h>
 
 using namespace qm::logbook;
 using namespace qm::logbook::test;
@@ -372,6 +374,50 @@ TEST_F(EditorWindowsTest, OkStoresANewEntryAndCloses)
     EXPECT_EQ(list->rowCount(), 2);
 }
 
+// Another program holds the logbook's lock: a save fails fast and says so,
+// the editor keeps what was typed and the list stays as it was.
+TEST_F(EditorWindowsTest, ASaveUnderAnotherProgramsLockSaysBusy)
+{
+    prepare(Band::Shortwave, fillShortwave);
+    auto* list = qobject_cast<LogBookWindow*>(app->showWindow("LogBookWindow"));
+    ASSERT_TRUE(list);
+    const int rows = list->rowCount();
+    ASSERT_GT(rows, 0);
+
+    QPointer<LogDetailsWindow> added = sw();
+    added->InitFromData(qm::Clock::nowLocal(), "", "Radio Busy", "Peru");
+    QPointer<LogDetailsWindow> changed = sw();
+    changed->InitFromID(1);
+    changed->TextFieldStation->setText("Changed");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(docs(Band::Shortwave)).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer t;
+    t.start();
+    added->PushButtonOK_Action();
+    changed->PushButtonOK_Action();
+    EXPECT_LT(t.elapsed(), 2000);   // fails fast instead of freezing the windows
+    const QString busy = "The logbook is busy (another program is using it); nothing was saved.";
+    EXPECT_EQ(platform.messages, (QStringList{busy, busy}));
+    EXPECT_TRUE(isOpen(added));
+    EXPECT_TRUE(isOpen(changed));
+    EXPECT_EQ(added->TextFieldStation->text(), "Radio Busy");
+    EXPECT_EQ(list->rowCount(), rows);
+    EXPECT_NE(list->cellText(0, 0), "ERR");
+
+    // Once the other program lets go, the same editors save.
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    platform.messages.clear();
+    added->PushButtonOK_Action();
+    changed->PushButtonOK_Action();
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    EXPECT_FALSE(isOpen(added));
+    EXPECT_EQ(list->rowCount(), rows + 1);
+    EXPECT_EQ(stored(Band::Shortwave, "Station", 1), "Changed");
+}
+
 TEST_F(EditorWindowsTest, AnEntryOpenedAndSavedUnchangedSaves)
 {
     prepare(Band::Mediumwave, fillMediumwave);
@@ -447,7 +493,8 @@ TEST_F(EditorWindowsTest, DeleteAsksNothingRefillsAndMarks)
     fmList->close();
 
     // A failed delete says so and closes all the same.
-    sqliteTool(docs(Band::Fm), "DROP TABLE Loggings;");
+    // (A file without any table would open as a new logbook: another table stays.)
+    sqliteTool(docs(Band::Fm), "CREATE TABLE Other (x); DROP TABLE Loggings;");
     QPointer<LogStationDetailsWindow> f = fm();
     f->logID = 2;
     f->PushButtonDelete_Action();

@@ -108,6 +108,9 @@ void LogBookListWindow::OpenDatabase()
 {
     if (!dbSQL)
         dbSQL = std::make_unique<LogStore>(band_);
+    // This connection serves the windows: a file another program holds is
+    // reported at once instead of freezing every window while it waits.
+    dbSQL->setBusyTimeout(kWindowBusyMs);
     QString error;
     switch (dbSQL->open(qm::Paths::documentsFile(logbookFileName(band_)), &error)) {
     case LogStore::OpenResult::Opened:
@@ -292,6 +295,11 @@ bool LogBookListWindow::_FileExportLogbook_Action()
     return true;
 }
 
+QString LogBookListWindow::busyMessage()
+{
+    return QStringLiteral("The logbook is busy (another program is using it); nothing was saved.");
+}
+
 bool LogBookListWindow::storeEntry(qint64 id, QDateTime& date, LogEntry entry)
 {
     if (!date.isValid() || !entry.sent.isValid() || !entry.qsl.isValid())
@@ -303,6 +311,11 @@ bool LogBookListWindow::storeEntry(qint64 id, QDateTime& date, LogEntry entry)
     QString error;
     if (id < 1) {
         const bool stored = dbSQL->add(entry, &error).has_value();
+        if (!stored && dbSQL->lastFailureWasBusy()) {
+            // The list stays as it was; the editor keeps what was typed.
+            qm::platform().messageBox(busyMessage(), this);
+            return false;
+        }
         if (!stored)
             qm::platform().messageBox(QStringLiteral("DB Error: ") + error, this);
         // The list is brought up to date whatever happened, and shows its end.
@@ -318,6 +331,9 @@ bool LogBookListWindow::storeEntry(qint64 id, QDateTime& date, LogEntry entry)
         return true;
     case LogStore::UpdateResult::NotFound:
         qm::platform().messageBox(QStringLiteral("Could not find record to update"), this);
+        break;
+    case LogStore::UpdateResult::Busy:
+        qm::platform().messageBox(busyMessage(), this);
         break;
     case LogStore::UpdateResult::EditError:
         qm::platform().messageBox(QStringLiteral("Database error while editing: ") + error, this);

@@ -48,6 +48,10 @@ public:
 
     // Opens or creates the logbook file in the Documents folder.
     void OpenDatabase();
+    // How long the windows' connection waits for another program's lock.
+    static constexpr int kWindowBusyMs = 250;
+    // What a save says when another program holds the logbook's lock.
+    static QString busyMessage();
     // Refills the list with every entry and puts the row of that ID at the
     // top (-1: the first row).
     Q_INVOKABLE void PopulateListFromDatabase(qint64 ID);
