@@ -115,6 +115,7 @@ TEST_F(LogStoreTest, FailedInsertsRollBackAndSayWhy)
     const LogEntry e = swEntry(at(2024, 1, 1), 0, 0, 1, "X", "Y", at(1910, 1, 1), at(1910, 1, 1));
     EXPECT_FALSE(s.add(e, &error));
     EXPECT_EQ(error, "no such table: Loggings");
+    EXPECT_FALSE(s.lastFailureWasBusy());
     EXPECT_EQ(sqlite3_get_autocommit(s.handle()), 1);
     EXPECT_EQ(s.update(1, e, &error), LogStore::UpdateResult::NotFound);
 
@@ -129,7 +130,9 @@ TEST_F(LogStoreTest, FailedInsertsRollBackAndSayWhy)
     ASSERT_EQ(sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(book.add(e, &error));
     EXPECT_EQ(error, "database is locked");
-    EXPECT_EQ(book.update(1, e, &error), LogStore::UpdateResult::NotFound);
+    EXPECT_TRUE(book.lastFailureWasBusy());
+    // The record exists: the file is busy, which is what the update says.
+    EXPECT_EQ(book.update(1, e, &error), LogStore::UpdateResult::Busy);
     ASSERT_EQ(sqlite3_exec(other.handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_get_autocommit(book.handle()), 1);
     EXPECT_EQ(book.add(e), std::optional<int64_t>(2));
