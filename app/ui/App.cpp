@@ -27,6 +27,7 @@
 #include "radio/ui/TerminalText.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -656,6 +657,40 @@ void App::registerAppHandlers()
     });
 }
 
+namespace {
+
+bool hasTextSelection(QWidget* w)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->hasSelectedText();
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        return text->textCursor().hasSelection();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return plain->textCursor().hasSelection();
+    return false;
+}
+
+bool isTextField(QObject* o)
+{
+    return qobject_cast<QLineEdit*>(o) || qobject_cast<QTextEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
+}
+
+// Ctrl+C in a text field with nothing selected, in a window that copies its
+// own content (a map): the window's Copy takes the key, not the field.
+bool copyKeyBelongsToWindow(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !isTextField(receiver))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* field = static_cast<QWidget*>(receiver);
+    if (!key->matches(QKeySequence::Copy) || hasTextSelection(field))
+        return false;
+    auto* window = qobject_cast<QmWindow*>(field->window());
+    return window && window->menuHandlers().count(QStringLiteral("EditCopy"));
+}
+
+} // namespace
+
 void App::dispatchMenu(const QString& itemName)
 {
     if (qm::isStandardEditItem(itemName)) {
@@ -665,8 +700,7 @@ void App::dispatchMenu(const QString& itemName)
         auto* plain = qobject_cast<QPlainTextEdit*>(focus);
         // Copy without selected text belongs to a window that copies its own
         // content (a map): a text field that merely holds the focus gets nothing.
-        const bool selection = (line && line->hasSelectedText()) || (text && text->textCursor().hasSelection()) ||
-                               (plain && plain->textCursor().hasSelection());
+        const bool selection = hasTextSelection(focus);
         auto* front = qobject_cast<QmWindow*>(frontWindow());
         const bool windowCopies = itemName == QLatin1String("EditCopy") && !selection && front &&
                                   front->menuHandlers().count(itemName);
@@ -766,6 +800,10 @@ void App::Event_EnableMenuItems()
 
 bool App::notify(QObject* receiver, QEvent* event)
 {
+    if (copyKeyBelongsToWindow(receiver, event)) {
+        event->ignore();   // not taken by the field: the menu's shortcut runs
+        return false;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -894,6 +932,9 @@ QString App::GetOSInfo() { return qm::osInfoText(); }
 
 void App::resetForTest()
 {
+    // Calls an earlier test queued (a quit after its last window closed)
+    // must not run inside the next test's event loop.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     for (QWidget* w : windowList())
         delete w;
     zOrder_.clear();

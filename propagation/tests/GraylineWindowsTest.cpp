@@ -271,6 +271,11 @@ TEST_F(GraylineWindows, MapIsFittedIntoTheCanvasAndCopiedWhole)
     w->EditField1->selectAll();
     app->dispatchMenu(QStringLiteral("EditCopy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), w->EditField1->text());
+    // Ctrl+C in the field without a selection: the map as well.
+    w->EditField1->deselect();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(w->EditField1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(720, 512));
     QTest::mouseClick(w->Canvas1, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(QApplication::focusWidget(), w->Canvas1);
 }

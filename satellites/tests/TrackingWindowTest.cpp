@@ -51,9 +51,6 @@ protected:
     void SetUp() override
     {
         app = qm::App();
-        // What an earlier test left queued (a quit after its last window
-        // closed) runs now, not inside this test's event loop.
-        QCoreApplication::sendPostedEvents();
         app->resetForTest();
         registerSatelliteWindows();
         qm::Clock::setForTest([] { return kNowUtc; });
