@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -277,6 +278,35 @@ TEST_F(WeatherRadio, ListArrivesMergedWithDistancesAndSortsNumbersByValue)
     EXPECT_EQ(column(list, 2), (QStringList{"1000", "300"}));
     ASSERT_EQ(tls.requests().size(), 1u);
     EXPECT_EQ(tls.requests()[0].path, QLatin1String(kNoaaListPath));
+}
+
+// The first third of the service's real list: one row per transmitter; the
+// merged "no coverage" record has no frequency and gets none.
+TEST_F(WeatherRadio, RealListGivesOneRowPerTransmitter)
+{
+    tls.serve(QLatin1String(kNoaaListPath), fixture("CCL.AK-FM.js"));
+    auto* w = openAndWait();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->sites.size(), 248u);
+    ASSERT_EQ(w->Listbox1->topLevelItemCount(), 247);
+    const QStringList calls = column(w->Listbox1, 0);
+    EXPECT_EQ(QSet<QString>(calls.begin(), calls.end()).size(), 247);
+    EXPECT_FALSE(calls.contains(QString()));
+    EXPECT_EQ(calls.first(), "KJY87");
+    EXPECT_TRUE(column(w->Listbox1, 6).contains("OUT OF SERVICE"));
+}
+
+TEST_F(WeatherRadio, TheProxyOfThePreferencesApplies)
+{
+    tls.serve(QLatin1String(kNoaaListPath), fixture("ccl-fixture.js"));
+    qm::test::ProxyServer proxy;
+    qm::net::setProxy(true, proxy.address(), proxy.port());
+    auto* w = openAndWait();
+    qm::net::setProxy(false, QString(), 0);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Listbox1->topLevelItemCount(), 2);
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
 }
 
 TEST_F(WeatherRadio, RowsRoundKilometresAndSkipStationsWithoutFrequency)
