@@ -66,7 +66,10 @@ protected:
     }
     void TearDown() override
     {
-        app->resetForTest();
+        app->resetForTest();   // the windows go, cancelling their transfers
+        // No transfer outlives its test: one still in its TLS set-up when the
+        // program exits would race the TLS library's own clean-up.
+        EXPECT_TRUE(net::abortAllTransfers(3000));
         root.reset();
         net::setTimeoutsForTest(0, 0);
     }
