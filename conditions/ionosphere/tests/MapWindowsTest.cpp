@@ -264,6 +264,39 @@ TEST_F(MapWindowsTest, AuroraMapsFetchRepaintOnArrivalAndScaleUntruncated)
     EXPECT_EQ(w->pics[0].size(), QSize(300, 199));
 }
 
+TEST_F(MapWindowsTest, AFixedRowShowsItsNewPictureAtTheTickAfterThePass)
+{
+    serveAllMaps();
+    MapWindow* d = open("DLayerWindow");
+    ASSERT_TRUE(waitFor([&] { return passDone(d); }, 15000));
+    d->PopupMenu1->setCurrentIndex(3);
+    ASSERT_EQ(d->visiblePicNum, 3);
+    srv->serve(mapPath(3), encodedPicture(QSize(80, 60), mapColour(3), "PNG"));
+    d->Timer2_Action();
+    ASSERT_TRUE(waitFor([&] { return passDone(d); }, 15000));
+    // The pass ends without drawing; the next tick draws the new picture.
+    EXPECT_EQ(d->visiblePicNum, -1);
+    d->Timer1_Action();
+    EXPECT_EQ(d->visiblePicNum, 3);
+    EXPECT_EQ(d->pics[3].size(), QSize(80, 60));
+
+    // The aurora window repaints as each map arrives; its pass end empties the canvas until the tick.
+    srv->serve(auroraPath(0), encodedPicture(QSize(300, 199), Qt::green, "JPEG"));
+    srv->serve(auroraPath(1), encodedPicture(QSize(200, 200), Qt::blue, "JPEG"));
+    MapWindow* a = open("AuroraMapsWindow");
+    ASSERT_TRUE(waitFor([&] { return !a->pics[1].isNull() && !a->Timer3.isActive(); }, 10000));
+    a->PopupMenu1->setCurrentIndex(0);
+    ASSERT_EQ(a->visiblePicNum, 0);
+    a->Timer2_Action();
+    ASSERT_TRUE(waitFor([&] { return !a->picThread && !a->Timer3.isActive(); }, 10000));
+    EXPECT_EQ(a->visiblePicNum, -1);
+    settle();
+    EXPECT_FALSE(sameColour(a->Canvas1->grab().toImage(), 10, 10, Qt::green));
+    a->Timer1_Action();
+    EXPECT_EQ(a->visiblePicNum, 0);
+    EXPECT_TRUE(sameColour(a->Canvas1->grab().toImage(), 10, 10, Qt::green));
+}
+
 TEST_F(MapWindowsTest, AuroraStartsNothingWithoutTheInternetFlag)
 {
     app->internetAlive = false;
