@@ -1,0 +1,321 @@
+// The update window end to end, offscreen, against a local HTTP server: the
+// download of the fixture archive, the unpacking and parse run on the worker,
+// the reload of open station windows, and every way an update can fail
+// without touching the station files, the archive or the time of the last
+// update.
+#include "StubStationWindow.h"
+#include "app/ui/App.h"
+#include "base/core/Moment.h"
+#include "base/core/Paths.h"
+#include "base/net/FileDownload.h"
+#include "stations/core/FccUpdate.h"
+#include "stations/core/StationFiles.h"
+#include "stations/ui/FCCUpdateWindow.h"
+#include "tests/kit/TestServers.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qm;
+using namespace qm::stations;
+using fcctest::StubStationWindow;
+
+namespace {
+
+QString fixtures() { return QStringLiteral(QM_FCC_FIXTURES); }
+QString testZips() { return QStringLiteral(QM_TEST_ZIPS); }
+const QString kArchivePath = QString::fromLatin1(kFccArchiveServerPath);
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class FccUpdateWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = qm::App();
+        app->resetForTest();
+        root = std::make_unique<test::TestRoot>();
+        root->writeServices({{"broadcast-station-database", srv.url()}});
+        app->noUpdateCheck = true;
+        registerStationUpdateWindows();
+        for (const char* cls : {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"})
+            app->registerWindowClass(QString::fromLatin1(cls),
+                                     [cls] { return new StubStationWindow(QString::fromLatin1(cls)); });
+        StubStationWindow::reloads.clear();
+        data = Paths::appDataFolder();
+        QDir().mkpath(data);
+    }
+    void TearDown() override
+    {
+        app->resetForTest();
+        flush();
+        root.reset();
+    }
+    static void flush()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FCCUpdateWindow* open()
+    {
+        auto* w = dynamic_cast<FCCUpdateWindow*>(app->showWindow(QStringLiteral("FCCUpdateWindow")));
+        if (w)
+            QObject::connect(w->List->model(), &QAbstractItemModel::rowsInserted, w, [this, w](auto, int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    lines << w->List->item(i)->text();
+            });
+        return w;
+    }
+    // Presses Download and waits until the window closed or its list stays
+    // still with no transfer or worker running.
+    void download(FCCUpdateWindow* w)
+    {
+        lines.clear();
+        QPointer<FCCUpdateWindow> p(w);
+        w->PushButtonDownload->click();
+        test::waitFor([&] {
+            return !p || (!p->URLConnection1->running() && !p->working() && app->messageBuf.isEmpty());
+        }, 20000);
+        // The timer's last tick.
+        test::waitFor([] { return false; }, 300);
+    }
+    void putOldFiles()
+    {
+        for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+            writeBytes(data + "/" + f, QByteArray("old ") + f);
+        writeBytes(fccArchivePath(data), "old archive");
+        app->prefsLastFccFileUpdate = 123.0;
+    }
+    void expectOldFiles()
+    {
+        for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+            EXPECT_EQ(bytesOf(data + "/" + f), QByteArray("old ") + f) << f;
+        EXPECT_EQ(app->prefsLastFccFileUpdate, 123.0);
+    }
+
+    ::App* app = nullptr;
+    FakePlatform platform;
+    test::HttpServer srv;
+    std::unique_ptr<test::TestRoot> root;
+    QString data;
+    QStringList lines;
+};
+
+} // namespace
+
+TEST_F(FccUpdateWindowTest, OpensInItsFirstStateAndOnce)
+{
+    FCCUpdateWindow* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Update FCC Files"));
+    EXPECT_EQ(w->LabelStatus->text(), QStringLiteral("Note: The download file is large, about 150 MB, click Download to begin"));
+    EXPECT_EQ(w->PushButtonDownload->text(), QStringLiteral("Download"));
+    EXPECT_EQ(w->bar->maximum(), 100);
+    EXPECT_EQ(w->size(), QSize(600, 400));
+    EXPECT_EQ(app->showWindow(QStringLiteral("FCCUpdateWindow")), w);
+}
+
+TEST_F(FccUpdateWindowTest, DownloadsUnpacksParsesReloadsAndCloses)
+{
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+    writeBytes(data + "/AM-stations.dat", "old");
+    QDir().mkpath(data + "/FCC");
+    writeBytes(data + "/FCC/kept.txt", "not in the archive");
+    for (const char* cls : {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"})
+        app->showWindow(QString::fromLatin1(cls));
+    QPointer<FCCUpdateWindow> w = open();
+    std::vector<QString> order;
+    for (QWidget* x : app->windowList())
+        if (auto* q = qobject_cast<QmWindow*>(x); q && q->className() != "FCCUpdateWindow")
+            order.push_back(q->className());
+
+    download(w);
+    EXPECT_TRUE(w.isNull()) << lines.join("\n").toStdString();
+
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Download started " + QDir::toNativeSeparators(fccArchivePath(data)));
+    EXPECT_EQ(lines[1], "Headers received 200 " + srv.url(kArchivePath));
+    EXPECT_EQ(lines[2], "Download complete");
+    EXPECT_EQ(lines[3], "FileCount: 5");
+    const QStringList tail = {
+        "Parsing FCC Files",       "Reading am_ant_sys.dat",  "Reading am_eng_data.dat",
+        "Reading facility.dat",    "Reading fm_eng_data.dat", "Reading dtv_channel_assignments.dat",
+        "Done parsing FCC Files",  "Writing AM-stations.dat", "Writing FM-stations.dat",
+        "Writing TV-stations.dat",
+        "WTVA 700 BALTIMORE md US 39.5 -76.75 38 2 614 500 350 LICEN M ABC BALTIMORE ",
+        "WTVB 701 WASHINGTON DC US 0 0 7 0 174 0 0 LICEN M   ",
+        "Done parsing FCC Files",
+    };
+    EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+        EXPECT_TRUE(bytesOf(data + "/" + f) == bytesOf(fixtures() + "/golden/" + f)) << f;
+    EXPECT_EQ(bytesOf(fccArchivePath(data)), bytesOf(fixtures() + "/all-cdbs-files.zip"));
+    EXPECT_EQ(bytesOf(data + "/FCC/kept.txt"), QByteArray("not in the archive"));
+    EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
+
+    // Reloaded front to back, each once.
+    EXPECT_EQ(StubStationWindow::reloads, QStringList(order.begin(), order.end()));
+    EXPECT_EQ(StubStationWindow::reloads.size(), 3);
+
+    EXPECT_GT(app->prefsLastFccFileUpdate, 0.0);
+    flush();
+    FCCUpdateWindow* next = open();
+    EXPECT_EQ(next->windowTitle(),
+              "Update FCC Files Last update: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+// Each failure ends with a line saying what went wrong; the station files and
+// the time of the last update stay, and the window stays open.
+TEST_F(FccUpdateWindowTest, FailedUpdatesKeepTheOldFiles)
+{
+    test::ClosedPort closed;
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        QString lastLine;       // what the last line begins with
+        bool archiveKept;
+    };
+    const QString url = srv.url(kArchivePath);
+    const std::vector<Case> cases = {
+        {"404 page", [&] { srv.serveStatus(kArchivePath, 404); }, "Download error 404 ", true},
+        {"refused", [&] { root->writeServices({{"broadcast-station-database", closed.url("/")}}); }, "Download error 7 ", true},
+        {"0-byte archive", [&] { srv.serve(kArchivePath, QByteArray()); }, "Download error 0 The file received is not a zip archive", true},
+        {"truncated", [&] { srv.serveFile(kArchivePath, testZips() + "/truncated.zip"); }, "Download error 0 The file received is not a zip archive", true},
+        {"bad CRC", [&] { srv.serveFile(kArchivePath, testZips() + "/badcrc.zip"); },
+         "The entry bad.dat of all-cdbs-files.zip is damaged: its CRC check failed.", false},
+        {"cut entry", [&] { srv.serveFile(kArchivePath, testZips() + "/cut.zip"); },
+         "The entry short.dat of all-cdbs-files.zip could not be read to its end", false},
+        {"missing table", [&] { srv.serveFile(kArchivePath, testZips() + "/normal.zip"); },
+         "There was a problem reading am_ant_sys.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->writeServices({{"broadcast-station-database", srv.url()}});
+        c.serve();
+        putOldFiles();
+        QPointer<FCCUpdateWindow> w = open();
+        download(w);
+        ASSERT_FALSE(w.isNull());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().startsWith(c.lastLine)) << lines.join("\n").toStdString();
+        expectOldFiles();
+        if (c.archiveKept) {
+            EXPECT_EQ(bytesOf(fccArchivePath(data)), QByteArray("old archive"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(fccArchivePath(data) + ".part"));
+        EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
+        EXPECT_FALSE(w->PushButtonDownload->isEnabled());
+        EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
+{
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+    putOldFiles();
+    // A station file's name taken by a folder: all three old files stay.
+    QFile::remove(data + "/FM-stations.dat");
+    QDir().mkpath(data + "/FM-stations.dat");
+    QPointer<FCCUpdateWindow> w = open();
+    download(w);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{"Error parsing FCC Files", "There was a problem writing FM-stations.dat"}));
+    EXPECT_EQ(bytesOf(data + "/AM-stations.dat"), QByteArray("old AM-stations.dat"));
+    EXPECT_EQ(app->prefsLastFccFileUpdate, 123.0);
+    w->close();
+    flush();
+
+    // The FCC folder's name taken by a file: the unpacking cannot be moved in.
+    QDir(data + "/FCC").removeRecursively();
+    writeBytes(data + "/FCC", "in the way");
+    w = open();
+    download(w);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(lines.last().startsWith("Could not make the folder")) << lines.join("\n").toStdString();
+    EXPECT_EQ(app->prefsLastFccFileUpdate, 123.0);
+    w->close();
+    flush();
+
+    // No data folder can be made: the message box, and Download stays usable.
+    QDir(data).removeRecursively();
+    writeBytes(data, "a file where the data folder goes");
+    w = open();
+    w->PushButtonDownload->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], "Error setting location for application data");
+    EXPECT_TRUE(w->PushButtonDownload->isEnabled());
+    EXPECT_EQ(w->LabelStatus->text(), "Downloading FCC ZIP file");
+}
+
+// Entries that try to leave FCC write nothing outside it and make no link.
+TEST_F(FccUpdateWindowTest, HostileArchiveStaysInsideFcc)
+{
+    srv.serveFile(kArchivePath, testZips() + "/hostile.zip");
+    QPointer<FCCUpdateWindow> w = open();
+    download(w);
+    ASSERT_FALSE(w.isNull());
+    QStringList found;
+    QDirIterator it(QFileInfo(data).absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        EXPECT_FALSE(QFileInfo(p).isSymLink()) << p.toStdString();
+        if (QFileInfo(p).isFile())
+            found << QDir(QFileInfo(data).absolutePath()).relativeFilePath(p);
+    }
+    for (const QString& f : found)
+        EXPECT_TRUE(f.startsWith("data/FCC/") || f == "data/all-cdbs-files.zip" || !f.startsWith("data/"))
+            << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data + "/FCC/abs.dat"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/FCC/a/b.dat"));
+    EXPECT_EQ(lines.last(), "There was a problem reading am_ant_sys.dat");
+}
+
+// Closing mid-way stops the worker, keeps the files whole and reloads nothing;
+// closing during the download cancels it.
+TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
+{
+    QByteArray archive = bytesOf(fixtures() + "/all-cdbs-files.zip");
+    srv.serveSlow(kArchivePath, archive, 64, 50);
+    putOldFiles();
+    for (const char* cls : {"AMStationsWindow", "FMStationsWindow"})
+        app->showWindow(QString::fromLatin1(cls));
+    QPointer<FCCUpdateWindow> w = open();
+    w->PushButtonDownload->click();
+    // A total under 1 MiB gives the bar a maximum of 0.
+    ASSERT_TRUE(test::waitFor([&] { return w->bar->maximum() == 0; }, 5000));
+    w->close();
+    flush();
+    test::waitFor([] { return false; }, 300);
+    expectOldFiles();
+    EXPECT_EQ(bytesOf(fccArchivePath(data)), QByteArray("old archive"));
+    EXPECT_FALSE(QFileInfo::exists(fccArchivePath(data) + ".part"));
+    EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
+}

@@ -1,0 +1,277 @@
+#include "stations/ui/FCCUpdateWindow.h"
+
+#include "app/ui/App.h"
+#include "app/ui/ExceptionStack.h"
+#include "base/core/Clock.h"
+#include "base/core/Moment.h"
+#include "base/core/Paths.h"
+#include "base/net/FileDownload.h"
+#include "base/platform/Platform.h"
+#include "stations/core/FccUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace qm::stations;
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 400;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+} // namespace
+
+FCCUpdateWindow::FCCUpdateWindow() : QmWindow(QStringLiteral("FCCUpdateWindow"), -1, QStringLiteral("FCCUpdateWindow open"))
+{
+    setWindowTitle(QStringLiteral("Update FCC Files"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    List = new QListWidget(central);
+    List->setObjectName(QStringLiteral("List"));
+    List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    List->setWordWrap(true);
+
+    LabelStatus = new QLabel(QStringLiteral("Note: The download file is large, about 150 MB, click Download to begin"),
+                             central);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+
+    bar = new QProgressBar(central);
+    bar->setObjectName(QStringLiteral("bar"));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+
+    PushButtonDownload = new QPushButton(QStringLiteral("Download"), central);
+    PushButtonDownload->setObjectName(QStringLiteral("PushButtonDownload"));
+    connect(PushButtonDownload, &QPushButton::clicked, this, &FCCUpdateWindow::PushButtonDownload_Action);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &FCCUpdateWindow::Timer1_Action);
+
+    URLConnection1 = new qm::net::FileDownload(this);
+    connect(URLConnection1, &qm::net::FileDownload::StatusKnown, this, &FCCUpdateWindow::headersReceived);
+    connect(URLConnection1, &qm::net::FileDownload::Finished, this, &FCCUpdateWindow::downloadFinished);
+
+    setMinimumSize(64, 264);
+    setMaximumSize(32000, 32000);
+    resize(kWidth, kHeight);
+    layoutControls();
+}
+
+FCCUpdateWindow::~FCCUpdateWindow()
+{
+    stopWorker();
+}
+
+void FCCUpdateWindow::Event_Open()
+{
+    ::App* app = qm::App();
+    if (app && app->prefsLastFccFileUpdate > 0) {
+        const QDate when = qm::momentDateTime(app->prefsLastFccFileUpdate).date();
+        setWindowTitle(QStringLiteral("Update FCC Files Last update: ") + QLocale().toString(when, QLocale::ShortFormat));
+    }
+}
+
+// The list fills the window; the label and the button keep their place
+// above the bottom edge, the bar stretches with the width.
+void FCCUpdateWindow::layoutControls()
+{
+    const QWidget* c = centralWidget();
+    const int w = c ? c->width() : kWidth;
+    const int h = c ? c->height() : kHeight;
+    const int fromBottom = kHeight - h;
+    List->setGeometry(20, 14, std::max(0, w - 40), std::max(0, h - 14 - (kHeight - 289)));
+    LabelStatus->setGeometry(20, 301 - fromBottom, 507, 20);
+    bar->setGeometry(20, 333 - fromBottom, std::max(0, w - 40), 20);
+    PushButtonDownload->setGeometry(195, 357 - fromBottom, 80, 26);
+}
+
+void FCCUpdateWindow::resizeEvent(QResizeEvent* e)
+{
+    QmWindow::resizeEvent(e);
+    layoutControls();
+}
+
+void FCCUpdateWindow::PushButtonDownload_Action()
+{
+    ::App* app = qm::App();
+    if (!Timer1->isActive())
+        Timer1->start();
+    LabelStatus->setText(QStringLiteral("Downloading FCC ZIP file"));
+    app->dbProcessMax = 1000000000.0;
+    app->dbProcessStatus = 0.0;
+    NewProgressVisible = true;
+
+    const QString folder = qm::Paths::appDataFolder();
+    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder)) {
+        qm::platform().messageBox(QStringLiteral("Error setting location for application data"), this);
+        return;
+    }
+    dataFolder_ = folder;
+    const QString archive = fccArchivePath(folder);
+    if (QFileInfo(archive).isDir()) {
+        qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
+        return;
+    }
+    app->messageBuf.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(archive));
+    PushButtonDownload->setEnabled(false);
+    downloading_ = true;
+    URLConnection1->start(kFccDatabaseServer.base() + QString::fromLatin1(kFccArchiveServerPath), archive,
+                          [](const QString& part, QString* why) { return opensAsZip(part, why); });
+}
+
+void FCCUpdateWindow::headersReceived(long status)
+{
+    ::App* app = qm::App();
+    const QString text = QString::number(status) + QLatin1Char(' ') + URLConnection1->url();
+    app->WriteDebugMessage(QStringLiteral("FCC URLConnection headers received ") + text);
+    app->messageBuf.append(QStringLiteral("Headers received ") + text);
+}
+
+void FCCUpdateWindow::downloadFinished(bool ok)
+{
+    ::App* app = qm::App();
+    downloading_ = false;
+    if (!ok) {
+        // The transfer's error number, else the status that refused the body.
+        const long status = URLConnection1->status();
+        int64_t number = URLConnection1->curlCode();
+        if (number == 0 && (status < 200 || status > 299))
+            number = status;
+        const QString text = QString::number(number) + QLatin1Char(' ') + URLConnection1->errorText();
+        app->WriteDebugMessage(QStringLiteral("FCC URLConnection Download error ") + text);
+        app->messageBuf.append(QStringLiteral("Download error ") + text);
+        return;
+    }
+    app->WriteDebugMessage(QStringLiteral("FCC URLConnection file received ")
+                           + QString::number(URLConnection1->status()) + QLatin1Char(' ') + URLConnection1->url()
+                           + QLatin1Char(' ') + QDir::toNativeSeparators(URLConnection1->path()));
+    app->messageBuf.append(QStringLiteral("Download complete"));
+    app->dbProcessMax = 100.0;
+    app->dbProcessStatus = 0.0;
+    LabelStatus->setText(QStringLiteral("Unzipping and parsing file"));
+    startWorker();
+}
+
+void FCCUpdateWindow::startWorker()
+{
+    if (worker_.joinable())
+        return;
+    ::App* app = qm::App();
+    const QString folder = dataFolder_;
+    worker_ = std::thread([this, app, folder] {
+        try {
+            // Lines of a run being stopped would land in the next window's list.
+            auto line = [this, app](const QString& l) {
+                if (!cancel_.load())
+                    app->messageBuf.append(l);
+            };
+            auto progress = [app](uint64_t done, uint64_t count) {
+                app->dbProcessMax = double(count);
+                app->dbProcessStatus = double(done);
+            };
+            const UpdateOutcome outcome = runFccUpdate(folder, line, progress, &cancel_);
+            app->dbProcessMax = 0.0;
+            app->dbProcessStatus = 0.0;
+            NewProgressVisible = false;
+            if (outcome == UpdateOutcome::Completed)
+                allDone = true;
+        } catch (...) {
+            app->reportWorkerException(qm::describeCurrentException());
+        }
+        workerReturned_ = true;
+    });
+}
+
+void FCCUpdateWindow::stopWorker()
+{
+    cancel_ = true;
+    // Every step checks the flag per piece, line and record: this is short.
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void FCCUpdateWindow::Timer1_Action()
+{
+    ::App* app = qm::App();
+    // Read before the queue is emptied: the worker raises it after its last line.
+    const bool done = allDone.load();
+    QString line;
+    while (app->messageBuf.takeFirst(line))
+        List->addItem(line);
+    List->scrollToBottom();
+
+    if (downloading_) {
+        const int64_t received = URLConnection1->receivedBytes();
+        const int64_t total = URLConnection1->totalBytes();
+        if (received > 0 || total > 0) {
+            app->dbProcessMax = std::trunc(double(total) / kMiB);
+            app->dbProcessStatus = std::trunc(double(received) / kMiB);
+        }
+    }
+    const int max = int(std::clamp(app->dbProcessMax.get(), 0.0, 2.0e9));
+    const int value = int(std::clamp(app->dbProcessStatus.get(), 0.0, 2.0e9));
+    if (bar->maximum() != max)
+        bar->setMaximum(max);
+    if (bar->value() != value)
+        bar->setValue(value);
+    bar->setVisible(NewProgressVisible.load());
+    LabelStatus->setVisible(NewProgressVisible.load());
+
+    if (done) {
+        allDone = false;
+        app->prefsLastFccFileUpdate = qm::momentOf(qm::Clock::nowLocal());
+        reloadStationWindows();
+        close();
+    }
+}
+
+// Front to back; the list is taken again before every step, as a reload may
+// open a message box.
+void FCCUpdateWindow::reloadStationWindows()
+{
+    ::App* app = qm::App();
+    static const char* const kClasses[] = {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"};
+    for (size_t i = 0; i < app->windowList().size(); ++i) {
+        for (const char* cls : kClasses) {
+            const std::vector<QWidget*> windows = app->windowList();
+            if (i >= windows.size())
+                break;
+            auto* w = qobject_cast<QmWindow*>(windows[i]);
+            if (w && w->className() == QLatin1String(cls))
+                QMetaObject::invokeMethod(w, "LoadFCCFiles", Qt::DirectConnection);
+        }
+    }
+}
+
+void FCCUpdateWindow::Event_Close()
+{
+    Timer1->stop();
+    if (downloading_) {
+        URLConnection1->cancel();
+        downloading_ = false;
+        QFile::remove(fccArchivePath(dataFolder_) + QStringLiteral(".part"));
+    }
+    stopWorker();
+}
+
+void registerStationUpdateWindows()
+{
+    if (::App* app = qm::App())
+        app->registerWindowClass(QStringLiteral("FCCUpdateWindow"), [] { return new FCCUpdateWindow; });
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The station database update window: downloads the government archive
+// all-cdbs-files.zip into the data folder, then one worker unpacks it and
+// parses its tables into AM-stations.dat, FM-stations.dat and TV-stations.dat
+// (stations/core/FccUpdate.h). A 100 ms timer moves the worker's status lines
+// (App.messageBuf) into the list and its progress into the bar.
+//
+// One instance for the application, reached by class name:
+//     qm::App()->showWindow("FCCUpdateWindow");
+// After a completed update every open window of the classes AMStationsWindow,
+// FMStationsWindow and TVStationsWindow gets its LoadFCCFiles() called (a
+// public slot or Q_INVOKABLE of that window), front to back, and this window
+// closes.
+#include "app/ui/QmWindow.h"
+#include "base/net/Services.h"
+
+#include <atomic>
+#include <thread>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+namespace qm::net {
+class FileDownload;
+}
+
+// The server of the government broadcast-station database.
+inline constexpr qm::ServiceKey kFccDatabaseServer{"broadcast-station-database", "https://transition.fcc.gov"};
+
+class FCCUpdateWindow : public QmWindow {
+    Q_OBJECT
+public:
+    FCCUpdateWindow();
+    ~FCCUpdateWindow() override;
+
+    QListWidget* List = nullptr;
+    QLabel* LabelStatus = nullptr;
+    QProgressBar* bar = nullptr;
+    QPushButton* PushButtonDownload = nullptr;
+    QTimer* Timer1 = nullptr;
+    qm::net::FileDownload* URLConnection1 = nullptr;
+
+    // Raised by the worker after its last status line when the update completed.
+    std::atomic<bool> allDone{false};
+    // Visibility of the bar and the label, as the worker leaves it.
+    std::atomic<bool> NewProgressVisible{false};
+
+    // The worker was started and has not returned yet.
+    bool working() const { return worker_.joinable() && !workerReturned_.load(); }
+
+public slots:
+    void PushButtonDownload_Action();
+    void Timer1_Action();
+
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void headersReceived(long status);
+    void downloadFinished(bool ok);
+    void startWorker();
+    void stopWorker();
+    void reloadStationWindows();
+    void layoutControls();
+
+    QString dataFolder_;
+    bool downloading_ = false;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> workerReturned_{false};
+    std::thread worker_;
+};
+
+// Registers FCCUpdateWindow with the application (no window kind, no menu item).
+void registerStationUpdateWindows();
