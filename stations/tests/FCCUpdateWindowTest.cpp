@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -318,4 +319,29 @@ TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
     EXPECT_EQ(bytesOf(fccArchivePath(data)), QByteArray("old archive"));
     EXPECT_FALSE(QFileInfo::exists(fccArchivePath(data) + ".part"));
     EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
+}
+
+TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
+{
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files-big.zip");
+    putOldFiles();
+    app->showWindow(QStringLiteral("TVStationsWindow"));
+    QPointer<FCCUpdateWindow> w = open();
+    w->PushButtonDownload->click();
+    ASSERT_TRUE(test::waitFor([&] { return lines.contains("Download complete"); }, 10000));
+    ASSERT_TRUE(w->working());
+    QElapsedTimer t;
+    t.start();
+    w->close();
+    EXPECT_LT(t.elapsed(), 1000);
+    flush();
+    test::waitFor([] { return false; }, 300);
+    expectOldFiles();
+    EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
+    QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"AM-stations.dat", "FM-stations.dat", "TV-stations.dat", "all-cdbs-files.zip",
+                                  "services.conf"}));
+    EXPECT_TRUE(app->messageBuf.isEmpty());
 }

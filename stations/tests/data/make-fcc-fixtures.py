@@ -252,3 +252,17 @@ if zip_path:
         for name in ("am_ant_sys.dat", "am_eng_data.dat", "facility.dat", "fm_eng_data.dat",
                      "dtv_channel_assignments.dat"):
             z.write(os.path.join(out, "fcc", name), name)
+    # The same tables with facility.dat grown by 60 MB of rows of its shape
+    # (facilities of other services): an update that runs long enough to be
+    # stopped midway.
+    big_path = os.path.join(os.path.dirname(zip_path), "all-cdbs-files-big.zip")
+    with zipfile.ZipFile(big_path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        for name in ("am_ant_sys.dat", "am_eng_data.dat", "facility.dat", "fm_eng_data.dat",
+                     "dtv_channel_assignments.dat"):
+            data = open(os.path.join(out, "fcc", name), "rb").read()
+            if name == "facility.dat":
+                pad = b"".join(row(30, {1: "TOWN", 2: "PA", 6: "KPAD%d" % i, 7: "5", 9: "US", 10: "88.1",
+                                        11: "AM", 15: 800000 + i % 100000, 17: "LICEN"}) for i in range(10000))
+                data += pad * 60   # about 60 MB
+            z.writestr(zipfile.ZipInfo(name, date_time=(2020, 10, 1, 0, 0, 0)), data,
+                       compress_type=zipfile.ZIP_DEFLATED)
