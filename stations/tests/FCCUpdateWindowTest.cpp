@@ -283,17 +283,19 @@ TEST_F(FccUpdateWindowTest, HostileArchiveStaysInsideFcc)
     download(w);
     ASSERT_FALSE(w.isNull());
     QStringList found;
-    QDirIterator it(QFileInfo(data).absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+    const QDir top(root->path());
+    QDirIterator it(top.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         EXPECT_FALSE(QFileInfo(p).isSymLink()) << p.toStdString();
         if (QFileInfo(p).isFile())
-            found << QDir(QFileInfo(data).absolutePath()).relativeFilePath(p);
+            found << top.relativeFilePath(p);
     }
-    for (const QString& f : found)
-        EXPECT_TRUE(f.startsWith("data/FCC/") || f == "data/all-cdbs-files.zip" || !f.startsWith("data/"))
-            << f.toStdString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"config/Quillmere/Quillmere crash info.txt", "data/Quillmere/FCC/a/b.dat",
+                                  "data/Quillmere/FCC/abs.dat", "data/Quillmere/FCC/ok.dat",
+                                  "data/Quillmere/all-cdbs-files.zip", "data/Quillmere/services.conf"}));
     EXPECT_TRUE(QFileInfo::exists(data + "/FCC/abs.dat"));
     EXPECT_TRUE(QFileInfo::exists(data + "/FCC/a/b.dat"));
     EXPECT_EQ(lines.last(), "There was a problem reading am_ant_sys.dat");

@@ -268,6 +268,10 @@ void FCCUpdateWindow::Event_Close()
         QFile::remove(fccArchivePath(dataFolder_) + QStringLiteral(".part"));
     }
     stopWorker();
+    // Lines queued since the last tick belong to this window, not the next.
+    QString line;
+    while (qm::App()->messageBuf.takeFirst(line))
+        List->addItem(line);
 }
 
 void registerStationUpdateWindows()
