@@ -172,6 +172,16 @@ TEST_F(FccUpdateWindowTest, DownloadsUnpacksParsesReloadsAndCloses)
         "Done parsing FCC Files",
     };
     EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
+    // Between them, four lines for each of the five entries.
+    ASSERT_EQ(lines.size(), 4 + 5 * 4 + tail.size());
+    const char* entries[] = {"am_ant_sys.dat", "am_eng_data.dat", "facility.dat", "fm_eng_data.dat",
+                             "dtv_channel_assignments.dat"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[4 + 4 * i], QStringLiteral("CurrentFileName: ") + entries[i]);
+        EXPECT_TRUE(lines[5 + 4 * i].startsWith("uncompressedSize: "));
+        EXPECT_TRUE(lines[6 + 4 * i].startsWith("compressedSize: "));
+        EXPECT_TRUE(lines[7 + 4 * i].startsWith("date: "));
+    }
     for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
         EXPECT_TRUE(bytesOf(data + "/" + f) == bytesOf(fixtures() + "/golden/" + f)) << f;
     EXPECT_EQ(bytesOf(fccArchivePath(data)), bytesOf(fixtures() + "/all-cdbs-files.zip"));
