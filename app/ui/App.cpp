@@ -185,7 +185,9 @@ void App::Event_Open()
         if (QAction* quit = menuBar().item(QStringLiteral("FileQuit")))
             quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
         CrashedUpdateFile(QStringLiteral("TryToImportNDBStations"));
+        TryToImportNDBStations();
         CrashedUpdateFile(QStringLiteral("ReadNDBLogs"));
+        ReadNDBLogs();
         CrashedUpdateFile(QStringLiteral("SetUTCOffset"));
         SetUTCOffset();
         CrashedUpdateFile(QStringLiteral("InitSdrDxInterface"));

@@ -94,6 +94,12 @@ public:
     void SetUTCOffset();
     static int64_t utcOffsetHours(int offsetSeconds);
     void CheckForInternet() { internetAlive = true; }
+    // The beacon list and the beacon log (defined with the beacon windows).
+    void TryToImportNDBStations();
+    void ReadNDBLogs();
+    // Rewrites the beacon log file; tells the user and returns false when it
+    // cannot be written (the logs stay in memory).
+    bool WriteNDBLogs();
 
     // Re-opens the receiver link with the current receiver preferences
     // (start-up and the Preferences OK).

@@ -1,0 +1,121 @@
+#include "BeaconLogs.h"
+
+#include "base/core/DateFields.h"
+#include "base/core/Moment.h"
+#include "base/core/TextUtil.h"
+#include "geo/core/GreatCircle.h"
+#include "geo/core/Grid.h"
+
+namespace qm::ndb {
+
+QStringList logListHeadings()
+{
+    return {QStringLiteral("Logged"), QStringLiteral("kHz"),   QStringLiteral("ID"),    QStringLiteral("QTH"),
+            QStringLiteral("State"),  QStringLiteral("ITU"),   QStringLiteral("GridSq"), QStringLiteral("Watts"),
+            QStringLiteral("km"),     QStringLiteral("Deg"),   QStringLiteral("ID"),    QStringLiteral("New")};
+}
+
+QString logListWidths() { return QStringLiteral("120,70,60,1*,50,50,80,50,50,50,50,50"); }
+
+QString loggedCell(double timestamp, const QLocale& locale)
+{
+    const QDateTime t = qm::momentDateTime(timestamp);
+    return t.time().toString(QStringLiteral("HHmm")) + u' ' + qm::dateFieldText(t.date(), locale) + u' ';
+}
+
+std::vector<LogRow> logListRows(const Logs& logs, const Beacons& beacons, const BeaconIndex& index, double homeLat,
+                                double homeLon, const QLocale& locale)
+{
+    std::vector<LogRow> out;
+    std::vector<bool> hasBeenLogged(beacons.size(), false);
+    // km and Deg of each beacon, worked out once.
+    std::vector<std::pair<QString, QString>> place(beacons.size());
+    std::vector<bool> placed(beacons.size(), false);
+    for (size_t j = 0; j < logs.size(); ++j) {
+        const auto& log = logs[j];
+        const std::vector<int>& matches = index.beaconsOf(*log);
+        if (matches.empty())
+            continue;
+        const QString when = loggedCell(log->timestamp, locale);
+        for (int i : matches) {
+            const NDBClass& b = *beacons[size_t(i)];
+            if (!placed[size_t(i)]) {
+                placed[size_t(i)] = true;
+                if (b.gridSquare.size() >= 6) {
+                    double lon = 0, lat = 0, bearing = 0;
+                    Grid::PosFromGrid(b.gridSquare, lon, lat);
+                    const double km = qm::geo::GreatCircle(lat, lon, homeLat, homeLon, bearing);
+                    place[size_t(i)] = {QString::number(cutToInteger(km)), QString::number(cutToInteger(bearing))};
+                }
+            }
+            LogRow row;
+            row.tag = log;
+            row.cells << when << qm::numText(b.khz) << b.ID << b.qth << b.state << b.itu << b.gridSquare
+                      << (b.power > 0 ? QString::number(b.power) : QString()) << place[size_t(i)].first
+                      << place[size_t(i)].second << QString::number(j)
+                      << (hasBeenLogged[size_t(i)] ? QString() : QStringLiteral("New"));
+            hasBeenLogged[size_t(i)] = true;
+            out.push_back(std::move(row));
+        }
+    }
+    return out;
+}
+
+namespace {
+void field(QString& line, const QString& text, int width)
+{
+    line += text;
+    if (text.size() < width)
+        line += QString(width - text.size(), u' ');
+}
+
+QString line(const QStringList& f, bool isNew)
+{
+    QString l;
+    field(l, f.value(0), 16);
+    field(l, f.value(1), 8);
+    field(l, f.value(2), 8);
+    field(l, f.value(3).left(40), 40);
+    field(l, f.value(4), 6);
+    field(l, f.value(5), 10);
+    field(l, f.value(6), 10);
+    if (isNew)
+        l += QStringLiteral(" (New)");
+    return l + u'\n';
+}
+} // namespace
+
+QString formattedText(const std::vector<QStringList>& rows)
+{
+    QString out = line({QStringLiteral("Date and Time"), QStringLiteral("kHz"), QStringLiteral("Call"),
+                        QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ITU"), QStringLiteral("km")},
+                       false);
+    for (const QStringList& r : rows)
+        out += line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), r.value(8)},
+                    r.value(kNewColumn) == QLatin1String("New"));
+    return out;
+}
+
+DateRange parseDateRange(const QString& text, const QLocale& locale)
+{
+    DateRange r;
+    auto dayStart = [](const QDate& d) { return qm::momentOf(d); };
+    // A short date written with hyphens is one day, not a range.
+    if (const auto whole = qm::readDateField(text, locale)) {
+        r.start = dayStart(*whole);
+        r.end = r.start + 86400;
+        return r;
+    }
+    if (!text.contains(u'-'))
+        return r;
+    const QStringList pieces = text.split(u'-');
+    if (pieces.size() != 2)
+        return r;
+    if (const auto a = qm::readDateField(pieces[0], locale))
+        r.start = dayStart(*a);
+    if (const auto b = qm::readDateField(pieces[1], locale))
+        r.end = dayStart(*b);
+    return r;
+}
+
+} // namespace qm::ndb

@@ -1,0 +1,30 @@
+// The application's beacon steps: the start-up import of the beacon list and
+// of the beacon log, and the rewrite of the log file.
+#include "app/ui/App.h"
+#include "base/core/Paths.h"
+#include "base/platform/Platform.h"
+#include "stations/beacons/core/Beacons.h"
+
+void App::TryToImportNDBStations()
+{
+    // The list's relative name and Application Support are both the
+    // application-data folder here; Documents comes after it.
+    NDBs.clear();
+    const qm::ndb::ImportResult r = qm::ndb::TryToImportNDBStations(
+        {qm::Paths::appDataFolder(), qm::Paths::documentsFolder()}, NDBs, &currentNDB);
+    const QString message = qm::ndb::importMessage(r);
+    if (!message.isEmpty())
+        qm::platform().messageBox(message);
+}
+
+void App::ReadNDBLogs() { qm::ndb::ReadNDBLogs(qm::Paths::documentsFile(qm::ndb::kLogFileName), ndbLogs); }
+
+bool App::WriteNDBLogs()
+{
+    QString error;
+    if (qm::ndb::WriteNDBLogs(qm::Paths::documentsFile(qm::ndb::kLogFileName), ndbLogs, &error))
+        return true;
+    qm::platform().messageBox(error + QStringLiteral(". The beacon log keeps every log in memory and is written again "
+                                                     "with the next change."));
+    return false;
+}
