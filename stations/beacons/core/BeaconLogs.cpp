@@ -100,15 +100,15 @@ DateRange parseDateRange(const QString& text, const QLocale& locale)
 {
     DateRange r;
     auto dayStart = [](const QDate& d) { return qm::momentOf(d); };
-    // A short date written with hyphens is one day, not a range.
-    if (const auto whole = qm::readDateField(text, locale)) {
-        r.start = dayStart(*whole);
-        r.end = r.start + 86400;
+    const QStringList pieces = text.split(u'-');
+    // One date: no hyphen, or the two of a date written with hyphens.
+    if (pieces.size() == 1 || pieces.size() == 3) {
+        if (const auto day = qm::readDateField(text, locale)) {
+            r.start = dayStart(*day);
+            r.end = r.start + 86400;
+        }
         return r;
     }
-    if (!text.contains(u'-'))
-        return r;
-    const QStringList pieces = text.split(u'-');
     if (pieces.size() != 2)
         return r;
     if (const auto a = qm::readDateField(pieces[0], locale))

@@ -37,7 +37,8 @@ struct DateRange {
     double end = 1e50;
     bool contains(double t) const { return start <= t && t < end; }
 };
-// One date: that day. Two dates joined by "-": from the first day up to the
+// One date (also one written with two hyphens): that day. Two dates joined by
+// one "-": from the first day up to the
 // start of the second; a side that is no date stays open. Anything else
 // (empty, more pieces, no date): no limit.
 DateRange parseDateRange(const QString& text, const QLocale& locale = QLocale());

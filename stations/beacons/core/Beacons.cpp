@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -37,7 +38,55 @@ QString decodeText(const QByteArray& data)
     return QString::fromLatin1(data);
 }
 
-int64_t intOf(const QString& s) { return cutToInteger(qm::leadingNumber(s)); }
+// The number a text begins with (as qm::leadingNumber reads it), without
+// its detours through other string types: lists have many thousand lines.
+double numberOf(QStringView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s[i].isSpace())
+        ++i;
+    char buf[64];
+    int len = 0;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    auto digits = [&] {
+        int count = 0;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9' && len < 60) {
+            buf[len++] = char(s[i++].unicode());
+            ++count;
+        }
+        return count;
+    };
+    int mantissa = digits();
+    if (i < n && s[i] == u'.') {
+        buf[len++] = '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return 0;
+    if (i + 1 < n && (s[i] == u'e' || s[i] == u'E')) {
+        const qsizetype save = i;
+        const int saveLen = len;
+        buf[len++] = 'e';
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-'))
+            buf[len++] = char(s[i++].unicode());
+        if (digits() == 0) {
+            i = save;
+            len = saveLen;
+        }
+    }
+    double v = 0;
+    std::from_chars(buf, buf + len, v);
+    if (!std::isfinite(v))
+        return 0;
+    return negative ? -v : v;
+}
+
+int64_t intOf(const QString& s) { return cutToInteger(numberOf(s)); }
 
 // One record of a CSV text: its fields, unquoted.
 struct CsvRecord {
@@ -66,19 +115,24 @@ std::vector<CsvRecord> parseCsv(const QString& text)
             if (i < n && s[i] == u'"') {
                 quoted = true;
                 ++i;
+                // Runs of text up to each quote; a doubled quote is one quote.
                 while (i < n) {
-                    if (s[i] == u'"') {
-                        if (i + 1 < n && s[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
+                    int q = int(text.indexOf(u'"', i));
+                    if (q < 0)
+                        q = n;
+                    const QStringView chunk(s + i, q - i);
+                    line += int(chunk.count(u'\n'));
+                    field += chunk;
+                    i = q;
+                    if (i >= n)
                         break;
+                    if (i + 1 < n && s[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
                     }
-                    if (s[i] == u'\n' || (s[i] == u'\r' && !(i + 1 < n && s[i + 1] == u'\n')))
-                        ++line;
-                    field += s[i++];
+                    ++i;
+                    break;
                 }
             }
             const int start = i;
@@ -119,13 +173,13 @@ bool beginsWithNumber(const QString& s)
 
 void fillFromSignalFields(NDBClass& b, const QStringList& f)
 {
-    b.khz = qm::leadingNumber(f[0]);
+    b.khz = numberOf(f[0]);
     b.ID = f[1];
     // The service writes "Y" or "N"; an empty mark is inactive too.
     b.Active = !f[3].isEmpty() && f[3].compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
     b.lsb = intOf(f[4]);
     b.usb = intOf(f[5]);
-    b.seconds = qm::leadingNumber(f[6]);
+    b.seconds = numberOf(f[6]);
     b.format = f[7];
     b.qth = f[8];
     b.state = f[9];

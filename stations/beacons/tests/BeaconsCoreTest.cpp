@@ -136,6 +136,24 @@ TEST(BeaconSignalList, LineEndsQuotingAndTheLongerForm)
     EXPECT_EQ(q[0]->notes, "two\nlines");
 }
 
+TEST(BeaconSignalList, NumbersAreTheLeadingNumberOfAField)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {" 356", 356}, {"+356", 356}, {"3.56e2", 356}, {"356kHz", 356}, {"1e", 1},  {"2E+1x", 20},
+        {".5", 0.5},   {"e5", 0},     {"-", 0},        {".", 0},        {"1e999", 0}, {"-7.9", -7.9},
+    };
+    for (const auto& c : cases) {
+        const Beacons b = parse("1,,,,,,,,,,,,,,,,,,,,\n" + QByteArray(c.text) + ",\"A\",,,,,\"" + c.text +
+                                "\",,,,,,,,,,,,,,\n");
+        ASSERT_EQ(b.size(), 2u) << c.text;
+        EXPECT_EQ(b[1]->khz, c.value) << c.text;
+        EXPECT_EQ(b[1]->seconds, c.value) << c.text;
+    }
+}
+
 TEST(BeaconHtmlExport, ReadsOneCellPerLineRows)
 {
     Beacons b;

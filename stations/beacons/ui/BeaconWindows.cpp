@@ -1,0 +1,75 @@
+#include "BeaconWindows.h"
+
+#include "NDBLogsMapWindow.h"
+#include "NDBLogsWindow.h"
+#include "NDBWindow.h"
+#include "NdbLogDateWindow.h"
+
+#include "app/ui/App.h"
+#include "base/ui/ListColumns.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace qm::beacons {
+
+void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyRows)
+{
+    list->setColumnCount(columns);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(manyRows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setDragEnabled(false);
+    QHeaderView* h = list->header();
+    h->setSectionResizeMode(QHeaderView::Fixed);
+    h->setSectionsMovable(false);
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(false);
+    QObject::connect(h, &QHeaderView::sectionClicked, list, [list, h](int column) {
+        // A second click on the same heading reverses the order.
+        const bool same = h->isSortIndicatorShown() && h->sortIndicatorSection() == column;
+        const Qt::SortOrder order =
+            same && h->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(column, order);
+        list->sortItems(column, order);
+    });
+    qm::setColumnWidths(list, widths);
+}
+
+void addLog(std::shared_ptr<NDBLogClass> log)
+{
+    ::App* app = qm::App();
+    app->ndbLogs.push_back(std::move(log));
+    app->WriteNDBLogs();
+}
+
+const qm::ndb::BeaconIndex& beaconIndex()
+{
+    // The beacon list is read once at start-up; the index is rebuilt only
+    // when the list holds other records than it was built from.
+    static qm::ndb::BeaconIndex index;
+    static qm::ndb::Beacons builtFrom;   // held, so no record's address is reused meanwhile
+    const auto& beacons = qm::App()->NDBs;
+    bool same = builtFrom.size() == beacons.size();
+    for (size_t i = 0; same && i < beacons.size(); ++i)
+        same = builtFrom[i] == beacons[i];
+    if (!same) {
+        index = qm::ndb::BeaconIndex(beacons);
+        builtFrom = beacons;
+    }
+    return index;
+}
+
+} // namespace qm::beacons
+
+void registerBeaconWindows()
+{
+    ::App* app = qm::App();
+    app->registerWindowClass(QStringLiteral("NDBWindow"), [] { return new NDBWindow; });
+    app->registerWindowClass(QStringLiteral("NDBLogsWindow"), [] { return new NDBLogsWindow; });
+    app->registerWindowClass(QStringLiteral("NDBLogsMapWindow"), [] { return new NDBLogsMapWindow; });
+    app->registerWindowClass(QStringLiteral("NdbLogDateWindow"), [] { return new NdbLogDateWindow; });
+}

@@ -1,0 +1,140 @@
+#include "NDBLogsWindow.h"
+
+#include "BeaconWindows.h"
+
+#include "app/ui/App.h"
+#include "base/core/TextUtil.h"
+#include "base/platform/Platform.h"
+
+#include <QClipboard>
+#include <QMenuBar>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind, QStringLiteral("NDBLogsWindow open"))
+{
+    setWindowTitle(QStringLiteral("NDB Beacon Logs"));
+    Listbox1 = new QTreeWidget(this);
+    setCentralWidget(Listbox1);
+    Listbox1->setMinimumSize(64, 64);
+    qm::beacons::setUpList(Listbox1, 12, qm::ndb::logListWidths(), true);
+    Listbox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Listbox1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(this);
+        if (!Listbox1_ConstructContextualMenu(&menu, p.x(), p.y()))
+            return;
+        if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(p)))
+            Listbox1_ContextualMenuAction(chosen->data().toInt());
+    });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &NDBLogsWindow::Timer1_Action);
+    Timer1->start();
+    registerMenuHandler(QStringLiteral("EditCopyFormattedText"), [this] { return _EditCopyFormattedText_Action(); });
+    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+    resize(690, 400 + menuHeight);
+}
+
+void NDBLogsWindow::Event_Open()
+{
+    UpdateLogs();
+    Listbox1->setHeaderLabels(qm::ndb::logListHeadings());
+}
+
+std::shared_ptr<NDBLogClass> NDBLogsWindow::rowLog(int row) const
+{
+    QTreeWidgetItem* it = Listbox1->topLevelItem(row);
+    if (!it)
+        return nullptr;
+    const int i = it->data(0, Qt::UserRole).toInt();
+    return i >= 0 && size_t(i) < rowLogs_.size() ? rowLogs_[size_t(i)] : nullptr;
+}
+
+void NDBLogsWindow::UpdateLogs()
+{
+    ::App* app = qm::App();
+    Listbox1->clear();
+    rowLogs_.clear();
+    lastNumberOfLogs = int64_t(app->ndbLogs.size()) - 1;
+    const std::vector<qm::ndb::LogRow> rows = qm::ndb::logListRows(app->ndbLogs, app->NDBs, qm::beacons::beaconIndex(),
+                                                                   app->myLat, app->myLong);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const auto& r : rows) {
+        auto* it = new QTreeWidgetItem(r.cells);
+        it->setData(0, Qt::UserRole, int(rowLogs_.size()));
+        rowLogs_.push_back(r.tag);
+        items << it;
+    }
+    Listbox1->addTopLevelItems(items);
+    Listbox1->scrollToBottom();
+}
+
+void NDBLogsWindow::Timer1_Action()
+{
+    const int64_t upper = int64_t(qm::App()->ndbLogs.size()) - 1;
+    if (upper != lastNumberOfLogs)
+        UpdateLogs();
+}
+
+bool NDBLogsWindow::Listbox1_ConstructContextualMenu(QMenu* menu, int x, int y)
+{
+    menu->addAction(QStringLiteral("Delete log"))->setData(3);
+    if (x < 0 || y < 0) {
+        contextualRow = 0;
+        return false;
+    }
+    QTreeWidgetItem* it = Listbox1->itemAt(QPoint(x, y));
+    contextualRow = it ? Listbox1->indexOfTopLevelItem(it) : -1;
+    return true;
+}
+
+void NDBLogsWindow::Listbox1_ContextualMenuAction(int number)
+{
+    const int rows = Listbox1->topLevelItemCount();
+    if (contextualRow < 0 || contextualRow >= rows || number != 3)
+        return;
+    const int row = int(contextualRow);
+    const auto log = rowLog(row);
+    if (!log)
+        return;
+    const int64_t index = qm::leadingInteger(Listbox1->topLevelItem(row)->text(qm::ndb::kLogIndexColumn));
+    qm::platform().messageBox(QStringLiteral("delete %1 %2 %3     %4")
+                                  .arg(row)
+                                  .arg(qm::numText(log->khz), log->id)
+                                  .arg(index),
+                              this);
+    ::App* app = qm::App();
+    auto& logs = app->ndbLogs;
+    // The index names the log; the row's own log is the check that it still does.
+    auto it = logs.end();
+    if (index >= 0 && size_t(index) < logs.size() && logs[size_t(index)] == log)
+        it = logs.begin() + index;
+    else
+        it = std::find(logs.begin(), logs.end(), log);
+    if (it == logs.end())
+        return;
+    logs.erase(it);
+    // Written at once, so the deleted log does not come back at the next start.
+    app->WriteNDBLogs();
+    UpdateLogs();
+}
+
+bool NDBLogsWindow::_EditCopyFormattedText_Action()
+{
+    std::vector<QStringList> rows;
+    for (int r = 0; r < Listbox1->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* it = Listbox1->topLevelItem(r);
+        if (!it->isSelected())
+            continue;
+        QStringList cells;
+        for (int c = 0; c < 12; ++c)
+            cells << it->text(c);
+        rows.push_back(cells);
+    }
+    QGuiApplication::clipboard()->setText(qm::ndb::formattedText(rows));
+    return true;
+}

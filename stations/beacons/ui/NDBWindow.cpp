@@ -1,0 +1,360 @@
+#include "NDBWindow.h"
+
+#include "BeaconWindows.h"
+#include "NdbLogDateWindow.h"
+
+#include "app/ui/App.h"
+#include "base/core/Clock.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/Moment.h"
+#include "base/core/TextUtil.h"
+#include "base/platform/Platform.h"
+#include "base/ui/ListColumns.h"
+#include "radio/core/RigControlClass.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+namespace {
+// Sorting by a heading: numbers in the numeric columns, text in the others.
+class BeaconItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (const auto r = qm::ndb::compareCells(c, text(c), other.text(c)))
+            return *r < 0;
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+} // namespace
+
+NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLiteral("NDBWindow open"))
+{
+    setWindowTitle(QStringLiteral("NDB Beacons"));
+    auto* content = new QWidget(this);
+    setCentralWidget(content);
+    content->setMinimumSize(968, 64);
+
+    PushButtonMinus = new QPushButton(QStringLiteral("-"), content);
+    PushButtonPlus = new QPushButton(QStringLiteral("+"), content);
+    TextField1 = new QLineEdit(content);
+    PushButtonSet = new QPushButton(QStringLiteral("Set"), content);
+    PushButtonMinus1 = new QPushButton(QStringLiteral("-"), content);
+    PushButtonPlus1 = new QPushButton(QStringLiteral("+"), content);
+    TextFieldKHZ = new QLineEdit(content);
+    Label2 = new QLabel(QStringLiteral("Call:"), content);
+    TextFieldCall = new QLineEdit(content);
+    Listbox1 = new QTreeWidget(content);
+    LabelHeardIn = new QLabel(QStringLiteral("-"), content);
+    LabelNotes = new QLabel(QStringLiteral("-"), content);
+    LabelNotes->setWordWrap(true);
+    LabelNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    qm::beacons::setUpList(Listbox1, qm::ndb::kListColumns, qm::ndb::beaconListWidths(), false);
+    Listbox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Listbox1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(this);
+        if (!Listbox1_ConstructContextualMenu(&menu, p.x(), p.y()))
+            return;
+        if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(p)))
+            Listbox1_ContextualMenuAction(chosen->data().toInt());
+    });
+    connect(Listbox1, &QTreeWidget::itemSelectionChanged, this, &NDBWindow::Listbox1_Change);
+    connect(TextFieldKHZ, &QLineEdit::textChanged, this, &NDBWindow::CallSearch);
+    connect(TextFieldCall, &QLineEdit::textChanged, this, &NDBWindow::CallSearch);
+    connect(PushButtonPlus1, &QPushButton::clicked, this, &NDBWindow::PushButtonPlus1_Action);
+    connect(PushButtonMinus1, &QPushButton::clicked, this, &NDBWindow::PushButtonMinus1_Action);
+    connect(PushButtonPlus, &QPushButton::clicked, this, &NDBWindow::PushButtonPlus_Action);
+    connect(PushButtonMinus, &QPushButton::clicked, this, &NDBWindow::PushButtonMinus_Action);
+    connect(PushButtonSet, &QPushButton::clicked, this, &NDBWindow::PushButtonSet_Action);
+    connect(TextField1, &QLineEdit::returnPressed, this, &NDBWindow::PushButtonSet_Action);
+    TextField1->installEventFilter(this);
+
+    for (QLabel* l : {Label2, LabelHeardIn, LabelNotes})
+        l->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(Listbox1, PushButtonPlus);
+    setTabOrder(PushButtonPlus, PushButtonMinus);
+    setTabOrder(PushButtonMinus, TextField1);
+    setTabOrder(TextField1, PushButtonSet);
+    setTabOrder(PushButtonSet, TextFieldKHZ);
+    setTabOrder(TextFieldKHZ, TextFieldCall);
+    setTabOrder(TextFieldCall, PushButtonPlus1);
+    setTabOrder(PushButtonPlus1, PushButtonMinus1);
+
+    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+    resize(968, 396 + menuHeight);
+    layoutControls();
+}
+
+void NDBWindow::resizeEvent(QResizeEvent* e)
+{
+    QmWindow::resizeEvent(e);
+    layoutControls();
+}
+
+void NDBWindow::layoutControls()
+{
+    QWidget* c = centralWidget();
+    if (!c)
+        return;
+    const int w = c->width(), h = c->height();
+    const int dy = h - 396;
+    PushButtonMinus->setGeometry(20, 14, 30, 20);
+    PushButtonPlus->setGeometry(62, 14, 30, 20);
+    TextField1->setGeometry(104, 13, 80, 22);
+    PushButtonSet->setGeometry(196, 14, 80, 20);
+    PushButtonMinus1->setGeometry(462, 14, 30, 20);
+    PushButtonPlus1->setGeometry(504, 14, 30, 20);
+    TextFieldKHZ->setGeometry(546, 13, 80, 22);
+    Label2->setGeometry(649, 14, 31, 20);
+    TextFieldCall->setGeometry(692, 13, 80, 22);
+    Listbox1->setGeometry(0, 46, std::max(0, w), std::max(0, 218 + dy));
+    LabelHeardIn->setGeometry(20, 276 + dy, 816, 20);
+    LabelNotes->setGeometry(20, 308 + dy, 928, 77);
+}
+
+// ---------------------------------------------------------------- opening
+
+void NDBWindow::Event_Open()
+{
+    TextField1->setText(QStringLiteral("300"));
+    lastSetFreq = 300;
+    TextFieldKHZ->setText(QStringLiteral("300"));
+    NewFreqFromSdr(300);
+    Listbox1->setHeaderLabels(qm::ndb::beaconListHeadings());
+    InitSdrDxStuff();
+    if (qm::App()->NDBs.empty())
+        qm::platform().messageBox(qm::ndb::kNoBeaconsMessage, this);
+}
+
+void NDBWindow::InitSdrDxStuff()
+{
+    if (auto& rig = qm::App()->rigControl)
+        rig->PollFreqMode();
+}
+
+// ---------------------------------------------------------------- list
+
+int NDBWindow::rowCount() const { return Listbox1->topLevelItemCount(); }
+
+QString NDBWindow::cell(int row, int column) const
+{
+    QTreeWidgetItem* it = Listbox1->topLevelItem(row);
+    return it ? it->text(column) : QString();
+}
+
+std::shared_ptr<NDBClass> NDBWindow::rowBeacon(int row) const
+{
+    QTreeWidgetItem* it = Listbox1->topLevelItem(row);
+    if (!it)
+        return nullptr;
+    const auto& beacons = qm::App()->NDBs;
+    const int i = it->data(0, Qt::UserRole).toInt();
+    return i >= 0 && size_t(i) < beacons.size() ? beacons[size_t(i)] : nullptr;
+}
+
+void NDBWindow::showRows(const std::vector<int>& beaconIndices)
+{
+    ::App* app = qm::App();
+    const qm::ndb::LoggedSet logged(app->ndbLogs);
+    std::vector<qm::ndb::ListRow> rows;
+    rows.reserve(beaconIndices.size());
+    QHash<const NDBClass*, int> indexOf;
+    for (int i : beaconIndices) {
+        const auto& b = app->NDBs[size_t(i)];
+        rows.push_back({qm::ndb::beaconRow(*b, app->myLat, app->myLong, logged.contains(*b)), b});
+        indexOf.insert(b.get(), i);
+    }
+    qm::ndb::SortList(rows);
+    Listbox1->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& r : rows) {
+        auto* it = new BeaconItem(r.cells);
+        it->setData(0, Qt::UserRole, indexOf.value(r.tag.get(), -1));
+        items << it;
+    }
+    Listbox1->addTopLevelItems(items);
+    Listbox1_Change();
+}
+
+void NDBWindow::Listbox1_Change()
+{
+    QTreeWidgetItem* it = Listbox1->currentItem();
+    if (!it || !it->isSelected()) {
+        LabelNotes->setText(QString());
+        LabelHeardIn->setText(QString());
+        return;
+    }
+    const auto b = rowBeacon(Listbox1->indexOfTopLevelItem(it));
+    if (!b)
+        return;
+    LabelHeardIn->setText(QStringLiteral("Heard in: ") + b->heardIn);
+    LabelNotes->setText(qm::ndb::notesText(*b, it->text(qm::ndb::kLogColumn) == QLatin1String("Y"), qm::App()->ndbLogs));
+}
+
+void NDBWindow::CallSearch()
+{
+    const auto& beacons = qm::App()->NDBs;
+    // No number in the field looks near 0 kHz, where no beacon is.
+    showRows(qm::ndb::callSearch(beacons, qm::leadingNumber(TextFieldKHZ->text()), TextFieldCall->text()));
+}
+
+void NDBWindow::NewFreqFromSdr(double kHz)
+{
+    lastSetFreq = qm::ndb::viewKhz(kHz);
+    TextField1->setText(QString::number(lastSetFreq));
+    showRows(qm::ndb::beaconsNear(qm::App()->NDBs, kHz));
+}
+
+void NDBWindow::SetSdrDxFreq(double kHz)
+{
+    if (auto& rig = qm::App()->rigControl)
+        rig->SetFreqKHz(kHz);
+    lastSetFreq = qm::ndb::cutToInteger(kHz);
+    NewFreqFromSdr(kHz);
+}
+
+void NDBWindow::SdrDxDataAvailable(const QString& message)
+{
+    for (double kHz : qm::ndb::frequenciesOf(message))
+        NewFreqFromSdr(kHz);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void NDBWindow::PushButtonPlus1_Action()
+{
+    const int64_t k = qm::ndb::cutToInteger(qm::leadingNumber(TextFieldKHZ->text()));
+    TextFieldKHZ->setText(QString::number(qm::ndb::NextHigherFreq(qm::App()->NDBs, k)));
+}
+
+void NDBWindow::PushButtonMinus1_Action()
+{
+    const int64_t k = qm::ndb::cutToInteger(qm::leadingNumber(TextFieldKHZ->text()));
+    TextFieldKHZ->setText(QString::number(qm::ndb::NextLowerFreq(qm::App()->NDBs, k)));
+}
+
+void NDBWindow::PushButtonPlus_Action()
+{
+    lastSetFreq = qm::ndb::NextHigherFreq(qm::App()->NDBs, lastSetFreq);
+    TextField1->setText(QString::number(lastSetFreq));
+    SetSdrDxFreq(double(lastSetFreq));
+}
+
+void NDBWindow::PushButtonMinus_Action()
+{
+    lastSetFreq = qm::ndb::NextLowerFreq(qm::App()->NDBs, lastSetFreq);
+    TextField1->setText(QString::number(lastSetFreq));
+    SetSdrDxFreq(double(lastSetFreq));
+}
+
+void NDBWindow::PushButtonSet_Action()
+{
+    const std::optional<double> v = qm::typedNumber(TextField1->text());
+    if (!v) {
+        qm::platform().messageBox(QStringLiteral("Frequency: \"%1\" is not a number of kHz.").arg(TextField1->text()),
+                                  this);
+        TextField1->setText(QString::number(lastSetFreq));
+        return;
+    }
+    lastSetFreq = qm::ndb::cutToInteger(*v);
+    SetSdrDxFreq(double(lastSetFreq));
+}
+
+bool NDBWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TextField1 && event->type() == QEvent::Wheel) {
+        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (dy > 0)
+            PushButtonPlus_Action();
+        else if (dy < 0)
+            PushButtonMinus_Action();
+    }
+    return QmWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- logging
+
+bool NDBWindow::Listbox1_ConstructContextualMenu(QMenu* menu, int x, int y)
+{
+    menu->addAction(QStringLiteral("Log station now"))->setData(3);
+    menu->addAction(QStringLiteral("Log station, specify time and date"))->setData(4);
+    if (x < 0 || y < 0) {
+        contextualRow = 0;
+        return false;
+    }
+    QTreeWidgetItem* it = Listbox1->itemAt(QPoint(x, y));
+    contextualRow = it ? Listbox1->indexOfTopLevelItem(it) : -1;
+    return true;
+}
+
+void NDBWindow::Listbox1_ContextualMenuAction(int number)
+{
+    if (contextualRow < 0 || contextualRow >= rowCount())
+        return;
+    const int row = int(contextualRow);
+    if (number == 3) {
+        logRow(row, qm::Clock::nowUtc());
+    } else if (number == 4) {
+        const auto b = rowBeacon(row);
+        if (!b)
+            return;
+        if (auto* dialog = qobject_cast<NdbLogDateWindow*>(qm::App()->showWindow(QStringLiteral("NdbLogDateWindow"))))
+            dialog->init(row, *b);
+    }
+}
+
+void NDBWindow::AddLogAtTime(const QDateTime& d, int row)
+{
+    if (!d.isValid() || row < 0 || row >= rowCount())
+        return;
+    contextualRow = row;
+    logRow(row, d);
+}
+
+void NDBWindow::AddLogForBeacon(const QDateTime& d, int row, const NDBLogClass& beacon)
+{
+    if (!d.isValid())
+        return;
+    const auto shown = rowBeacon(row);
+    if (shown && qm::ndb::logMatches(beacon, *shown)) {
+        AddLogAtTime(d, row);
+        return;
+    }
+    AddLog(beacon.id, beacon.khz, beacon.state, beacon.itu, qm::momentOf(d));
+    for (int r = 0; r < rowCount(); ++r)
+        if (const auto b = rowBeacon(r); b && qm::ndb::logMatches(beacon, *b))
+            Listbox1->topLevelItem(r)->setText(qm::ndb::kLogColumn, QStringLiteral("Y"));
+    Listbox1_Change();
+}
+
+void NDBWindow::logRow(int row, const QDateTime& t)
+{
+    // The keys come from the row's beacon, so the log matches it exactly.
+    const auto b = rowBeacon(row);
+    if (!b)
+        return;
+    AddLog(b->ID, b->khz, b->state, b->itu, qm::momentOf(t.toUTC()));
+    Listbox1->topLevelItem(row)->setText(qm::ndb::kLogColumn, QStringLiteral("Y"));
+    Listbox1_Change();
+}
+
+void NDBWindow::AddLog(const QString& id, double khz, const QString& state, const QString& itu, double timestamp)
+{
+    auto l = std::make_shared<NDBLogClass>();
+    l->id = id;
+    l->khz = khz;
+    l->state = state;
+    l->itu = itu;
+    l->timestamp = timestamp;
+    qm::beacons::addLog(std::move(l));
+}
