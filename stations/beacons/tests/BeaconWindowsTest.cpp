@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -245,6 +246,11 @@ TEST_F(BeaconWindows, SearchByFrequencyAndCall)
     EXPECT_EQ(column(w->Listbox1, 1), (QStringList{"Ab", "ABC", "XABY"}));   // by identifier, case ignored
     w->TextFieldCall->setText(QStringLiteral("ab"));
     EXPECT_EQ(column(w->Listbox1, 1), (QStringList{"ABC", "XABY"}));
+    // A click on the "kHz" heading sorts by number.
+    emit w->Listbox1->header()->sectionClicked(0);
+    EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"399", "401"}));
+    emit w->Listbox1->header()->sectionClicked(0);
+    EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"401", "399"}));
     w->TextFieldKHZ->setText(QStringLiteral("400.5"));
     EXPECT_EQ(w->rowCount(), 0);
     w->TextFieldCall->clear();
@@ -348,6 +354,17 @@ TEST_F(BeaconWindows, TheDateDialogLogsTheChosenBeacon)
     ASSERT_TRUE(d);
     d->PushButtonCancel->click();
     EXPECT_EQ(app->ndbLogs.size(), 2u);
+
+    // The list closed before OK: the chosen beacon is logged all the same.
+    w->Listbox1_ContextualMenuAction(4);
+    d = qobject_cast<NdbLogDateWindow*>(app->existingWindow(QStringLiteral("NdbLogDateWindow")));
+    ASSERT_TRUE(d);
+    open<NDBLogsWindow>("NDBLogsWindow");   // not the last window: closing it does not quit
+    w->close();
+    d->PushButtonOK->click();
+    ASSERT_EQ(app->ndbLogs.size(), 3u);
+    EXPECT_TRUE(logMatches(*app->ndbLogs[2], *abc));
+    EXPECT_EQ(logFile().count('\n'), 3);
 }
 
 // ---------------------------------------------------------------- log list

@@ -3,6 +3,8 @@
 #include "BeaconWindows.h"
 
 #include "app/ui/App.h"
+#include "base/core/ListWidths.h"
+#include "base/core/Moment.h"
 #include "base/core/TextUtil.h"
 #include "base/platform/Platform.h"
 
@@ -20,7 +22,10 @@ NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind
     Listbox1 = new QTreeWidget(this);
     setCentralWidget(Listbox1);
     Listbox1->setMinimumSize(64, 64);
-    qm::beacons::setUpList(Listbox1, 12, qm::ndb::logListWidths(), true);
+    // The "Logged" column is widened when the user's short date needs it.
+    const QString sample = qm::ndb::loggedCell(qm::momentOf(QDate(2024, 12, 28), QTime(23, 59)));
+    const int needed = Listbox1->fontMetrics().horizontalAdvance(sample) + 16;
+    qm::beacons::setUpList(Listbox1, 12, qm::widenColumns(qm::ndb::logListWidths(), {needed}), true);
     Listbox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Listbox1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
