@@ -1,0 +1,144 @@
+#include "StationBandWindow.h"
+
+#include "app/ui/App.h"
+#include "base/core/Paths.h"
+#include "base/core/TextUtil.h"
+#include "base/platform/Platform.h"
+#include "stations/map/ui/StationMapCanvas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace qm::stations::map;
+
+StationBandWindow::StationBandWindow(const QString& className, int kind, const QString& crashLine)
+    : QmWindow(className, kind, crashLine)
+{
+    setMinimumSize(64, 64);
+    resize(1000, 448);
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    Canvas1 = new StationMapCanvas(central);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setMinimumSize(40, 20);
+    LabelStatus = new QLabel(QStringLiteral("-"), central);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setWordWrap(true);
+    CheckBoxCounties = new QCheckBox(QStringLiteral("Show Counties"), central);
+    PopupMenuFrequency = new QComboBox(central);
+    PopupMenuFrequency->setObjectName(QStringLiteral("PopupMenuFrequency"));
+    PopupMenuFrequency->setMinimumWidth(80);
+    TextFieldSearch = new QLineEdit(central);
+    TextFieldSearch->setObjectName(QStringLiteral("TextFieldSearch"));
+    TextFieldSearch->setFixedWidth(80);
+    CheckBoxFuzzy = new QCheckBox(QStringLiteral("Fuzzy"), central);
+    ZoomInButton = new QPushButton(QStringLiteral("Zoom In"), central);
+    ZoomOutButton = new QPushButton(QStringLiteral("Zoom Out"), central);
+    PushButton1 = new QPushButton(QStringLiteral("Update FCC Files"), central);
+
+    Canvas1->onPaint = [this](QPainter& p, int w, int h) { p.drawImage(0, 0, DrawMap(w, h)); };
+    Canvas1->onMouseDown = [this](QPoint at) {
+        lastDragX = at.x();
+        lastDragY = at.y();
+    };
+    Canvas1->onMouseDrag = [this](QPoint at) {
+        view.drag(double(lastDragX), double(lastDragY), at.x(), at.y());
+        lastDragX = at.x();
+        lastDragY = at.y();
+        Canvas1->update();
+    };
+    Canvas1->onDoubleClick = [this](QPoint at) { Canvas1_DoubleClick(at); };
+    connect(CheckBoxCounties, &QCheckBox::toggled, Canvas1, qOverload<>(&QWidget::update));
+    connect(ZoomInButton, &QPushButton::clicked, this, &StationBandWindow::ZoomInButton_Action);
+    connect(ZoomOutButton, &QPushButton::clicked, this, &StationBandWindow::ZoomOutButton_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &StationBandWindow::PushButton1_Action);
+}
+
+void StationBandWindow::layOut(const QList<QWidget*>& bottomRow)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : bottomRow)
+        row->addWidget(w);
+    row->addStretch(1);
+    auto* v = new QVBoxLayout(centralWidget());
+    v->setContentsMargins(20, 21, 20, 10);
+    v->addWidget(Canvas1, 1);
+    v->addWidget(LabelStatus);
+    v->addLayout(row);
+}
+
+void StationBandWindow::openView(int64_t zoom)
+{
+    ::App* app = qm::App();
+    view.centerLat = app->myLat;
+    view.centerLon = app->myLong;
+    view.mapScale = drawableScale(double(zoom));
+    CheckBoxCounties->setChecked(app->prefsCheckBoxCounties);
+}
+
+int64_t StationBandWindow::savedZoom() const
+{
+    return static_cast<int64_t>(std::trunc(view.mapScale));
+}
+
+double StationBandWindow::selectedValue() const
+{
+    return qm::leadingNumber(PopupMenuFrequency->currentText());
+}
+
+QImage StationBandWindow::DrawMap(int width, int height) const
+{
+    ::App* app = qm::App();
+    const MapLayers layers{&app->stateLines, &app->countyLines, CheckBoxCounties->isChecked()};
+    return DrawStationMap(view, width, height, layers, band(), PopupMenuFrequency->currentText(), *source(),
+                          app->myLat, app->myLong);
+}
+
+void StationBandWindow::Canvas1_DoubleClick(QPoint at)
+{
+    const int64_t i = PickStation(view, Canvas1->width(), Canvas1->height(), band(),
+                                  PopupMenuFrequency->currentText(), *source(), at.x(), at.y());
+    if (i >= 0)
+        DIsplayInfoForStation(i);
+}
+
+void StationBandWindow::ZoomInButton_Action()
+{
+    view.zoomIn();
+    Canvas1->repaint();
+}
+
+void StationBandWindow::ZoomOutButton_Action()
+{
+    view.zoomOut();
+    Canvas1->repaint();
+}
+
+void StationBandWindow::PushButton1_Action()
+{
+    qm::App()->showWindow(QStringLiteral("FCCUpdateWindow"));
+}
+
+bool StationBandWindow::loadFailed(qm::stations::StationFileStatus status, const QString& fileName)
+{
+    if (status == qm::stations::StationFileStatus::Ok)
+        return false;
+    qm::platform().messageBox(qm::stations::stationFileMessage(status, fileName), this);
+    return true;
+}
+
+void StationBandWindow::loadDone(const QString& path)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    updateDate = modified.isValid() ? std::optional<QDateTime>(modified) : std::nullopt;
+    setWindowTitle(titleFor(updateDate));
+    Canvas1->update();
+}
