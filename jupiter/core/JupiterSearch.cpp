@@ -1,0 +1,128 @@
+#include "JupiterSearch.h"
+
+#include "base/core/NumberFormat.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <cmath>
+
+namespace qm::jupiter {
+
+namespace {
+QString stamp(const QDateTime& t)
+{
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    return qm::formatNumber(d.year(), QStringLiteral("0000")) + QLatin1Char('-')
+           + qm::formatNumber(d.month(), QStringLiteral("00")) + QLatin1Char('-')
+           + qm::formatNumber(d.day(), QStringLiteral("00")) + QLatin1Char(' ')
+           + qm::formatNumber(tm.hour(), QStringLiteral("00")) + qm::formatNumber(tm.minute(), QStringLiteral("00"))
+           + QStringLiteral("Z ");
+}
+
+// The altitude's sign matters, so its pattern shows a minus.
+QString values(double prob, double alt)
+{
+    return qm::formatNumber(prob, QStringLiteral("##")) + QStringLiteral("% ")
+           + qm::formatNumber(alt, QStringLiteral("-##"));
+}
+} // namespace
+
+QString eventLine(const QDateTime& start, double startProb, double startAlt, const QDateTime& end, double endProb,
+                  double endAlt)
+{
+    return stamp(start) + values(startProb, startAlt) + QStringLiteral(" deg      -      ") + stamp(end)
+           + values(endProb, endAlt) + QStringLiteral(" deg");
+}
+
+SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& s, const std::atomic<bool>* cancel)
+{
+    SearchResult result;
+    JupiterCalculators calc;
+    QDateTime t = s.startUtc.toUTC();
+    t.setTime(QTime(t.time().hour(), t.time().minute(), 0));
+    const QDateTime end = t.addDays(s.days);
+
+    bool inside = false;
+    QDateTime start;
+    double startProb = 0, startAlt = 0;
+    QDateTime last;
+    JupiterMoment moment;
+    const auto addEvent = [&](const QDateTime& stop, double prob, double alt) {
+        result.lines << eventLine(start, startProb, startAlt, stop, prob, alt);
+        result.times.push_back((start.toSecsSinceEpoch() + stop.toSecsSinceEpoch()) / 2.0);
+    };
+    while (t <= end) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            result.cancelled = true;
+            return result;
+        }
+        // A minute whose cell lies outside the grid keeps the last probability.
+        ComputeJupiterForDate(calc, combined, t, s.lat, s.lon, moment);
+        const double prob = moment.probability;
+        const double alt = moment.jupAlt;
+        const bool qualifies = prob >= s.minProb && alt >= s.minAlt;
+        if (!inside && qualifies) {
+            inside = true;
+            start = t;
+            startProb = prob;
+            startAlt = alt;
+        } else if (inside && !qualifies) {
+            addEvent(t, prob, alt);
+            inside = false;
+        }
+        last = t;
+        t = t.addSecs(60);
+    }
+    // Still running when the period ends: it ends at the last minute examined.
+    if (inside && start < last)
+        addEvent(last, moment.probability, moment.jupAlt);
+    return result;
+}
+
+UpcomingSearch::UpcomingSearch(QObject* parent) : QObject(parent) {}
+
+UpcomingSearch::~UpcomingSearch()
+{
+    stop();
+}
+
+void UpcomingSearch::stop()
+{
+    if (cancel_)
+        cancel_->store(true);
+    if (thread_.joinable())
+        thread_.join();
+    running_ = false;
+}
+
+bool UpcomingSearch::start(const QByteArray& combined, const SearchSettings& settings)
+{
+    if (running_)
+        return false;
+    if (thread_.joinable())
+        thread_.join();
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    running_ = true;
+    QPointer<UpcomingSearch> self(this);
+    auto cancel = cancel_;
+    thread_ = std::thread([self, cancel, combined, settings] {
+        SearchResult r = ComputeUpcoming(combined, settings, cancel.get());
+        if (r.cancelled)
+            return;
+        // The owner waits for this thread before it goes, so it is alive here;
+        // the queued call runs on its thread.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, r] {
+                if (!self)
+                    return;
+                self->running_ = false;
+                emit self->finished(r.lines, r.times);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+} // namespace qm::jupiter

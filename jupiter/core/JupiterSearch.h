@@ -1,0 +1,63 @@
+#pragma once
+// The search for upcoming Jupiter events: minute by minute from a start,
+// each uninterrupted run of minutes with enough probability and altitude is
+// one event, listed as one text line with the timestamp of its middle.
+#include "jupiter/core/JupiterData.h"
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace qm::jupiter {
+
+struct SearchResult {
+    QStringList lines;
+    std::vector<double> times;   // middle of each event, seconds since 1970 UTC
+    bool cancelled = false;
+};
+
+struct SearchSettings {
+    QDateTime startUtc;          // seconds are dropped
+    double minProb = 55;
+    double minAlt = 5;
+    int64_t days = 14;
+    double lat = 0, lon = 0;
+};
+
+// "2024-03-05 1423Z 61% 12 deg      -      2024-03-05 1611Z 40% 20 deg"
+QString eventLine(const QDateTime& start, double startProb, double startAlt, const QDateTime& end, double endProb,
+                  double endAlt);
+
+// Runs the whole search on the caller's thread with its own calculators
+// and the given combined grid; stops early (cancelled) when cancel is set.
+// An event still running at the last minute examined, begun before it, ends
+// there with that minute's values.
+SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& settings,
+                             const std::atomic<bool>* cancel = nullptr);
+
+// The search on a worker thread. finished() arrives on the owner's thread;
+// destroying the object cancels a running search and waits for it.
+class UpcomingSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit UpcomingSearch(QObject* parent = nullptr);
+    ~UpcomingSearch() override;
+
+    // False when a search is already running.
+    bool start(const QByteArray& combined, const SearchSettings& settings);
+    bool running() const { return running_; }
+
+signals:
+    void finished(const QStringList& lines, const std::vector<double>& times);
+
+private:
+    void stop();
+    std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    bool running_ = false;
+};
+
+} // namespace qm::jupiter
