@@ -1,0 +1,381 @@
+#include "AMStationsWindow.h"
+
+#include "WindowAMBC.h"
+#include "WindowFccTis.h"
+#include "app/ui/App.h"
+#include "base/core/Paths.h"
+#include "base/core/TextUtil.h"
+#include "base/platform/Platform.h"
+#include "radio/core/RigControlClass.h"
+#include "stations/am/core/AmStations.h"
+#include "stations/core/StationFiles.h"
+#include "stations/map/core/SoundAlike.h"
+#include "stations/map/ui/StationMapCanvas.h"
+#include "stations/map/ui/WindowFuzzySearchResults.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace qm::stations::map;
+
+namespace {
+
+auto amSource(const std::vector<std::shared_ptr<AMStationClass>>& list)
+{
+    return listSource(list, [](const AMStationClass& s) { return s.frequency; });
+}
+
+// The wait cursor for the length of a search.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+AMStationsWindow::AMStationsWindow()
+    : QmWindow(QStringLiteral("AMStationsWindow"), 20, QStringLiteral("AMStationsWindow open"))
+{
+    setWindowTitle(QStringLiteral("AM Radio Stations"));
+    setMinimumSize(943, 447);
+    resize(1000, 463);
+    auto* central = new QWidget(this);
+    Canvas1 = new StationMapCanvas(central);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setMinimumSize(200, 120);
+    LabelStatus = new QLabel(QStringLiteral("-"), central);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setWordWrap(true);
+    LabelStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelStatus2 = new QLabel(QStringLiteral("-"), central);
+    LabelStatus2->setObjectName(QStringLiteral("LabelStatus2"));
+    LabelStatus2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CheckBoxCounties = new QCheckBox(QStringLiteral("Counties"), central);
+    PushButtonMinusFreq = new QPushButton(QStringLiteral("-"), central);
+    PushButtonMinusFreq->setFixedWidth(30);
+    PopupMenuFrequency = new QComboBox(central);
+    PopupMenuFrequency->setObjectName(QStringLiteral("PopupMenuFrequency"));
+    PopupMenuFrequency->setFixedWidth(91);
+    PushButtonPlusFreq = new QPushButton(QStringLiteral("+"), central);
+    PushButtonPlusFreq->setFixedWidth(30);
+    TextFieldSearch = new QLineEdit(central);
+    TextFieldSearch->setObjectName(QStringLiteral("TextFieldSearch"));
+    PushButtonSearchCall = new QPushButton(QStringLiteral("Search"), central);
+    PushButtonSearchCall->setObjectName(QStringLiteral("PushButtonSearchCall"));
+    CheckBoxFuzzy = new QCheckBox(QStringLiteral("Fuzzy"), central);
+    ZoomInButton = new QPushButton(QStringLiteral("Zoom In"), central);
+    ZoomOutButton = new QPushButton(QStringLiteral("Zoom Out"), central);
+    LogDayButton = new QPushButton(QStringLiteral("Log Day"), central);
+    LogNightButton = new QPushButton(QStringLiteral("Log Night"), central);
+    LogDayButton->setEnabled(false);
+    LogNightButton->setEnabled(false);
+    PushButton1 = new QPushButton(QStringLiteral("Update FCC Files"), central);
+
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxCounties, PushButtonMinusFreq, PopupMenuFrequency,
+                                                      PushButtonPlusFreq, TextFieldSearch, PushButtonSearchCall,
+                                                      CheckBoxFuzzy, ZoomInButton, ZoomOutButton, LogDayButton,
+                                                      LogNightButton, PushButton1})
+        row->addWidget(w);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(20, 14, 20, 10);
+    v->addWidget(Canvas1, 1);
+    v->addWidget(LabelStatus);
+    v->addWidget(LabelStatus2);
+    v->addLayout(row);
+    setCentralWidget(central);
+
+    Canvas1->onPaint = [this](QPainter& p, int w, int h) { p.drawImage(0, 0, DrawMap(w, h)); };
+    Canvas1->onMouseDown = [this](QPoint at) {
+        lastDragX = at.x();
+        lastDragY = at.y();
+    };
+    Canvas1->onMouseDrag = [this](QPoint at) {
+        view.drag(double(lastDragX), double(lastDragY), at.x(), at.y());
+        lastDragX = at.x();
+        lastDragY = at.y();
+        Canvas1->update();
+    };
+    Canvas1->onDoubleClick = [this](QPoint at) { Canvas1_DoubleClick(at); };
+
+    connect(CheckBoxCounties, &QCheckBox::toggled, Canvas1, qOverload<>(&QWidget::update));
+    connect(PushButtonMinusFreq, &QPushButton::clicked, this, &AMStationsWindow::PushButtonMinusFreq_Action);
+    connect(PushButtonPlusFreq, &QPushButton::clicked, this, &AMStationsWindow::PushButtonPlusFreq_Action);
+    connect(PushButtonSearchCall, &QPushButton::clicked, this, &AMStationsWindow::PushButtonSearchCall_Action);
+    connect(TextFieldSearch, &QLineEdit::returnPressed, PushButtonSearchCall, &QPushButton::click);
+    connect(ZoomInButton, &QPushButton::clicked, this, &AMStationsWindow::ZoomInButton_Action);
+    connect(ZoomOutButton, &QPushButton::clicked, this, &AMStationsWindow::ZoomOutButton_Action);
+    connect(LogDayButton, &QPushButton::clicked, this, [this] { LogCurrentStation(false); });
+    connect(LogNightButton, &QPushButton::clicked, this, [this] { LogCurrentStation(true); });
+    connect(PushButton1, &QPushButton::clicked, this, &AMStationsWindow::PushButton1_Action);
+    connect(PopupMenuFrequency, &QComboBox::currentIndexChanged, this, &AMStationsWindow::PopupMenuFrequency_Change);
+    connect(PopupMenuFrequency, &QComboBox::activated, this, &AMStationsWindow::PopupMenuFrequency_Activated);
+}
+
+void AMStationsWindow::Event_Open()
+{
+    ::App* app = qm::App();
+    LoadFCCFiles();
+    view.centerLat = app->myLat;
+    view.centerLon = app->myLong;
+    view.mapScale = drawableScale(double(app->prefsAMZoom));
+    CheckBoxCounties->setChecked(app->prefsCheckBoxCounties);
+    PopupMenuFrequency->clear();
+    PopupMenuFrequency->addItems(qm::am::frequencyRows());
+    if (app->prefsLastAMWindowFrequency < 0) {
+        PopupMenuFrequency->setCurrentIndex(1);
+    } else {
+        PopupMenuFrequency->setCurrentIndex(0);
+        const int r = PopupMenuFrequency->findText(QString::number(app->prefsLastAMWindowFrequency));
+        if (r >= 0)
+            PopupMenuFrequency->setCurrentIndex(r);
+    }
+    Canvas1->update();
+    InitSdrDxStuff();
+}
+
+void AMStationsWindow::Event_Close()
+{
+    ::App* app = qm::App();
+    app->prefsCheckBoxCounties = CheckBoxCounties->isChecked();
+    app->prefsAMZoom = static_cast<int64_t>(std::trunc(view.mapScale));
+    app->prefsLastAMWindowFrequency = static_cast<int64_t>(std::trunc(selectedValue()));
+    if (PopupMenuFrequency->currentText() == QLatin1String("Logged"))
+        app->prefsLastAMWindowFrequency = -1;
+}
+
+void AMStationsWindow::InitSdrDxStuff()
+{
+    if (auto rig = qm::App()->rigControl)
+        rig->PollFreqMode();
+}
+
+double AMStationsWindow::selectedValue() const
+{
+    return qm::leadingNumber(PopupMenuFrequency->currentText());
+}
+
+void AMStationsWindow::LoadFCCFiles()
+{
+    const QString path = qm::Paths::appDataFile(QString::fromLatin1(qm::stations::kAMStationsFile));
+    auto load = qm::stations::readAMStationFile(path);
+    if (load.status != qm::stations::StationFileStatus::Ok) {
+        qm::platform().messageBox(
+            qm::stations::stationFileMessage(load.status, QString::fromLatin1(qm::stations::kAMStationsFile)), this);
+        return;
+    }
+    qm::App()->amStations = std::move(load.stations);
+    updateDate = QFileInfo(path).lastModified();
+    setWindowTitle(qm::am::title(updateDate));
+    Canvas1->update();
+}
+
+QImage AMStationsWindow::DrawMap(int width, int height) const
+{
+    ::App* app = qm::App();
+    const MapLayers layers{&app->stateLines, &app->countyLines, CheckBoxCounties->isChecked()};
+    return DrawStationMap(view, width, height, layers, kAMBand, PopupMenuFrequency->currentText(),
+                          *amSource(app->amStations), app->myLat, app->myLong);
+}
+
+void AMStationsWindow::PopupMenuFrequency_Change()
+{
+    Canvas1->update();
+    const qint64 kHz = static_cast<qint64>(std::trunc(selectedValue()));
+    for (QWidget* w : qm::App()->windowList()) {
+        if (auto* ambc = qobject_cast<WindowAMBC*>(w))
+            ambc->DoFrequency(kHz);
+        else if (auto* tisWindow = qobject_cast<WindowFccTis*>(w))
+            tisWindow->DoFrequency(kHz);
+    }
+    if (PopupMenuFrequency->currentIndex() == 1)
+        OpenLogbookIfNeeded();
+}
+
+void AMStationsWindow::PopupMenuFrequency_Activated(int)
+{
+    // The user's own choice is the only one that tunes.
+    const double v = selectedValue();
+    if (v > 0)
+        SetSdrDxFreq(v);
+}
+
+void AMStationsWindow::stepRow(int delta)
+{
+    const int r = PopupMenuFrequency->currentIndex() + delta;
+    if (r < 0 || r >= PopupMenuFrequency->count())
+        return;
+    PopupMenuFrequency->setCurrentIndex(r);
+    PopupMenuFrequency_Activated(r);
+}
+
+void AMStationsWindow::PushButtonMinusFreq_Action()
+{
+    stepRow(-1);
+}
+
+void AMStationsWindow::PushButtonPlusFreq_Action()
+{
+    stepRow(1);
+}
+
+void AMStationsWindow::SdrDxDataAvailable(const QString& message)
+{
+    for (double kHz : qm::am::freqItemsKHz(message))
+        NewFreqFromSdr(kHz);
+}
+
+void AMStationsWindow::NewFreqFromSdr(double kHz)
+{
+    qm::App()->WriteDebugMessage(QStringLiteral("new freq ") + qm::numText(kHz));
+    if (kHz < 500 || kHz == double(lastSetFreq))
+        return;
+    LogDayButton->setEnabled(false);
+    LogNightButton->setEnabled(false);
+    LabelStatus->setText(QString());
+    lastSetFreq = static_cast<int64_t>(std::trunc(kHz));
+    for (int r = 0; r < PopupMenuFrequency->count(); ++r)
+        if (qm::leadingNumber(PopupMenuFrequency->itemText(r)) == kHz) {
+            PopupMenuFrequency->setCurrentIndex(r);
+            return;
+        }
+}
+
+void AMStationsWindow::SetSdrDxFreq(double kHz)
+{
+    if (auto rig = qm::App()->rigControl)
+        rig->SetFreqKHz(kHz);
+    lastSetFreq = static_cast<int64_t>(std::trunc(kHz));
+    NewFreqFromSdr(kHz);
+}
+
+void AMStationsWindow::LogCurrentStation(bool night)
+{
+    if (!clickedRecord)
+        return;
+    QmWindow* editor = qm::App()->newWindow(QStringLiteral("LogMediumwaveDetailsWindow"));
+    if (!editor)
+        return;
+    const AMStationClass& s = *clickedRecord;
+    const double watts = 1000 * (night ? s.powerNight : s.powerDay);
+    QMetaObject::invokeMethod(editor, "InitFromData", Q_ARG(QDateTime, QDateTime::currentDateTime()),
+                              Q_ARG(QString, qm::numText(s.frequency)), Q_ARG(QString, s.callsign),
+                              Q_ARG(QString, s.city), Q_ARG(QString, s.country), Q_ARG(QString, s.state),
+                              Q_ARG(QString, qm::numText(watts)), Q_ARG(double, s.latitude),
+                              Q_ARG(double, s.longitude));
+}
+
+void AMStationsWindow::OpenLogbookIfNeeded()
+{
+    ::App* app = qm::App();
+    for (QWidget* w : app->windowList())
+        if (auto* q = qobject_cast<QmWindow*>(w); q && q->className() == QLatin1String("LogBookMediumwaveWindow"))
+            return;
+    if (!app->showWindow(QStringLiteral("LogBookMediumwaveWindow")))
+        return;
+    raise();
+    activateWindow();
+}
+
+void AMStationsWindow::Canvas1_DoubleClick(QPoint at)
+{
+    const int64_t i = PickStation(view, Canvas1->width(), Canvas1->height(), kAMBand, PopupMenuFrequency->currentText(),
+                                  *amSource(qm::App()->amStations), at.x(), at.y());
+    if (i >= 0)
+        DIsplayInfoForStation(i);
+}
+
+void AMStationsWindow::ZoomInButton_Action()
+{
+    view.zoomIn();
+    Canvas1->repaint();
+}
+
+void AMStationsWindow::ZoomOutButton_Action()
+{
+    view.zoomOut();
+    Canvas1->repaint();
+}
+
+void AMStationsWindow::PushButton1_Action()
+{
+    qm::App()->showWindow(QStringLiteral("FCCUpdateWindow"));
+}
+
+void AMStationsWindow::ZoomMapToStation(int64_t index)
+{
+    const auto& list = qm::App()->amStations;
+    if (index < 0 || index >= static_cast<int64_t>(list.size()))
+        return;
+    const std::shared_ptr<AMStationClass> s = list[static_cast<size_t>(index)];
+    view.centerLat = s->latitude;
+    view.centerLon = s->longitude;
+    view.mapScale = kStationZoomScale;
+    const double r = qm::am::rowValueFor(s->frequency);
+    for (int j = 0; j < PopupMenuFrequency->count(); ++j)
+        if (qm::leadingNumber(PopupMenuFrequency->itemText(j)) == r)
+            PopupMenuFrequency->setCurrentIndex(j);
+    Canvas1->update();
+}
+
+int64_t AMStationsWindow::StationIndexForCallsign(const QString& callsign) const
+{
+    return qm::stations::map::StationIndexForCallsign(*amSource(qm::App()->amStations), CallsignMatch::Exact, callsign);
+}
+
+void AMStationsWindow::ZoomMapToCallsign(const QString& callsign)
+{
+    const int64_t i = StationIndexForCallsign(callsign);
+    if (i < 0)
+        return;
+    ZoomMapToStation(i);
+    DIsplayInfoForStation(i);
+}
+
+void AMStationsWindow::DIsplayInfoForStation(int64_t index)
+{
+    ::App* app = qm::App();
+    if (index < 0 || index >= static_cast<int64_t>(app->amStations.size()))
+        return;
+    clickedRecord = app->amStations[static_cast<size_t>(index)];
+    LabelStatus->setText(qm::am::stationLine(*clickedRecord, app->myLat, app->myLong));
+    LogDayButton->setEnabled(true);
+    LogNightButton->setEnabled(true);
+    LabelStatus2->setText(qm::am::sunTimesLine(*clickedRecord, app->myLat, app->myLong, QDate::currentDate()));
+}
+
+void AMStationsWindow::PushButtonSearchCall_Action()
+{
+    const QString text = TextFieldSearch->text();
+    if (CheckBoxFuzzy->isChecked()) {
+        DoFuzzySearch(text, selectedValue());
+        return;
+    }
+    WaitCursor wait;
+    const int64_t i = StationIndexForCallsign(text);
+    if (i < 0)
+        return;
+    ZoomMapToStation(i);
+    DIsplayInfoForStation(i);
+}
+
+void AMStationsWindow::DoFuzzySearch(const QString& text, double frequency)
+{
+    WaitCursor wait;
+    ::App* app = qm::App();
+    WindowFuzzySearchResults* results = WindowFuzzySearchResults::create();
+    results->SetParentWindow(this);
+    const auto src = amSource(app->amStations);
+    for (const SoundAlikeMatch& m : SoundAlikeSearch(text, frequency, *src, CallsignMatch::Exact))
+        results->addRow(m.candidate,
+                        qm::am::fuzzyDescription(*app->amStations[m.index], app->myLat, app->myLong));
+}
