@@ -60,6 +60,15 @@ public slots:
     }
 };
 
+// A following window that counts the receiver messages the dispatch hands
+// out, so a test knows when a message has reached every window.
+class CountingFollower : public QmWindow, public qm::rig::ReceiverFollower {
+public:
+    CountingFollower() : QmWindow(QStringLiteral("NDBWindow"), -1, QString()) { resize(100, 50); }
+    void SdrDxDataAvailable(const QString&) override { ++count; }
+    static inline int count = 0;
+};
+
 AMStationClass station(const QString& call, double kHz, double lat, double lon)
 {
     AMStationClass s;
@@ -99,6 +108,7 @@ protected:
                 StandIn::calls << QStringLiteral("open ") + QString::fromLatin1(cls);
                 return new StandIn(QString::fromLatin1(cls));
             });
+        app->registerWindowClass(QStringLiteral("NDBWindow"), [] { return new CountingFollower; });
         StandIn::calls.clear();
     }
     void TearDown() override
@@ -133,6 +143,7 @@ protected:
         rig->prefsSdrDxTcpPort = peer.port();
         rig->InitSdrDxInterface();
         ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+        app->showWindow(QStringLiteral("NDBWindow"));
     }
     // What reached the receiver, polls left out.
     QList<QByteArray> sent()
@@ -142,13 +153,14 @@ protected:
         m.removeAll("poll:0");
         return m;
     }
+    // Hands a message to the windows and waits until every window has had
+    // it, and a little longer for anything they send back to arrive.
     void receive(const char* message)
     {
-        const int before = peer.messages().size();
+        const int before = CountingFollower::count;
         peer.send(z(message));
-        // The window has it once the event loop has run a little.
-        rigtest::waitUntil([&] { return false; }, 150);
-        (void)before;
+        ASSERT_TRUE(rigtest::waitUntil([&] { return CountingFollower::count > before; }));
+        rigtest::waitUntil([] { return false; }, 100);
     }
     static void writeAmFile(const std::vector<AMStationClass>& am)
     {
@@ -545,7 +557,7 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray five = page.readAll();
     const QString path = QString::fromLatin1(am::kAmSearchPath);
-    slow.serveSlow(path, five, 50, 200);
+    slow.serveSlow(path, five, 200, 100);
     fast.serve(path, "<html><tr bgcolor=#87CEFA><th>530<td>WONE<td>Only<td>ST<td>1<td>1<td>ND<td>F<td>N<td>x</html>");
     root->writeServices({{"am-search-form", slow.url()}});
     auto* w = open<WindowAMBC>("WindowAMBC");
@@ -556,7 +568,7 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
     ASSERT_TRUE(fast.waitForRequests(1));
     EXPECT_TRUE(fast.requests()[0].body.startsWith("freq=530&"));
     ASSERT_TRUE(test::waitFor([&] { return w->Listbox1->topLevelItemCount() == 1; }));
-    test::waitFor([] { return false; }, 2500);   // the slow page would be whole by now
+    test::waitFor([] { return false; }, 1500);   // the slow page would be whole by now
     EXPECT_EQ(column(w->Listbox1, 1), QStringList{"WONE"});
 
     // A 404 keeps the rows and says so.
