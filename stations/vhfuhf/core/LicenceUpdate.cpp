@@ -1,0 +1,272 @@
+#include "LicenceUpdate.h"
+
+#include "LicenceDatabase.h"
+#include "base/core/ZipUnpack.h"
+#include "base/net/FileDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qm::vhfuhf {
+
+QString categoryUrl(int index)
+{
+    return kLicenceArchives.base() + QStringLiteral("/pub/uls/complete/") + QLatin1String(kCategories[size_t(index)].name);
+}
+
+QString categoryFolderName(int index)
+{
+    QString n = QLatin1String(kCategories[size_t(index)].name);
+    return n.left(n.size() - 4);
+}
+
+QString checkPosition(double lat, double lon, double& radius)
+{
+    if (!(lat >= -90 && lat <= 90))
+        return QStringLiteral("Latitude must lie from -90 to 90.");
+    if (!(lon >= -180 && lon <= 180))
+        return QStringLiteral("Longitude must lie from -180 to 180.");
+    if (!(radius > 0))
+        return QStringLiteral("Miles radius must be more than 0.");
+    if (radius > 12000)
+        radius = 12000;
+    return {};
+}
+
+LicenceUpdate::LicenceUpdate(const QString& dataFolder, UpdateStatus status, QObject* parent)
+    : QObject(parent), dataFolder_(dataFolder), status_(status)
+{
+    Timer1.setInterval(100);
+    TimerPollDownload.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &LicenceUpdate::Timer1_Action);
+    connect(&TimerPollDownload, &QTimer::timeout, this, &LicenceUpdate::TimerPollDownload_Action);
+}
+
+LicenceUpdate::~LicenceUpdate()
+{
+    stopDownloads();
+    loader_.reset();   // cancels a running load and waits for it
+}
+
+void LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius)
+{
+    if (state_ != State::Idle)
+        return;
+    checked_ = checked;
+    lat_ = lat;
+    lon_ = lon;
+    radius_ = radius;
+    state_ = State::Downloading;
+    downloadFileNumber_ = 0;
+    Timer1.start();
+    DownloadNextFile();
+}
+
+void LicenceUpdate::stopDownloads()
+{
+    Timer1.stop();
+    TimerPollDownload.stop();
+    if (downloadThread)
+        downloadThread->cancel();
+    stopUnpacking_.store(true);
+    joinUnpacking();
+}
+
+void LicenceUpdate::joinUnpacking()
+{
+    if (Thread1.joinable())
+        Thread1.join();
+}
+
+void LicenceUpdate::fail()
+{
+    Timer1.stop();
+    TimerPollDownload.stop();
+    state_ = State::Failed;
+    status_.setMax(-999);
+    status_.append(QStringLiteral("The update ended early; the old database stays in use."));
+    emit failed();
+}
+
+void LicenceUpdate::DownloadNextFile()
+{
+    const int n = downloadFileNumber_;
+    if (n >= kCategoryCount) {
+        Timer1.stop();
+        allDoneDownloading = true;
+        status_.setText(QStringLiteral("Finished downloading files"));
+        status_.append(QStringLiteral("Finished downloading files"));
+        return;
+    }
+    const QString url = categoryUrl(n);
+    if (!checked_[size_t(n)]) {
+        status_.append(QStringLiteral("skip %1 %2").arg(n).arg(url));
+        ++downloadFileNumber_;
+        okToDownloadNextFile = true;
+        return;
+    }
+    const QString name = QLatin1String(kCategories[size_t(n)].name);
+    status_.setText(QStringLiteral("Downloading ") + name);
+    status_.setMax(1000000000);
+    status_.setValue(0);
+    if (!QDir().mkpath(dataFolder_)) {
+        status_.append(QStringLiteral("Error setting location for application data"));
+        fail();
+        return;
+    }
+    const QString path = QDir(dataFolder_).filePath(name);
+    status_.append(url);
+    status_.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(path));
+    if (!downloadThread) {
+        downloadThread = new qm::net::FileDownload(this);
+        connect(downloadThread, &qm::net::FileDownload::Finished, this, &LicenceUpdate::downloadFinished);
+    }
+    state_ = State::Downloading;
+    downloadThread->start(url, path, [name](const QString& part, QString* why) {
+        QFile f(part);
+        QByteArray head;
+        if (f.open(QIODevice::ReadOnly))
+            head = f.read(4);
+        if (head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4))
+            return true;
+        *why = QStringLiteral("%1 is not a zip archive.").arg(name);
+        return false;
+    });
+    status_.append(QStringLiteral("Downloading ") + url);
+    TimerPollDownload.start();
+}
+
+void LicenceUpdate::TimerPollDownload_Action()
+{
+    if (!downloadThread || !downloadThread->running())
+        return;
+    const int64_t total = downloadThread->totalBytes();
+    const int64_t received = downloadThread->receivedBytes();
+    if (total < 1)
+        return;
+    status_.setMax(double(total) / 1024 / 1024);
+    status_.setValue(double(received) / 1024 / 1024);
+    status_.append(QStringLiteral("%1 of %2 bytes downloaded").arg(received).arg(total));
+}
+
+void LicenceUpdate::downloadFinished(bool ok)
+{
+    // The transfer ends on its own result (libcurl's code and the server's
+    // reply), never on the byte counts meeting.
+    TimerPollDownload.stop();
+    const int n = downloadFileNumber_;
+    const QString name = QLatin1String(kCategories[size_t(n)].name);
+    if (!ok) {
+        status_.append(QStringLiteral("Download of %1 failed: %2").arg(name, downloadThread->errorText()));
+        fail();
+        return;
+    }
+    const QString path = QDir(dataFolder_).filePath(name);
+    status_.append(QStringLiteral("Download complete"));
+    status_.append(QStringLiteral("Length %1 bytes").arg(QFileInfo(path).size()));
+    status_.setMax(100);
+    status_.setValue(0);
+    status_.setText(QStringLiteral("Unzipping and parsing file"));
+    state_ = State::Unpacking;
+    unpackDone_.store(false);
+    stopUnpacking_.store(false);
+    joinUnpacking();
+    Thread1 = std::thread([this, n] { Thread1_Run(n); });
+}
+
+void LicenceUpdate::Thread1_Run(int index)
+{
+    const QString name = QLatin1String(kCategories[size_t(index)].name);
+    const QString archive = QDir(dataFolder_).filePath(name);
+    const QString folder = QDir(dataFolder_).filePath(categoryFolderName(index));
+    // Unpacked aside and moved into place whole, so a failed archive leaves
+    // the category folder as the last good run left it.
+    const QString staging = folder + QStringLiteral(".unpacking");
+    QDir(staging).removeRecursively();
+    ZipUnpackCallbacks cb;
+    cb.line = [this](const QString& l) { status_.append(l); };
+    cb.progress = [this](uint64_t done, uint64_t count) {
+        status_.setMax(double(count));
+        status_.setValue(double(done));
+    };
+    bool ok = false;
+    if (!QFileInfo::exists(archive)) {
+        unpackMissing_.store(true);
+        status_.append(QStringLiteral("Could not open zip file ") + name);
+    } else {
+        const ZipUnpackResult r = unpackZip(archive, staging, cb, &stopUnpacking_);
+        if (!r.ok()) {
+            status_.append(r.message(name));
+        } else {
+            status_.append(QStringLiteral("Finished unzipping"));
+            QString error;
+            ok = mergeUnpackedFolder(staging, folder, &error);
+            if (!ok)
+                status_.append(error);
+        }
+    }
+    QDir(staging).removeRecursively();
+    status_.setMax(-999);
+    status_.setValue(0);
+    unpackOk_.store(ok);
+    unpackDone_.store(true, std::memory_order_release);
+}
+
+void LicenceUpdate::Timer1_Action()
+{
+    if (state_ == State::Unpacking && unpackDone_.load(std::memory_order_acquire)) {
+        joinUnpacking();
+        if (unpackMissing_.exchange(false)) {
+            emit archiveMissing(QLatin1String(kCategories[size_t(downloadFileNumber_)].name));
+        }
+        if (!unpackOk_.load()) {
+            fail();
+            return;
+        }
+        state_ = State::Downloading;
+        ++downloadFileNumber_;
+        okToDownloadNextFile = true;
+    }
+    if (okToDownloadNextFile) {
+        okToDownloadNextFile = false;
+        status_.append(QStringLiteral("okToDownloadNextFile"));
+        DownloadNextFile();
+    }
+    if (allDoneDownloading) {
+        status_.append(QStringLiteral("allDoneDownloading"));
+        allDoneDownloading = false;
+        CreateDatabase();
+    }
+}
+
+void LicenceUpdate::CreateDatabase()
+{
+    // The new file is made beside the old one, which stays searchable and
+    // in place until the loader has filled the new one.
+    const QString newPath = QDir(dataFolder_).filePath(kDatabaseName + QStringLiteral(".new"));
+    QString error;
+    if (!createDatabaseFile(newPath, &error)) {
+        status_.append(error);
+        fail();
+        return;
+    }
+    state_ = State::Loading;
+    loader_ = std::make_unique<AddRecordsToDbThreadClass>(status_);
+    loader_->dataFolder = dataFolder_;
+    loader_->databaseFile = newPath;
+    loader_->installAs = QDir(dataFolder_).filePath(kDatabaseName);
+    loader_->myLat = lat_;
+    loader_->myLong = lon_;
+    loader_->myMilesRadius = radius_;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        if (checked_[size_t(i)]) {
+            loader_->dbToProcess.push_back(categoryFolderName(i));
+            loaderFolders_ << categoryFolderName(i);
+        }
+    }
+    loader_->start();
+    emit loaderStarted();
+}
+
+} // namespace qm::vhfuhf

@@ -1,0 +1,112 @@
+#pragma once
+// The licence update run: for each category in turn, skipped when not
+// checked, else its archive is downloaded by FTP into the data folder and
+// unpacked into the category folder; after the last category the new
+// database file is made and the loader started on the checked folders. A
+// failed download or unpacking ends the run with a line naming it and keeps
+// the old database. Lives on the GUI thread; reports through UpdateStatus.
+#include "LicenceLoader.h"
+#include "base/net/Services.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace qm::net {
+class FileDownload;
+}
+
+namespace qm::vhfuhf {
+
+inline constexpr ServiceKey kLicenceArchives{"licence-archives", "ftp://wireless.fcc.gov"};
+
+constexpr int kCategoryCount = 8;
+struct LicenceCategory {
+    const char* text;   // check box caption
+    const char* name;   // archive file name
+};
+inline constexpr std::array<LicenceCategory, kCategoryCount> kCategories{{
+    {"Broadcast Auxillary", "l_LMbcast.zip"},
+    {"BRS & EBS", "l_mdsitfs.zip"},
+    {"Land Mobile Private", "l_LMpriv.zip"},
+    {"Land Mobile Commercial", "l_LMcomm.zip"},
+    {"Paging", "l_paging.zip"},
+    {"Maritime Coast & Aviation Ground", "l_coast.zip"},
+    {"Market Based Services", "l_market.zip"},
+    {"Microwave", "l_micro.zip"},
+}};
+// ftp://HOST/pub/uls/complete/NAME, the host from services.conf.
+QString categoryUrl(int index);
+// The category folder: the archive name without ".zip".
+QString categoryFolderName(int index);
+
+// Why the position fields cannot start a run: a sentence naming the field,
+// or empty when they can. The radius is then at most 12000.
+QString checkPosition(double lat, double lon, double& radius);
+
+class LicenceUpdate : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Downloading, Unpacking, Loading, Done, Failed };
+
+    LicenceUpdate(const QString& dataFolder, UpdateStatus status, QObject* parent = nullptr);
+    // Stops transfer, unpacking and loader, and waits for them.
+    ~LicenceUpdate() override;
+
+    // Starts the run (once per object).
+    void start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius);
+    // Stops the transfer and the unpacking; a loader that runs goes on.
+    void stopDownloads();
+
+    State state() const { return state_; }
+    bool loaderDone() const { return loader_ && loader_->doneCreatingDatabase.load(std::memory_order_acquire); }
+    bool loaderSucceeded() const { return loaderDone() && loader_->succeeded(); }
+    // The folders handed to the loader (empty before it starts).
+    QStringList loaderFolders() const { return loaderFolders_; }
+    int downloadFileNumber() const { return downloadFileNumber_; }
+
+signals:
+    // The run ended before the loader: the status lines say why.
+    void failed();
+    // An archive that should have been there is not: the window tells the user.
+    void archiveMissing(const QString& name);
+    // The loader has been started on the new file.
+    void loaderStarted();
+
+private:
+    void DownloadNextFile();
+    void Timer1_Action();
+    void TimerPollDownload_Action();
+    void downloadFinished(bool ok);
+    void Thread1_Run(int index);
+    void CreateDatabase();
+    void fail();
+    void joinUnpacking();
+
+    QString dataFolder_;
+    UpdateStatus status_;
+    std::array<bool, kCategoryCount> checked_{};
+    double lat_ = 0, lon_ = 0, radius_ = 0;
+    State state_ = State::Idle;
+    int downloadFileNumber_ = 0;
+    bool okToDownloadNextFile = false;
+    bool allDoneDownloading = false;
+    QTimer Timer1;
+    QTimer TimerPollDownload;
+    qm::net::FileDownload* downloadThread = nullptr;
+    std::thread Thread1;
+    std::atomic<bool> unpackDone_{false};
+    std::atomic<bool> unpackOk_{false};
+    std::atomic<bool> unpackMissing_{false};
+    std::atomic<bool> stopUnpacking_{false};
+    std::unique_ptr<AddRecordsToDbThreadClass> loader_;
+    QStringList loaderFolders_;
+};
+
+} // namespace qm::vhfuhf
