@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include "tests/support/QtPrinters.h"
 #include <QString>
 #include <QStringList>
 
