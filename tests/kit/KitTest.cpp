@@ -4,6 +4,7 @@
 #include "base/core/Paths.h"
 #include "base/net/DownloadUrlClass.h"
 #include "base/net/Services.h"
+#include "base/net/Transfer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -66,3 +67,21 @@ TEST(Kit, TestRootWritesServicesAndRestoresPaths)
 }
 
 } // namespace
+
+TEST(Kit, FtpAnswersAMissingFileWith550AndCanStall)
+{
+    qm::net::setTimeoutsForTest(5, 1);
+    qm::test::FtpServer ftp;
+    DownloadUrlClass missing;
+    missing.init(ftp.url("/pub/none.zip"));
+    ASSERT_TRUE(waitFor([&] { return missing.done(); }));
+    EXPECT_EQ(missing.d()->httpStatus(), 550);
+
+    ftp.serveStall("/pub/slow.zip", QByteArray(4096, 's'));
+    DownloadUrlClass stalled;
+    stalled.init(ftp.url("/pub/slow.zip"));
+    ASSERT_TRUE(waitFor([&] { return stalled.done(); }, 10000));
+    EXPECT_EQ(stalled.e(), 28);   // CURLE_OPERATION_TIMEDOUT: the low-speed limit
+    EXPECT_EQ(stalled.d()->receivedBytes(), 1);
+    qm::net::setTimeoutsForTest(0, 0);
+}

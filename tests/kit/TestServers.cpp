@@ -212,6 +212,16 @@ void FtpServer::serve(const QString& path, const QByteArray& bytes)
     writeOrThrow(full, bytes);
 }
 
+void FtpServer::serveStall(const QString& path, const QByteArray& bytes)
+{
+    serve(path, bytes);
+    stalled_ << path;
+    QJsonArray list;
+    for (const QString& p : stalled_)
+        list.append(p);
+    writeOrThrow(QDir(workDir()).filePath(QStringLiteral("stall.json")), QJsonDocument(list).toJson());
+}
+
 QString FtpServer::url(const QString& path) const
 {
     return QStringLiteral("ftp://127.0.0.1:%1%2").arg(port()).arg(path);

@@ -17,6 +17,8 @@
 //
 //   qm::test::HttpsServer tls;  tls.caFile()        // the CA that signed its certificate
 //   qm::test::FtpServer ftp;  ftp.serve("/pub/a.txt", bytes);  ftp.url("/pub/a.txt")
+//       ftp.serveStall("/pub/b.zip", bytes)        // sends 1 byte, then nothing
+//       a path never served answers 550
 //   qm::test::ProxyServer proxy;  proxy.port()      // recording HTTP proxy (also CONNECT);
 //       proxy.requests()[0].target is the absolute URL it was asked for
 //   qm::test::ClosedPort closed;  closed.url("/x")  // connections are refused
@@ -35,6 +37,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -116,7 +119,12 @@ class FtpServer : public ServerProcess {
 public:
     FtpServer();
     void serve(const QString& path, const QByteArray& bytes);
+    // The transfer starts, sends the first byte and then stalls.
+    void serveStall(const QString& path, const QByteArray& bytes);
     QString url(const QString& path) const;
+
+private:
+    QStringList stalled_;
 };
 
 class ProxyServer : public ServerProcess {

@@ -11,7 +11,8 @@ WORKDIR/routes.json maps a path to a reply (read on every request):
                 "kind": "normal" | "slow" | "hang", "chunk": N, "interval_ms": N}}
 Unknown paths get a 404 page. Every request that arrives is appended to
 WORKDIR/requests.jsonl before the reply is sent. For ftp, WORKDIR/root is
-served read-only to the anonymous user. For https, WORKDIR/tls/ca.pem is
+served read-only to the anonymous user; the paths listed in WORKDIR/stall.json
+send their first byte and then nothing more. For https, WORKDIR/tls/ca.pem is
 the CA that signed the server's certificate.
 """
 import base64
@@ -225,11 +226,36 @@ def serve_ftp():
     auth = DummyAuthorizer()
     auth.add_anonymous(root)
 
+    class StallingProducer:
+        """Sends the first piece of a file, then never another byte."""
+
+        def __init__(self, head):
+            self.head = head
+
+        def more(self):
+            if self.head:
+                head, self.head = self.head, b""
+                return head
+            time.sleep(3600)
+            return b""
+
+    def stalled_paths():
+        try:
+            with open(os.path.join(WORKDIR, "stall.json")) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return []
+
     class RecordingHandler(FTPHandler):
         def ftp_RETR(self, file):
-            rel = os.path.relpath(file, os.path.realpath(root))
-            record({"method": "RETR", "target": file, "path": "/" + rel.replace(os.sep, "/"),
+            rel = "/" + os.path.relpath(file, os.path.realpath(root)).replace(os.sep, "/")
+            record({"method": "RETR", "target": file, "path": rel,
                     "query": "", "headers": [], "body": ""})
+            if rel in stalled_paths():
+                with open(file, "rb") as f:
+                    head = f.read(1)
+                self.push_dtp_data(StallingProducer(head), isproducer=True, cmd="RETR")
+                return file
             return super().ftp_RETR(file)
 
     RecordingHandler.authorizer = auth
