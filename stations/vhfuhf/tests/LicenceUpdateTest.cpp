@@ -1,1 +1,201 @@
+#include "LicenceFixtures.h"
+#include "stations/vhfuhf/core/LicenceDatabase.h"
+#include "stations/vhfuhf/core/LicenceUpdate.h"
+#include "base/core/Paths.h"
+#include "base/net/Transfer.h"
+#include "tests/kit/TestServers.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+using namespace qm::vhfuhf;
+using namespace vhfuhftest;
+using qm::test::waitFor;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct UpdateRun {
+    qm::test::TestRoot root;
+    qm::test::FtpServer ftp;
+    Status status;
+    QString data = qm::Paths::appDataFolder();
+    QStringList lines;
+
+    UpdateRun() { root.writeServices({{"licence-archives", ftp.url("")}}); }
+
+    void serve(const QString& name, const QString& fixture)
+    {
+        ftp.serve("/pub/uls/complete/" + name, readFile(fixtures() + "/" + fixture));
+    }
+    QString dbPath() const { return data + "/vhfuhf.sqlite"; }
+    void writeOldDatabase()
+    {
+        QDir().mkpath(data);
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old database");
+    }
+    // Runs until the loader is done or the run fails; false when neither came.
+    bool run(LicenceUpdate& u, std::array<bool, kCategoryCount> checked, int timeoutMs = 20000)
+    {
+        u.start(checked, 40, -75, 50);
+        const bool ended = waitFor([&] { return u.loaderDone() || u.state() == LicenceUpdate::State::Failed; },
+                                   timeoutMs);
+        lines = status.lines.takeAll();
+        return ended;
+    }
+    QString failureLine() const
+    {
+        for (const QString& l : lines)
+            if (l.startsWith("Download of") || l.startsWith("The entry") || l.startsWith("The archive"))
+                return l;
+        return {};
+    }
+};
+
+std::array<bool, kCategoryCount> only(std::initializer_list<int> indices)
+{
+    std::array<bool, kCategoryCount> a{};
+    for (int i : indices)
+        a[size_t(i)] = true;
+    return a;
+}
+
+} // namespace
+
+TEST(LicenceUpdate, TwoCategoriesAreDownloadedUnpackedAndLoaded)
+{
+    UpdateRun r;
+    r.writeOldDatabase();
+    r.serve("l_LMpriv.zip", "l_LMpriv.zip");
+    r.serve("l_paging.zip", "l_paging.zip");
+    LicenceUpdate u(r.data, r.status.sink());
+    ASSERT_TRUE(r.run(u, only({2, 4})));
+    ASSERT_TRUE(u.loaderSucceeded()) << r.lines.join('\n').toStdString();
+    EXPECT_EQ(u.loaderFolders(), (QStringList{"l_LMpriv", "l_paging"}));
+    EXPECT_EQ(cli(r.dbPath(), "SELECT count(*) FROM Frequencies"), QStringList{"8"});
+    EXPECT_FALSE(QFile::exists(r.dbPath() + ".new"));
+
+    // One archive's unpacking: the count, four lines per entry, the end.
+    const int from = r.lines.indexOf("FileCount: 4");
+    const int to = r.lines.indexOf("Finished unzipping");
+    ASSERT_GE(from, 0);
+    EXPECT_EQ(to - from + 1, 18);
+    EXPECT_EQ(r.lines.mid(from + 1, 2),
+              (QStringList{"CurrentFileName: LO.dat",
+                           QString("uncompressedSize: %1").arg(QFileInfo(fixtures() + "/l_LMpriv/LO.dat").size())}));
+    const QFileInfo lo(r.data + "/l_LMpriv/LO.dat");
+    EXPECT_EQ(lo.lastModified(), QDateTime(QDate(2015, 8, 24), QTime(3, 15, 42)));
+    EXPECT_EQ(readFile(lo.filePath()), readFile(fixtures() + "/l_LMpriv/LO.dat"));
+    EXPECT_TRUE(QFileInfo::exists(r.data + "/l_LMpriv.zip"));
+    EXPECT_FALSE(QFileInfo::exists(r.data + "/l_LMpriv.unpacking"));
+
+    for (const QString& line : {QString("skip 0 %1/pub/uls/complete/l_LMbcast.zip").arg(r.ftp.url("")),
+                                QString("Download complete"), QString("allDoneDownloading")})
+        EXPECT_TRUE(r.lines.contains(line)) << line.toStdString();
+    const auto retrieved = r.ftp.requests();
+    ASSERT_EQ(retrieved.size(), 2u);
+    EXPECT_EQ(retrieved[1].path, "/pub/uls/complete/l_paging.zip");
+}
+
+TEST(LicenceUpdate, NoCategoryGivesAnEmptyTable)
+{
+    UpdateRun r;
+    LicenceUpdate u(r.data, r.status.sink());
+    ASSERT_TRUE(r.run(u, only({})));
+    const QString base = r.ftp.url("") + "/pub/uls/complete/";
+    QStringList expected = {"skip 0 " + base + "l_LMbcast.zip"};
+    const char* names[] = {"l_mdsitfs", "l_LMpriv", "l_LMcomm", "l_paging", "l_coast", "l_market", "l_micro"};
+    for (int i = 1; i < 8; ++i)
+        expected << "okToDownloadNextFile" << QString("skip %1 %2%3.zip").arg(i).arg(base, names[i - 1]);
+    expected << "okToDownloadNextFile" << "Finished downloading files" << "allDoneDownloading"
+             << "Starting to process files" << "Done with files" << "All Done";
+    EXPECT_EQ(r.lines, expected);
+    EXPECT_TRUE(u.loaderSucceeded());
+    EXPECT_EQ(cli(r.dbPath(), "SELECT count(*) FROM Frequencies"), QStringList{"0"});
+    EXPECT_TRUE(r.ftp.requests().empty());
+}
+
+TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
+{
+    qm::net::setTimeoutsForTest(5, 1);
+    struct Case {
+        const char* what;
+        const char* fixture;   // nullptr: not on the server
+        bool stall;
+        const char* line;
+    } cases[] = {
+        {"550", nullptr, false, "Download of l_LMpriv.zip failed: "},
+        {"stall", "l_LMpriv.zip", true, "Download of l_LMpriv.zip failed: "},
+        {"not a zip", "notzip.zip", false, "Download of l_LMpriv.zip failed: l_LMpriv.zip is not a zip archive."},
+        {"bad CRC", "damaged.zip", false, "The entry EN.dat of l_LMpriv.zip is damaged: its CRC check failed."},
+    };
+    for (const Case& c : cases) {
+        UpdateRun r;
+        r.writeOldDatabase();
+        if (c.stall)
+            r.ftp.serveStall("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture));
+        else if (c.fixture)
+            r.serve("l_LMpriv.zip", c.fixture);
+        r.serve("l_paging.zip", "l_paging.zip");
+        LicenceUpdate u(r.data, r.status.sink());
+        int failed = 0;
+        QObject::connect(&u, &LicenceUpdate::failed, [&] { ++failed; });
+        ASSERT_TRUE(r.run(u, only({2, 4}))) << c.what;
+        EXPECT_EQ(u.state(), LicenceUpdate::State::Failed) << c.what;
+        EXPECT_EQ(failed, 1) << c.what;
+        EXPECT_TRUE(r.failureLine().startsWith(c.line)) << c.what << ": " << r.lines.join('\n').toStdString();
+        EXPECT_EQ(readFile(r.dbPath()), "old database") << c.what;
+        EXPECT_TRUE(u.loaderFolders().isEmpty()) << c.what;
+        for (const auto& req : r.ftp.requests())   // the paging archive is never fetched
+            EXPECT_FALSE(req.path.endsWith("l_paging.zip")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(r.data + "/l_LMpriv/EN.dat")) << c.what;
+    }
+    qm::net::setTimeoutsForTest(0, 0);
+}
+
+TEST(LicenceUpdate, HostileEntriesStayInTheCategoryFolder)
+{
+    UpdateRun r;
+    r.serve("l_LMpriv.zip", "hostile.zip");
+    LicenceUpdate u(r.data, r.status.sink());
+    ASSERT_TRUE(r.run(u, only({2})));
+    ASSERT_TRUE(u.loaderSucceeded()) << r.lines.join('\n').toStdString();
+    const QString cat = r.data + "/l_LMpriv";
+    EXPECT_EQ(readFile(cat + "/sub/dir/x.dat"), "inside\n");
+    EXPECT_TRUE(QFileInfo(cat + "/docs").isDir());
+    EXPECT_EQ(readFile(cat + "/abs.dat"), "absolute\n");   // the leading "/" is dropped
+    EXPECT_FALSE(QFileInfo(cat + "/link.dat").exists());
+    EXPECT_FALSE(QFileInfo(cat + "/link.dat").isSymLink());
+    for (const QString& outside : {r.data + "/evil.dat", r.data + "/b.dat", QString("/abs.dat"),
+                                   r.root.path() + "/evil.dat", r.root.path() + "/b.dat"})
+        EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
+    EXPECT_EQ(cli(r.dbPath(), "SELECT count(*) FROM Frequencies"), QStringList{"7"});
+}
+
+TEST(LicenceUpdate, PositionFieldsAreChecked)
+{
+    struct Case {
+        double lat, lon, radius;
+        const char* error;
+        double radiusAfter;
+    } cases[] = {
+        {40, -75, 50, "", 50},
+        {90.5, -75, 50, "Latitude must lie from -90 to 90.", 50},
+        {40, -180.5, 50, "Longitude must lie from -180 to 180.", 50},
+        {40, -75, 0, "Miles radius must be more than 0.", 0},
+        {40, -75, 15000, "", 12000},
+    };
+    for (const Case& c : cases) {
+        double radius = c.radius;
+        EXPECT_EQ(checkPosition(c.lat, c.lon, radius), c.error);
+        EXPECT_EQ(radius, c.radiusAfter);
+    }
+}
