@@ -10,6 +10,12 @@
 
 namespace qm::vhfuhf {
 
+namespace {
+// Runs whose loader was started and whose object still lives: a second run
+// must not remake the new file under a loader that is filling it.
+std::atomic<int> loadersAlive{0};
+} // namespace
+
 QString categoryUrl(int index)
 {
     return kLicenceArchives.base() + QStringLiteral("/pub/uls/complete/") + QLatin1String(kCategories[size_t(index)].name);
@@ -46,7 +52,10 @@ LicenceUpdate::LicenceUpdate(const QString& dataFolder, UpdateStatus status, QOb
 LicenceUpdate::~LicenceUpdate()
 {
     stopDownloads();
-    loader_.reset();   // cancels a running load and waits for it
+    if (loader_) {
+        loader_.reset();   // cancels a running load and waits for it
+        --loadersAlive;
+    }
 }
 
 void LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius)
@@ -245,6 +254,11 @@ void LicenceUpdate::CreateDatabase()
     // The new file is made beside the old one, which stays searchable and
     // in place until the loader has filled the new one.
     const QString newPath = QDir(dataFolder_).filePath(kDatabaseName + QStringLiteral(".new"));
+    if (loadersAlive.load() > 0) {
+        status_.append(QStringLiteral("An earlier update is still loading the database; try again when it has ended."));
+        fail();
+        return;
+    }
     QString error;
     if (!createDatabaseFile(newPath, &error)) {
         status_.append(error);
@@ -265,6 +279,7 @@ void LicenceUpdate::CreateDatabase()
             loaderFolders_ << categoryFolderName(i);
         }
     }
+    ++loadersAlive;
     loader_->start();
     emit loaderStarted();
 }

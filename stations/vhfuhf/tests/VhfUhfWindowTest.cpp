@@ -1,0 +1,269 @@
+// The search and update windows as a user meets them: a database made by
+// the loader, searches, heading sorts, the column menu, tuning over a local
+// TCP receiver peer, and whole update runs against a local FTP server.
+#include "LicenceFixtures.h"
+#include "app/ui/App.h"
+#include "base/core/Paths.h"
+#include "base/net/Transfer.h"
+#include "peers/SdrProgramPeers.h"
+#include "peers/TestLoop.h"
+#include "radio/core/RigControlClass.h"
+#include "stations/vhfuhf/core/LicenceDatabase.h"
+#include "stations/vhfuhf/ui/FCCVhfUhfUpdateWindow.h"
+#include "stations/vhfuhf/ui/VhfUhfWindow.h"
+#include "stations/vhfuhf/ui/VhfUhfWindows.h"
+#include "tests/kit/TestServers.h"
+#include "tests/support/FakePlatform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace qm::vhfuhf;
+using namespace vhfuhftest;
+using qm::test::waitFor;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class VhfUhfWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = qm::App();
+        app->resetForTest();
+        root = std::make_unique<qm::test::TestRoot>();
+        root->writeServices({{"licence-archives", ftp.url("")}});
+        app->myLat = 40;
+        app->myLong = -75;
+        app->myMilesRadius = 50;
+        registerVhfUhfWindows();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QmWindow*>(w))
+                w->close();
+        flush();
+        app->resetForTest();
+        root.reset();
+    }
+    static void flush()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A database as the loader makes it from the fixture, plus rows of our own.
+    void makeDatabase(const QStringList& extraRows = {})
+    {
+        const QString data = qm::Paths::appDataFolder();
+        QDir().mkpath(data);
+        ASSERT_TRUE(copyFolder(fixtures() + "/l_LMpriv", data + "/l_LMpriv"));
+        ASSERT_TRUE(createDatabaseFile(databasePath(), nullptr));
+        AddRecordsToDbThreadClass loader({});
+        loader.dataFolder = data;
+        loader.databaseFile = databasePath();
+        loader.dbToProcess = {"l_LMpriv"};
+        loader.myLat = 40;
+        loader.myLong = -75;
+        loader.myMilesRadius = 50;
+        loader.Event_Run();
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(databasePath()).constData(), &db);
+        for (const QString& r : extraRows)
+            sqlite3_exec(db, ("INSERT INTO Frequencies (Callsign, Mhz, Elevation, Latitude, Longitude) VALUES (" + r + ")")
+                                 .toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    VhfUhfWindow* search() { return qobject_cast<VhfUhfWindow*>(app->showWindow("VhfUhfWindow")); }
+    static QStringList column(VhfUhfWindow* w, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < w->sorted->rowCount(); ++r)
+            out << w->sorted->index(r, c).data().toString();
+        return out;
+    }
+    static void find(VhfUhfWindow* w, const QString& a, const QString& b)
+    {
+        w->TextFieldFreq1->setText(a);
+        w->TextFieldFreq2->setText(b);
+        w->PushButtonSearch->click();
+    }
+
+    ::App* app = nullptr;
+    qm::FakePlatform platform;
+    qm::test::FtpServer ftp;
+    std::unique_ptr<qm::test::TestRoot> root;
+};
+
+} // namespace
+
+TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
+{
+    makeDatabase({"'WQ9', 9.5, 0, 39, -75", "'WQ10', 10, 0, 39, -70"});
+    VhfUhfWindow* w = search();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_TRUE(w->windowTitle().startsWith("VHF / UHF FCC Database    Updated: ")) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->columnWidthText, "80,80,80,3*,50,2*,2*,50,60,70,70,50");
+    EXPECT_EQ(w->sorted->rowCount(), 0);   // opening runs no search
+
+    find(w, "146.52", "");
+    EXPECT_EQ(column(w, 1), (QStringList{"146.5190", "146.5200", "146.5210"}));
+    EXPECT_EQ(column(w, 3), (QStringList{"First Name Co", "Dog's Hill Radio", "Dog's Hill Radio"}));
+    find(w, "160", "150");
+    EXPECT_EQ(w->sorted->rowCount(), 0);
+
+    // Headings of number columns sort by value.
+    find(w, "9", "11");
+    QHeaderView* h = w->ListboxResults->horizontalHeader();
+    emit h->sectionClicked(10);
+    EXPECT_EQ(column(w, 10), (QStringList{"-75.0000", "-70.0000"}));
+    emit h->sectionClicked(1);
+    EXPECT_EQ(column(w, 1), (QStringList{"9.5000", "10.0000"}));
+
+    // Order "Miles" searches again; the row without a position comes first.
+    find(w, "140", "470");
+    w->PopupMenuSortBy->setCurrentIndex(7);
+    QStringList miles = column(w, 11);
+    EXPECT_EQ(miles.first(), "");
+    EXPECT_EQ(miles.mid(1), (QStringList{"7", "12", "15", "26", "32", "103"}));
+
+    // A field with no number is refused, naming it; the list stays.
+    find(w, "abc", "");
+    EXPECT_EQ(platform.messages.last(), "The first \"Freq:\" field holds no number of MHz.");
+    EXPECT_EQ(w->sorted->rowCount(), 7);
+}
+
+TEST_F(VhfUhfWindowTest, ColumnMenuAndAMissingDatabase)
+{
+    app->prefsVhfUhfDisplayColumn[3] = false;   // every opening shows all columns again
+    VhfUhfWindow* w = search();
+    EXPECT_EQ(platform.messages, QStringList{"Database file not found vhfuhf.sqlite. Please press the Update Database button to create it."});
+    EXPECT_EQ(w->windowTitle(), "VHF / UHF FCC Database");
+    w->PushButtonSearch->click();   // no database: nothing happens
+    EXPECT_EQ(w->sorted->rowCount(), 0);
+
+    QMenu menu;
+    EXPECT_TRUE(w->ListboxResults_ConstructContextualMenu(&menu));
+    ASSERT_EQ(menu.actions().size(), 12);
+    EXPECT_EQ(menu.actions()[8]->text(), "Elevation");
+    EXPECT_TRUE(menu.actions()[3]->isChecked());
+    w->ListboxResults_ContextualMenuAction(3);
+    EXPECT_EQ(w->columnWidthText, "80,80,80,0,50,2*,2*,50,60,70,70,50");
+    EXPECT_TRUE(w->ListboxResults->isColumnHidden(3));
+    EXPECT_FALSE(app->prefsVhfUhfDisplayColumn[3]);
+    for (int i = 0; i < 12; ++i)
+        if (i != 3)
+            w->ListboxResults_ContextualMenuAction(i);
+    EXPECT_EQ(w->columnWidthText, "0,0,0,0,0,0,0,0,0,0,0,0");
+}
+
+TEST_F(VhfUhfWindowTest, AClickTunesTheReceiver)
+{
+    rigtest::SdrTcpPeer peer;
+    RigControlClass::FixedPorts ports;
+    ports.sdrunoReceive = rigtest::freeUdpPort();
+    ports.secondReceive = rigtest::freeUdpPort();
+    ports.sdrunoSend = rigtest::freeUdpPort();
+    auto rig = std::make_shared<RigControlClass>();
+    rig->setFixedPortsForTest(ports);
+    rig->init();
+    app->rigControl = rig;
+    rig->prefSdrDxMode = 1;
+    rig->prefsSdrDxTcpPort = peer.port();
+    rig->InitSdrDxInterface();
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+
+    makeDatabase();
+    VhfUhfWindow* w = search();
+    find(w, "146.52", "146.52");
+    ASSERT_EQ(w->sorted->rowCount(), 1);
+    const QModelIndex cell = w->sorted->index(0, 5);
+    emit w->ListboxResults->clicked(cell);
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.received.contains("ofreq:"); }));
+    EXPECT_TRUE(peer.received.contains(QByteArray("ofreq:146520000") + '\0')) << peer.received.toStdString();
+}
+
+TEST_F(VhfUhfWindowTest, AnUpdateRunFromTheWindow)
+{
+    ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    ftp.serve("/pub/uls/complete/l_paging.zip", readFile(fixtures() + "/l_paging.zip"));
+    for (int i = 0; i < 8; ++i)
+        app->prefsVhfUhfTypes[size_t(i)] = (i == 2 || i == 4);
+    VhfUhfWindow* s = search();
+    platform.messages.clear();
+    s->PushButton1->click();
+    auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->existingWindow("FCCVhfUhfUpdateWindow"));
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->TextFieldMiles->text(), "50");
+    EXPECT_TRUE(u->CheckBoxType[2]->isChecked());
+    EXPECT_FALSE(u->CheckBoxType[0]->isChecked());
+    EXPECT_FALSE(u->PushButtonClose->isEnabled());
+
+    // Positions that cannot be are refused, naming the field.
+    struct Bad { const char* lat; const char* lon; const char* miles; const char* message; } bad[] = {
+        {"91", "-75", "50", "Latitude must lie from -90 to 90."},
+        {"40", "-181", "50", "Longitude must lie from -180 to 180."},
+        {"40", "-75", "0", "Miles radius must be more than 0."},
+        {"north", "-75", "50", "Latitude holds no number."},
+    };
+    for (const Bad& b : bad) {
+        u->TextFieldLat->setText(b.lat);
+        u->TextFieldLon->setText(b.lon);
+        u->TextFieldMiles->setText(b.miles);
+        u->PushButtonDownload->click();
+        EXPECT_EQ(platform.messages.last(), b.message);
+        EXPECT_TRUE(u->PushButtonDownload->isEnabled());
+    }
+    u->TextFieldLat->setText("40");
+    u->TextFieldLon->setText("-75");
+    u->TextFieldMiles->setText("15000");
+    u->PushButtonDownload->click();
+    EXPECT_EQ(app->myMilesRadius, 12000);
+    EXPECT_FALSE(u->PushButtonDownload->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    EXPECT_EQ(u->run->loaderFolders(), (QStringList{"l_LMpriv", "l_paging"}));
+    EXPECT_EQ(u->List->item(u->List->count() - 1)->text(), "Done creating database");
+    EXPECT_EQ(u->List->item(u->List->count() - 2)->text(), "All Done");
+    EXPECT_EQ(u->LabelStatus->text(), "Done with files");
+    EXPECT_TRUE(u->bar->isHidden());
+    EXPECT_TRUE(s->windowTitle().contains("Updated: "));
+    find(s, "152.48", "");
+    EXPECT_EQ(column(s, 0), QStringList{"WPG201"});
+    u->PushButtonClose->click();
+    flush();
+    EXPECT_FALSE(app->existingWindow("FCCVhfUhfUpdateWindow"));
+}
+
+TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
+{
+    makeDatabase();
+    const QByteArray before = readFile(databasePath());
+    for (int i = 0; i < 8; ++i)
+        app->prefsVhfUhfTypes[size_t(i)] = (i == 2);
+    auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
+    u->PushButtonDownload->click();   // nothing on the server: 550
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 15000));
+    QStringList lines;
+    for (int i = 0; i < u->List->count(); ++i)
+        lines << u->List->item(i)->text();
+    EXPECT_FALSE(lines.filter(QRegularExpression("^Download of l_LMpriv.zip failed: ")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains("Done creating database"));
+    EXPECT_EQ(readFile(databasePath()), before);
+}

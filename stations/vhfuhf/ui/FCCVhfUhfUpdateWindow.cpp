@@ -1,0 +1,236 @@
+#include "FCCVhfUhfUpdateWindow.h"
+
+#include "VhfUhfWindow.h"
+#include "app/ui/App.h"
+#include "base/core/LocaleNumber.h"
+#include "base/core/Paths.h"
+#include "base/platform/Platform.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace qm::vhfuhf {
+
+namespace {
+
+const QString kOpeningNote = QStringLiteral("Note: The download files are large, and can take several minutes to process");
+
+UpdateStatus appStatus()
+{
+    ::App* app = qm::App();
+    return {&app->messageBuf, &app->dbProcessText, &app->dbProcessMax, &app->dbProcessStatus};
+}
+
+} // namespace
+
+FCCVhfUhfUpdateWindow::FCCVhfUhfUpdateWindow()
+    : QmWindow(QStringLiteral("FCCVhfUhfUpdateWindow"), -1, QStringLiteral("FCCVhfUhfUpdateWindow open"))
+{
+    setWindowTitle(QStringLiteral("Update FCC VHF / UHF Files"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    auto* c = new QWidget(this);
+    setCentralWidget(c);
+    setFixedSize(600, 400);
+
+    List = new QListWidget(c);
+    List->setGeometry(20, 14, 560, 275);
+    List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    List->hide();
+    auto label = [c](const QString& t, int x, int y, int w, int h) {
+        auto* l = new QLabel(t, c);
+        l->setGeometry(x, y, w, h);
+        return l;
+    };
+    auto field = [c](int x, int y) {
+        auto* f = new QLineEdit(c);
+        f->setGeometry(x, y, 80, 22);
+        return f;
+    };
+    Label1 = label(QStringLiteral("Latitude:"), 24, 26, 65, 20);
+    TextFieldLat = field(94, 25);
+    Label2 = label(QStringLiteral("Longitude:"), 203, 26, 69, 20);
+    TextFieldLon = field(275, 25);
+    Label3 = label(QStringLiteral("Miles radius:"), 403, 26, 85, 20);
+    TextFieldMiles = field(490, 25);
+    for (int i = 0; i < kCategoryCount; ++i) {
+        auto* b = new QCheckBox(c);
+        b->setGeometry(20, 60 + 20 * i, 240, 20);
+        connect(b, &QCheckBox::toggled, this, [this, i] { CheckBoxType_Action(i); });
+        CheckBoxType.push_back(b);
+    }
+    LabelStatus = label(kOpeningNote, 20, 301, 560, 20);
+    bar = new QProgressBar(c);
+    bar->setGeometry(20, 333, 560, 20);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    PushButtonGotoFolder = new QPushButton(QStringLiteral("Goto Folder"), c);
+    PushButtonGotoFolder->setGeometry(20, 360, 96, 26);
+    PushButtonDownload = new QPushButton(QStringLiteral("Download"), c);
+    PushButtonDownload->setGeometry(195, 360, 80, 26);
+    PushButtonClose = new QPushButton(QStringLiteral("Close"), c);
+    PushButtonClose->setGeometry(356, 360, 80, 26);
+    PushButtonClose->setEnabled(false);
+    connect(PushButtonGotoFolder, &QPushButton::clicked, this, &FCCVhfUhfUpdateWindow::PushButtonGotoFolder_Action);
+    connect(PushButtonDownload, &QPushButton::clicked, this, &FCCVhfUhfUpdateWindow::PushButtonDownload_Action);
+    connect(PushButtonClose, &QPushButton::clicked, this, &FCCVhfUhfUpdateWindow::PushButtonClose_Action);
+
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(200);
+    connect(Timer2, &QTimer::timeout, this, &FCCVhfUhfUpdateWindow::Timer2_Action);
+}
+
+FCCVhfUhfUpdateWindow::~FCCVhfUhfUpdateWindow() = default;
+
+void FCCVhfUhfUpdateWindow::Event_Open()
+{
+    ::App* app = qm::App();
+    app->dbProcessMax = 100;
+    app->dbProcessStatus = 0;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        QCheckBox* b = CheckBoxType[size_t(i)];
+        const QSignalBlocker quiet(b);
+        b->setText(QLatin1String(kCategories[size_t(i)].text));
+        b->setChecked(app->prefsVhfUhfTypes[size_t(i)]);
+    }
+    TextFieldLat->setText(localeNumberText(app->myLat));
+    TextFieldLon->setText(localeNumberText(app->myLong));
+    TextFieldMiles->setText(localeNumberText(app->myMilesRadius));
+    app->dbProcessText = kOpeningNote;
+    Timer2->start();
+}
+
+void FCCVhfUhfUpdateWindow::CheckBoxType_Action(int index)
+{
+    qm::App()->prefsVhfUhfTypes[size_t(index)] = CheckBoxType[size_t(index)]->isChecked();
+}
+
+void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
+{
+    if (run)
+        return;
+    // Position fields in the user's number form; a field that holds no
+    // number, or a position that cannot be, starts nothing.
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {TextFieldLat, "Latitude"}, {TextFieldLon, "Longitude"}, {TextFieldMiles, "Miles radius"}};
+    double values[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> v = typedNumber(fields[i].first->text());
+        if (!v) {
+            platform().messageBox(QStringLiteral("%1 holds no number.").arg(QLatin1String(fields[i].second)), this);
+            return;
+        }
+        values[i] = *v;
+    }
+    double radius = values[2];
+    const QString why = checkPosition(values[0], values[1], radius);
+    if (!why.isEmpty()) {
+        platform().messageBox(why, this);
+        return;
+    }
+    ::App* app = qm::App();
+    app->myLat = values[0];
+    app->myLong = values[1];
+    app->myMilesRadius = radius;
+
+    PushButtonDownload->setEnabled(false);
+    for (QCheckBox* b : CheckBoxType)
+        b->hide();
+    List->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, TextFieldLat, TextFieldLon, TextFieldMiles})
+        w->hide();
+
+    std::array<bool, kCategoryCount> checked{};
+    for (int i = 0; i < kCategoryCount; ++i)
+        checked[size_t(i)] = CheckBoxType[size_t(i)]->isChecked();
+    run = new LicenceUpdate(Paths::appDataFolder(), appStatus(), this);
+    connect(run, &LicenceUpdate::archiveMissing, this, [this](const QString& name) {
+        platform().messageBox(QStringLiteral("Could not open zip file ") + name, this);
+    });
+    connect(run, &LicenceUpdate::loaderStarted, this, [] {
+        // The search window is there to show the new date when the load ends.
+        qm::App()->showWindow(QStringLiteral("VhfUhfWindow"));
+    });
+    run->start(checked, app->myLat, app->myLong, app->myMilesRadius);
+}
+
+void FCCVhfUhfUpdateWindow::Timer2_Action()
+{
+    ::App* app = qm::App();
+    QString line;
+    bool added = false;
+    while (app->messageBuf.takeFirst(line)) {
+        List->addItem(line);
+        added = true;
+    }
+    if (added)
+        List->scrollToBottom();
+    LabelStatus->setText(app->dbProcessText.get());
+    const double max = app->dbProcessMax.get();
+    if (max < 0) {
+        bar->hide();
+    } else {
+        bar->show();
+        bar->setRange(0, int(std::min(max, 2e9)));
+        bar->setValue(int(std::min(app->dbProcessStatus.get(), std::min(max, 2e9))));
+    }
+    if (!run)
+        return;
+    if (run->loaderDone())
+        finishRun(run->loaderSucceeded());
+    else if (run->state() == LicenceUpdate::State::Failed)
+        finishRun(false);
+}
+
+void FCCVhfUhfUpdateWindow::finishRun(bool loaded)
+{
+    Timer2->stop();
+    if (loaded) {
+        List->addItem(QStringLiteral("Done creating database"));
+        List->scrollToBottom();
+        if (auto* w = qobject_cast<VhfUhfWindow*>(qm::App()->showWindow(QStringLiteral("VhfUhfWindow"))))
+            w->OpenDatabase();
+    }
+    PushButtonClose->setEnabled(true);
+    PushButtonDownload->setEnabled(false);
+}
+
+void FCCVhfUhfUpdateWindow::PushButtonGotoFolder_Action()
+{
+    const QString folder = Paths::appDataFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        platform().messageBox(QStringLiteral("Error setting location for application data"), this);
+        return;
+    }
+    qm::App()->mShowFile(folder);
+}
+
+void FCCVhfUhfUpdateWindow::PushButtonClose_Action() { close(); }
+
+void FCCVhfUhfUpdateWindow::Event_Close()
+{
+    Timer2->stop();
+    if (!run)
+        return;
+    run->stopDownloads();
+    if (run->state() == LicenceUpdate::State::Loading && !run->loaderDone()) {
+        // The load goes on to its end without the window; the search window
+        // shows the new file when it is next opened.
+        LicenceUpdate* r = run;
+        r->setParent(qm::App());
+        auto* poll = new QTimer(r);
+        connect(poll, &QTimer::timeout, r, [r] {
+            if (r->loaderDone())
+                r->deleteLater();
+        });
+        poll->start(500);
+    }
+}
+
+} // namespace qm::vhfuhf

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the licence search window and the licence update window.
+void registerVhfUhfWindows();
