@@ -153,10 +153,6 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
     connect(run, &LicenceUpdate::archiveMissing, this, [this](const QString& name) {
         platform().messageBox(QStringLiteral("Could not open zip file ") + name, this);
     });
-    connect(run, &LicenceUpdate::loaderStarted, this, [] {
-        // The search window is there to show the new date when the load ends.
-        qm::App()->showWindow(QStringLiteral("VhfUhfWindow"));
-    });
     run->start(checked, app->myLat, app->myLong, app->myMilesRadius);
 }
 
