@@ -122,6 +122,12 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     EXPECT_TRUE(w->windowTitle().startsWith("VHF / UHF FCC Database    Updated: ")) << w->windowTitle().toStdString();
     EXPECT_EQ(w->columnWidthText, "80,80,80,3*,50,2*,2*,50,60,70,70,50");
     EXPECT_EQ(w->sorted->rowCount(), 0);   // opening runs no search
+    // Entity, City and County share what the fixed columns leave, 3 : 2 : 2.
+    QHeaderView* heads = w->ListboxResults->horizontalHeader();
+    EXPECT_FALSE(w->ListboxResults->isColumnHidden(5));
+    EXPECT_EQ(heads->sectionSize(0), 80);
+    EXPECT_GT(heads->sectionSize(3), heads->sectionSize(5));
+    EXPECT_GT(heads->sectionSize(5), 50);
 
     find(w, "146.52", "");
     EXPECT_EQ(column(w, 1), (QStringList{"146.5190", "146.5200", "146.5210"}));
@@ -231,6 +237,8 @@ TEST_F(VhfUhfWindowTest, AnUpdateRunFromTheWindow)
         EXPECT_EQ(platform.messages.last(), b.message);
         EXPECT_TRUE(u->PushButtonDownload->isEnabled());
     }
+    EXPECT_EQ(u->TextFieldLat->text(), "40");   // a field holding no number gets its old value back
+    EXPECT_EQ(u->CheckBoxType[1]->text(), "BRS && EBS");
     u->TextFieldLat->setText("40");
     u->TextFieldLon->setText("-75");
     u->TextFieldMiles->setText("15000");

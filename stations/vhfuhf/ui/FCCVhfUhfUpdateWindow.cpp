@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -35,8 +36,9 @@ FCCVhfUhfUpdateWindow::FCCVhfUhfUpdateWindow()
     setWindowTitle(QStringLiteral("Update FCC VHF / UHF Files"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     auto* c = new QWidget(this);
+    c->setFixedSize(600, 400);
     setCentralWidget(c);
-    setFixedSize(600, 400);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     List = new QListWidget(c);
     List->setGeometry(20, 14, 560, 275);
@@ -96,7 +98,7 @@ void FCCVhfUhfUpdateWindow::Event_Open()
     for (int i = 0; i < kCategoryCount; ++i) {
         QCheckBox* b = CheckBoxType[size_t(i)];
         const QSignalBlocker quiet(b);
-        b->setText(QLatin1String(kCategories[size_t(i)].text));
+        b->setText(QString::fromLatin1(kCategories[size_t(i)].text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         b->setChecked(app->prefsVhfUhfTypes[size_t(i)]);
     }
     TextFieldLat->setText(localeNumberText(app->myLat));
@@ -124,6 +126,10 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
         const std::optional<double> v = typedNumber(fields[i].first->text());
         if (!v) {
             platform().messageBox(QStringLiteral("%1 holds no number.").arg(QLatin1String(fields[i].second)), this);
+            // The field keeps its old value.
+            ::App* app = qm::App();
+            const double old[] = {app->myLat, app->myLong, app->myMilesRadius};
+            fields[i].first->setText(localeNumberText(old[i]));
             return;
         }
         values[i] = *v;

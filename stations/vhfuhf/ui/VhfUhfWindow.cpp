@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +27,7 @@ VhfUhfWindow::VhfUhfWindow()
     setWindowTitle(QStringLiteral("VHF / UHF FCC Database"));
     auto* c = new QWidget(this);
     setCentralWidget(c);
-    resize(948, 360);
+    resize(948, 360 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     setMinimumSize(64, 64);
 
     auto label = [c](const QString& t, int x, int y, int w, int h) {
@@ -92,6 +93,7 @@ VhfUhfWindow::VhfUhfWindow()
             [this, menuAt](const QPoint& p) { menuAt(ListboxResults->viewport(), p); });
     connect(h, &QWidget::customContextMenuRequested, this,
             [h, menuAt](const QPoint& p) { menuAt(h, p); });
+    ListboxResults->viewport()->installEventFilter(this);
     connect(ListboxResults, &QTableView::clicked, this,
             [this](const QModelIndex& i) { ListboxResults_CellClick(i.row()); });
 
@@ -137,6 +139,13 @@ void VhfUhfWindow::placeControls()
     PopupMenuSortBy->setGeometry(132, hgt - 43, 130, 26);
     PushButton1->setGeometry(w - 142, hgt - 43, 122, 26);
     applyColumnWidths();
+}
+
+bool VhfUhfWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ListboxResults->viewport() && e->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QmWindow::eventFilter(watched, e);
 }
 
 void VhfUhfWindow::resizeEvent(QResizeEvent* e)
@@ -186,11 +195,15 @@ void VhfUhfWindow::applyColumnWidths()
     if (columnWidthText.isEmpty())
         return;
     QHeaderView* h = ListboxResults->horizontalHeader();
+    // Hidden are the columns written as 0; a share column of a list not yet
+    // laid out keeps a small width until the viewport has its size.
+    const QStringList entries = columnWidthText.split(QLatin1Char(','));
     const QVector<int> w = columnWidths(columnWidthText, ListboxResults->viewport()->width(), kResultColumns);
     for (int c = 0; c < kResultColumns; ++c) {
-        ListboxResults->setColumnHidden(c, w[c] == 0);
-        if (w[c] > 0)
-            h->resizeSection(c, w[c]);
+        const bool hidden = c >= entries.size() || entries[c].trimmed() == QLatin1String("0");
+        ListboxResults->setColumnHidden(c, hidden);
+        if (!hidden)
+            h->resizeSection(c, std::max(w[c], 20));
     }
 }
 

@@ -58,6 +58,7 @@ public:
 protected:
     void Event_Open() override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void applyColumnWidths();
