@@ -94,6 +94,7 @@ void LicenceUpdate::fail()
     TimerPollDownload.stop();
     state_ = State::Failed;
     status_.setMax(-999);
+    status_.setText(QStringLiteral("The update ended early; the old database stays in use."));
     status_.append(QStringLiteral("The update ended early; the old database stays in use."));
     emit failed();
 }

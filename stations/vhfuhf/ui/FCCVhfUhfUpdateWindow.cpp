@@ -43,6 +43,8 @@ FCCVhfUhfUpdateWindow::FCCVhfUhfUpdateWindow()
     List = new QListWidget(c);
     List->setGeometry(20, 14, 560, 275);
     List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List->setWordWrap(true);   // failure lines carry long addresses
     List->hide();
     auto label = [c](const QString& t, int x, int y, int w, int h) {
         auto* l = new QLabel(t, c);
