@@ -164,17 +164,22 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
     run->start(checked, app->myLat, app->myLong, app->myMilesRadius);
 }
 
-void FCCVhfUhfUpdateWindow::Timer2_Action()
+void FCCVhfUhfUpdateWindow::drainLines()
 {
-    ::App* app = qm::App();
     QString line;
     bool added = false;
-    while (app->messageBuf.takeFirst(line)) {
+    while (qm::App()->messageBuf.takeFirst(line)) {
         List->addItem(line);
         added = true;
     }
     if (added)
         List->scrollToBottom();
+}
+
+void FCCVhfUhfUpdateWindow::Timer2_Action()
+{
+    ::App* app = qm::App();
+    drainLines();
     LabelStatus->setText(app->dbProcessText.get());
     const double max = app->dbProcessMax.get();
     if (max < 0) {
@@ -195,6 +200,11 @@ void FCCVhfUhfUpdateWindow::Timer2_Action()
 void FCCVhfUhfUpdateWindow::finishRun(bool loaded)
 {
     Timer2->stop();
+    // The loader's last lines may have come after this tick's drain.
+    drainLines();
+    LabelStatus->setText(qm::App()->dbProcessText.get());
+    if (qm::App()->dbProcessMax.get() < 0)
+        bar->hide();
     if (loaded) {
         List->addItem(QStringLiteral("Done creating database"));
         List->scrollToBottom();

@@ -52,6 +52,7 @@ protected:
 
 private:
     void finishRun(bool loaded);
+    void drainLines();
 };
 
 } // namespace qm::vhfuhf
