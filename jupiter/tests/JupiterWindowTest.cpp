@@ -335,6 +335,9 @@ TEST_F(JupiterWindowTest, ClosingMidSearchIsSafe)
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_FALSE(app->existingWindow(QStringLiteral("JupiterWindow")));
     EXPECT_FALSE(predictions());
+    // Its bounds are kept under window kind 26.
+    EXPECT_GE(app->windowDisplayPositionWidth[26], 1024);
+    EXPECT_GE(app->windowDisplayPositionHeight[26], 795);
 }
 
 TEST_F(JupiterWindowTest, MapReadoutFollowsThePointer)
