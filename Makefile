@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean fuzz fuzz-smoke fuzz-build
 
 deps:
 	@tools/install-deps.sh
@@ -19,6 +19,23 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# make fuzz: every reader under libFuzzer with AddressSanitizer and UBSan,
+# FUZZ_SECONDS each (30 minutes by default); make fuzz-smoke: 20 seconds each.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 1800
+FUZZ_JOBS ?= $(JOBS)
+
+fuzz-build:
+	@tools/install-deps.sh fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+fuzz: fuzz-build
+	tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+fuzz-smoke: fuzz-build
+	tools/run-fuzz.sh $(FUZZ_BUILD) 20 $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -9,6 +9,8 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pyftpdlib openssl ca-certificates
 xvfb xauth fonts-dejavu-core fonts-dejavu-extra ccache
 python3-dbusmock dbus-bin"
+# make fuzz also needs clang with its fuzzer and sanitizer runtimes.
+if [ "${1:-}" = fuzz ]; then PKGS="$PKGS clang-14 libclang-rt-14-dev"; fi
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

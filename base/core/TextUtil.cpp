@@ -35,9 +35,11 @@ double leadingNumber(const QString& s)
     return std::isfinite(v) ? v : 0;
 }
 
-long long leadingInteger(const QString& s)
+long long leadingInteger(const QString& s) { return wholeNumber(leadingNumber(s)); }
+
+long long wholeNumber(double v)
 {
-    double v = leadingNumber(s);
+    if (std::isnan(v)) return 0;
     if (v > 9.2e18) return 9200000000000000000LL;
     if (v < -9.2e18) return -9200000000000000000LL;
     return static_cast<long long>(v);

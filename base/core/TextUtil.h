@@ -10,6 +10,10 @@ namespace qm {
 double leadingNumber(const QString& s);
 // Whole number a text begins with, as above, truncated toward zero.
 long long leadingInteger(const QString& s);
+// A number read from outside text as a whole number: truncated toward zero
+// and held within +-9.2e18 (NaN gives 0), since such text can hold any
+// number of digits.
+long long wholeNumber(double v);
 
 // Locale-free text of a double: shortest form that reads back ("51.5", "2", "-0.25").
 QString numText(double v);

@@ -141,11 +141,12 @@ Igrf parseIgrf(const QByteArray& text, const QString& name)
     // Header: lowest degree, highest degree, epochs, spline order, step, first, last.
     if (v.size() < 7)
         fail(name, QStringLiteral("is damaged (no header)"));
-    const int nMin = int(v[0]);
+    // Checked as read (any number of digits) before they become counts.
+    const auto whole = [](double x, double lo, double hi) { return x >= lo && x <= hi && x == std::trunc(x); };
+    if (!whole(v[0], 1, 1) || !whole(v[1], 1, kMaxN) || !whole(v[2], 1, 200))
+        fail(name, QStringLiteral("is damaged (header %1 %2 %3)").arg(v[0]).arg(v[1]).arg(v[2]));
     const int nMax = int(v[1]);
     const int epochs = int(v[2]);
-    if (nMin != 1 || nMax < 1 || nMax > kMaxN || epochs < 1 || epochs > 200)
-        fail(name, QStringLiteral("is damaged (header %1 %2 %3)").arg(v[0]).arg(v[1]).arg(v[2]));
     const size_t rows = size_t(nMax * (nMax + 2));
     const size_t expected = 7 + size_t(epochs) + rows * size_t(2 + epochs);
     if (v.size() != expected)
@@ -167,8 +168,7 @@ Igrf parseIgrf(const QByteArray& text, const QString& name)
             for (int sign : {1, -1}) {
                 if (m == 0 && sign < 0)
                     continue;
-                if (int(v[at]) != n || int(v[at + 1]) != sign * m || v[at] != std::trunc(v[at])
-                    || v[at + 1] != std::trunc(v[at + 1]))
+                if (v[at] != double(n) || v[at + 1] != double(sign * m))
                     fail(name, QStringLiteral("is damaged (row for degree %1, order %2 missing)").arg(n).arg(sign * m));
                 for (int e = 0; e < epochs; ++e) {
                     auto& table = sign > 0 ? model.g : model.h;

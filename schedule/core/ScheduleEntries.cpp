@@ -80,7 +80,7 @@ void ScheduleEntries::appendLine(const QString& line)
         f[field++] = l.mid(start, semi - start);
         start = semi + 1;
     }
-    freqArray.push_back(static_cast<int64_t>(fieldValue(f[0])));
+    freqArray.push_back(qm::wholeNumber(fieldValue(f[0])));
     timeArray.push_back(f[1].toString());
     daysArray.push_back(f[2].toString());
     ituArray.push_back(f[3].toString());
@@ -88,8 +88,8 @@ void ScheduleEntries::appendLine(const QString& line)
     langArray.push_back(f[5].toString());
     targetArray.push_back(f[6].toString());
     transmitterArray.push_back(f[7].toString());
-    startTimeArray.push_back(static_cast<int64_t>(fieldValue(f[1].left(4))));
-    endTimeArray.push_back(static_cast<int64_t>(fieldValue(f[1].right(4))));
+    startTimeArray.push_back(qm::wholeNumber(fieldValue(f[1].left(4))));
+    endTimeArray.push_back(qm::wholeNumber(fieldValue(f[1].right(4))));
 }
 
 void ScheduleEntries::appendLines(const QStringList& lines)
@@ -369,9 +369,9 @@ void appendByteLine(ScheduleEntries& e, const char* p, qsizetype n, Codec c)
         start = semi + 1;
     }
     const QString time = decodeField(f[1], len[1], c);
-    e.freqArray.push_back(static_cast<int64_t>(fieldValue(QString::fromLatin1(f[0], std::min<qsizetype>(len[0], 32)))));
-    e.startTimeArray.push_back(static_cast<int64_t>(fieldValue(QStringView(time).left(4))));
-    e.endTimeArray.push_back(static_cast<int64_t>(fieldValue(QStringView(time).right(4))));
+    e.freqArray.push_back(qm::wholeNumber(fieldValue(QString::fromLatin1(f[0], std::min<qsizetype>(len[0], 32)))));
+    e.startTimeArray.push_back(qm::wholeNumber(fieldValue(QStringView(time).left(4))));
+    e.endTimeArray.push_back(qm::wholeNumber(fieldValue(QStringView(time).right(4))));
     e.timeArray.push_back(time);
     e.daysArray.push_back(decodeField(f[2], len[2], c));
     e.ituArray.push_back(decodeField(f[3], len[3], c));

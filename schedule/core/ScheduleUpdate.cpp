@@ -32,7 +32,7 @@ std::optional<ScheduleVersion> parseVersionReply(const QByteArray& content)
     if (c < 0)
         return std::nullopt;
     ScheduleVersion v;
-    v.number = static_cast<int64_t>(leadingNumber(text.mid(c + 1)));
+    v.number = leadingInteger(text.mid(c + 1));
     v.text = QString::number(v.number);
     return v;
 }

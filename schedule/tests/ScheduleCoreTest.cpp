@@ -53,6 +53,9 @@ TEST(ScheduleEntriesTest, FieldsOfALine)
         {"", 0, 0, 0, "", ""},
         {";abc;x", 0, 0, 0, "", ""},
         {"6000;1200-1300;;B;A;P;SAm;a;ignored;more;[0923]", 6000, 1200, 1300, "A", "a"},
+        // More digits than any whole number holds: kept at the largest, not undefined.
+        {"615556000000000000000000000000000;1200-1300", 9200000000000000000LL, 1200, 1300, "", ""},
+        {"-615556000000000000000000000000000;1200-1300", -9200000000000000000LL, 1200, 1300, "", ""},
     };
     for (const Case& c : cases) {
         ScheduleEntries e;
@@ -65,6 +68,11 @@ TEST(ScheduleEntriesTest, FieldsOfALine)
         EXPECT_EQ(e.transmitterArray[0], QString::fromLatin1(c.site)) << c.line;
         EXPECT_EQ(e.timeArray.size(), 1u);
         EXPECT_EQ(e.endTimeArray.size(), 1u);
+        // The loader's byte path reads the same.
+        const ScheduleEntries fromBytes = parseMainSchedule(QByteArray("header\n") + c.line + "\n");
+        ASSERT_EQ(fromBytes.size(), QByteArray(c.line).isEmpty() ? 0u : 1u) << c.line;
+        if (fromBytes.size() == 1)
+            EXPECT_EQ(fromBytes.freqArray[0], c.freq) << c.line;
     }
     ScheduleEntries e;
     e.appendLine(QStringLiteral("7300;1200-1300"));
@@ -384,6 +392,9 @@ TEST(ScheduleUpdateTest, VersionReplyAndBodyCheck)
         {"12", false, 0, "Schedule downloaded"},
         {"07", true, 7, "Schedule downloaded"},
         {"0\n", true, 0, "Schedule downloaded"},
+        // More digits than a whole number holds: the largest, not undefined.
+        {"04000000000000000000000000000000000", true, 9200000000000000000LL,
+         "Schedule version 9200000000000000000 downloaded"},
     };
     for (const Case& c : cases) {
         auto v = parseVersionReply(c.reply);

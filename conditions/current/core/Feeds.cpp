@@ -205,7 +205,11 @@ int64_t recordTime(const QString& line)
         const QString f = myNthField(line, QStringLiteral(" "), n);
         if (!beginsWithNumber(f))
             return -1;
-        key = key * 10000 + leadingInteger(f);
+        // Year, month, day and HHMM each fit four digits; more is no moment.
+        const long long part = leadingInteger(f);
+        if (part < 0 || part > 9999)
+            return -1;
+        key = key * 10000 + part;
     }
     return key;
 }

@@ -169,6 +169,8 @@ TEST(Ionosphere, ReaderRefusesShortOrDamagedFiles)
         {"ccir with nan", ccir.left(ccir.size() - 20) + " nan\n", true, "no number"},
         {"igrf cut short", igrf.left(igrf.size() - 300), false, "expected"},
         {"igrf without header", QByteArray("# nothing\n"), false, "no header"},
+        {"igrf with a huge degree", QByteArray("1 33333e45 2 0 5 1900 1905\n"), false, "header"},
+        {"igrf with a fractional count", QByteArray("1 13 2.5 0 5 1900 1905\n"), false, "header"},
     };
     for (const auto& c : cases) {
         const std::string message = refusal([&] {

@@ -1,0 +1,122 @@
+// Every file the program writes, killed with SIGKILL at random moments while
+// it is being written again and again: after each kill the file is the old
+// version or the new one, whole; a logbook passes its integrity check.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+constexpr int kKills = 300;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Starts the writer, lets it write for a random while after its first
+// complete file, and kills it.
+void runAndKill(const char* kind, const QString& folder, std::mt19937& random)
+{
+    QProcess child;
+    child.start(QStringLiteral(QM_CRASH_WRITER), {QString::fromLatin1(kind), folder});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains("ready\n") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(10000);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_EQ(child.state(), QProcess::Running) << kind << " ended early: " << child.exitCode();
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+}
+
+struct WholeFile {
+    const char* kind;
+    const char* file;       // as the writer names it below its folder
+    const char* expected;   // NAME of NAME.a / NAME.b
+};
+
+class CrashStop : public ::testing::TestWithParam<WholeFile> {};
+
+TEST_P(CrashStop, AKilledWriterLeavesTheOldFileOrTheNewOneWhole)
+{
+    const WholeFile& w = GetParam();
+    QTemporaryDir dir;
+    std::mt19937 random(12345);
+    int sawA = 0, sawB = 0;
+    for (int i = 0; i < kKills; ++i) {
+        runAndKill(w.kind, dir.path(), random);
+        if (HasFatalFailure())
+            return;
+        const QByteArray a = fileBytes(dir.filePath(QString::fromLatin1(w.expected) + ".a"));
+        const QByteArray b = fileBytes(dir.filePath(QString::fromLatin1(w.expected) + ".b"));
+        ASSERT_FALSE(a.isEmpty());
+        const QByteArray now = fileBytes(dir.filePath(QString::fromLatin1(w.file)));
+        ASSERT_TRUE(now == a || now == b) << w.kind << " kill " << i << ": " << now.size() << " bytes";
+        (now == a ? sawA : sawB)++;
+    }
+    // The kills fell on both sides of a replacement.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CrashStop,
+                         ::testing::Values(WholeFile{"prefs", "config/Quillmere/Quillmere Prefs", "prefs"},
+                                           WholeFile{"reminders", "reminders.dat", "reminders"},
+                                           WholeFile{"extraimages", "extra-images.txt", "extraimages"},
+                                           WholeFile{"satsettings", "satsettings.dat", "satsettings"}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+TEST(CrashStopStations, EachStationFileIsTheOldOneOrTheNewOne)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(777);
+    for (int i = 0; i < kKills; ++i) {
+        runAndKill("stations", dir.path(), random);
+        if (HasFatalFailure())
+            return;
+        for (const char* name : {"AM-stations.dat", "FM-stations.dat", "TV-stations.dat"}) {
+            const QByteArray now = fileBytes(dir.filePath(QStringLiteral("files/") + QLatin1String(name)));
+            const QByteArray a = fileBytes(dir.filePath(QStringLiteral("version-a/") + QLatin1String(name)));
+            const QByteArray b = fileBytes(dir.filePath(QStringLiteral("version-b/") + QLatin1String(name)));
+            ASSERT_TRUE(now == a || now == b) << name << " kill " << i << ": " << now.size() << " bytes";
+        }
+    }
+}
+
+TEST(CrashStopLogbook, AKilledLogbookPassesItsIntegrityCheck)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(99);
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("logbook.sqlite")));
+    for (int i = 0; i < kKills; ++i) {
+        runAndKill("logbook", dir.path(), random);
+        if (HasFatalFailure())
+            return;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        std::string result;
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* r, int, char** v, char**) {
+                *static_cast<std::string*>(r) += v[0] ? v[0] : "";
+                return 0;
+            },
+            &result, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(result, "ok") << "kill " << i;
+    }
+}
+
+} // namespace
