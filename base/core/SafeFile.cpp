@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace qm {
 
@@ -15,6 +18,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     return true;
+}
+
+bool replaceFile(const QString& from, const QString& to, QString* error)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 bool readWholeFile(const QString& path, QByteArray& out)

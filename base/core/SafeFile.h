@@ -10,6 +10,11 @@ namespace qm {
 // is given, a sentence for the user naming the file.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
+// Puts a finished file in the place of another in one step (POSIX rename):
+// at every moment the name holds the old file or the new one, whole. False
+// with the system's reason in error.
+bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const QString& path, QByteArray& out);
 

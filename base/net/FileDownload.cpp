@@ -1,5 +1,7 @@
 #include "FileDownload.h"
 
+#include "base/core/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,21 +90,11 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
                 if (error.isEmpty())
                     error = QStringLiteral("Error downloading %1: the file is not what was expected.").arg(url);
             } else {
-                // rename() does not replace: move the old file aside first and
-                // put it back if the new one cannot take its place.
-                const QString old = path + QStringLiteral(".old");
-                QFile::remove(old);
-                const bool hadOld = QFile::exists(path);
-                if (hadOld && !QFile::rename(path, old))
+                // One step: a stop at any moment leaves the old file or the new one.
+                if (!qm::replaceFile(part, path))
                     error = QStringLiteral("Could not replace the file %1.").arg(path);
-                else if (!QFile::rename(part, path)) {
-                    if (hadOld)
-                        QFile::rename(old, path);
-                    error = QStringLiteral("Could not replace the file %1.").arg(path);
-                } else {
-                    QFile::remove(old);
+                else
                     ok = true;
-                }
             }
         }
         {

@@ -1,6 +1,8 @@
 // Every file the program writes, killed with SIGKILL at random moments while
 // it is being written again and again: after each kill the file is the old
 // version or the new one, whole; a logbook passes its integrity check.
+#include "tests/kit/TestServers.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -25,10 +27,10 @@ QByteArray fileBytes(const QString& path)
 
 // Starts the writer, lets it write for a random while after its first
 // complete file, and kills it.
-void runAndKill(const char* kind, const QString& folder, std::mt19937& random)
+void runAndKill(const char* kind, const QString& folder, std::mt19937& random, const QStringList& more = {})
 {
     QProcess child;
-    child.start(QStringLiteral(QM_CRASH_WRITER), {QString::fromLatin1(kind), folder});
+    child.start(QStringLiteral(QM_CRASH_WRITER), QStringList{QString::fromLatin1(kind), folder} + more);
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray out;
     while (!out.contains("ready\n") && child.state() == QProcess::Running) {
@@ -92,6 +94,26 @@ TEST(CrashStopStations, EachStationFileIsTheOldOneOrTheNewOne)
             const QByteArray b = fileBytes(dir.filePath(QStringLiteral("version-b/") + QLatin1String(name)));
             ASSERT_TRUE(now == a || now == b) << name << " kill " << i << ": " << now.size() << " bytes";
         }
+    }
+}
+
+TEST(CrashStopDownload, ADownloadKilledMidwayLeavesTheOldFileOrTheNewOne)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(4242);
+    QByteArray a(300000, 'a'), b(200000, 'b');
+    for (int i = 0; i < a.size(); i += 97)
+        a[i] = '\n';
+    qm::test::HttpServer server;
+    server.serve(QStringLiteral("/a.dat"), a);
+    server.serve(QStringLiteral("/b.dat"), b);
+    const QStringList urls{server.url(QStringLiteral("/a.dat")), server.url(QStringLiteral("/b.dat"))};
+    for (int i = 0; i < kKills; ++i) {
+        runAndKill("download", dir.path(), random, urls);
+        if (HasFatalFailure())
+            return;
+        const QByteArray now = fileBytes(dir.filePath(QStringLiteral("download.dat")));
+        ASSERT_TRUE(now == a || now == b) << "kill " << i << ": " << now.size() << " bytes";
     }
 }
 

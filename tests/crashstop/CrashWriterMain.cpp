@@ -2,9 +2,10 @@
 // without end through the program's own writer, alternating two versions.
 // Before the loop it leaves the two versions' exact bytes beside the folder
 // (NAME.a and NAME.b, for files written whole) and prints "ready".
-// Usage: crash_writer KIND FOLDER
+// Usage: crash_writer KIND FOLDER [URL_A URL_B]
 #include "base/core/Paths.h"
 #include "base/core/SafeFile.h"
+#include "base/net/FileDownload.h"
 #include "conditions/images/core/ExtraImages.h"
 #include "logbook/core/LogStore.h"
 #include "prefs/core/PrefsFile.h"
@@ -12,7 +13,9 @@
 #include "schedule/core/Reminders.h"
 #include "stations/core/StationFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +98,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return 2;
+    QCoreApplication app(argc, argv);
     const std::string kind = argv[1];
     const QString folder = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
@@ -145,6 +149,21 @@ int main(int argc, char** argv)
         for (bool second = true;; second = !second)
             if (!write(second, files))
                 return 4;
+    }
+    if (kind == "download" && argc >= 5) {
+        // The parent serves both versions and knows their bytes.
+        const QString urls[2] = {QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])};
+        qm::net::FileDownload dl;
+        QEventLoop loop;
+        QObject::connect(&dl, &qm::net::FileDownload::Finished, &loop, [&](bool) { loop.quit(); });
+        for (int k = 0;; ++k) {
+            dl.start(urls[k % 2], folder + "/download.dat");
+            loop.exec();
+            if (!dl.ok())
+                return 4;
+            if (k == 0)
+                ready();
+        }
     }
     if (kind == "logbook") {
         qm::logbook::LogStore store(qm::logbook::Band::Shortwave);
