@@ -39,6 +39,7 @@ std::vector<int> callSearch(const Beacons& beacons, double f, const QString& cal
 struct ListRow {
     QStringList cells;
     std::shared_ptr<NDBClass> tag;
+    int place = -1;   // where the row came from, for the caller
 };
 // Exchange sort by identifier, case ignored; not stable (B1, B2, A gives A, B2, B1).
 void SortList(std::vector<ListRow>& rows);

@@ -23,39 +23,33 @@ QString loggedCell(double timestamp, const QLocale& locale)
     return t.time().toString(QStringLiteral("HHmm")) + u' ' + qm::dateFieldText(t.date(), locale) + u' ';
 }
 
+QStringList logRowCells(const NDBClass& b, const NDBLogClass& log, int64_t index, bool earlier, double homeLat,
+                        double homeLon, const QLocale& locale)
+{
+    QString km, deg;
+    if (b.gridSquare.size() >= 6) {
+        double lon = 0, lat = 0, bearing = 0;
+        Grid::PosFromGrid(b.gridSquare, lon, lat);
+        const double d = qm::geo::GreatCircle(lat, lon, homeLat, homeLon, bearing);
+        km = QString::number(cutToInteger(d));
+        deg = QString::number(cutToInteger(bearing));
+    }
+    return {loggedCell(log.timestamp, locale), qm::numText(b.khz), b.ID, b.qth, b.state, b.itu, b.gridSquare,
+            b.power > 0 ? QString::number(b.power) : QString(), km, deg, QString::number(index),
+            earlier ? QString() : QStringLiteral("New")};
+}
+
 std::vector<LogRow> logListRows(const Logs& logs, const Beacons& beacons, const BeaconIndex& index, double homeLat,
                                 double homeLon, const QLocale& locale)
 {
     std::vector<LogRow> out;
     std::vector<bool> hasBeenLogged(beacons.size(), false);
-    // km and Deg of each beacon, worked out once.
-    std::vector<std::pair<QString, QString>> place(beacons.size());
-    std::vector<bool> placed(beacons.size(), false);
     for (size_t j = 0; j < logs.size(); ++j) {
-        const auto& log = logs[j];
-        const std::vector<int>& matches = index.beaconsOf(*log);
-        if (matches.empty())
-            continue;
-        const QString when = loggedCell(log->timestamp, locale);
-        for (int i : matches) {
-            const NDBClass& b = *beacons[size_t(i)];
-            if (!placed[size_t(i)]) {
-                placed[size_t(i)] = true;
-                if (b.gridSquare.size() >= 6) {
-                    double lon = 0, lat = 0, bearing = 0;
-                    Grid::PosFromGrid(b.gridSquare, lon, lat);
-                    const double km = qm::geo::GreatCircle(lat, lon, homeLat, homeLon, bearing);
-                    place[size_t(i)] = {QString::number(cutToInteger(km)), QString::number(cutToInteger(bearing))};
-                }
-            }
-            LogRow row;
-            row.tag = log;
-            row.cells << when << qm::numText(b.khz) << b.ID << b.qth << b.state << b.itu << b.gridSquare
-                      << (b.power > 0 ? QString::number(b.power) : QString()) << place[size_t(i)].first
-                      << place[size_t(i)].second << QString::number(j)
-                      << (hasBeenLogged[size_t(i)] ? QString() : QStringLiteral("New"));
+        for (int i : index.beaconsOf(*logs[j])) {
+            out.push_back({logRowCells(*beacons[size_t(i)], *logs[j], int64_t(j), hasBeenLogged[size_t(i)], homeLat,
+                                       homeLon, locale),
+                           logs[j]});
             hasBeenLogged[size_t(i)] = true;
-            out.push_back(std::move(row));
         }
     }
     return out;

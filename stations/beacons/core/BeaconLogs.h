@@ -16,6 +16,11 @@ constexpr int kNewColumn = 11;
 // "hhmm <short date> " of a log timestamp.
 QString loggedCell(double timestamp, const QLocale& locale = QLocale());
 
+// The twelve cells of one log's row for one of its beacon entries; earlier:
+// an earlier log of that entry is listed already (no "New").
+QStringList logRowCells(const NDBClass& b, const NDBLogClass& log, int64_t index, bool earlier, double homeLat,
+                        double homeLon, const QLocale& locale = QLocale());
+
 struct LogRow {
     QStringList cells;
     std::shared_ptr<NDBLogClass> tag;

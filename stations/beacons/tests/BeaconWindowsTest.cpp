@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -284,8 +285,10 @@ TEST_F(BeaconWindows, LoggingNowMarksTheRowAndShowsTheDate)
     EXPECT_EQ(w->contextualRow, -1);
     w->Listbox1_ContextualMenuAction(3);
     EXPECT_EQ(app->ndbLogs.size(), 1u);
-    QMenu keyboard;
-    EXPECT_FALSE(w->Listbox1_ConstructContextualMenu(&keyboard, -1, -1));
+    // The menu key shows no menu.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), w->Listbox1->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w->Listbox1, &key);
+    EXPECT_EQ(w->contextualRow, 0);
 
     // The mark shows at the next filling too.
     w->NewFreqFromSdr(356);

@@ -8,7 +8,9 @@
 #include "app/ui/App.h"
 #include "base/ui/ListColumns.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTreeWidget>
 
 namespace qm::beacons {
@@ -37,6 +39,43 @@ void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyR
         list->sortItems(column, order);
     });
     qm::setColumnWidths(list, widths);
+}
+
+namespace {
+class ContextMenuFilter : public QObject {
+public:
+    ContextMenuFilter(QTreeWidget* list, std::function<bool(QMenu*, int, int)> construct,
+                      std::function<void(int)> action)
+        : QObject(list), list_(list), construct_(std::move(construct)), action_(std::move(action))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::ContextMenu)
+            return false;
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        const bool keyboard = ce->reason() == QContextMenuEvent::Keyboard;
+        const QPoint p = list_->viewport()->mapFromGlobal(ce->globalPos());
+        QMenu menu(list_);
+        if (construct_(&menu, keyboard ? -1 : p.x(), keyboard ? -1 : p.y()))
+            if (QAction* chosen = menu.exec(ce->globalPos()))
+                action_(chosen->data().toInt());
+        return true;
+    }
+
+private:
+    QTreeWidget* list_;
+    std::function<bool(QMenu*, int, int)> construct_;
+    std::function<void(int)> action_;
+};
+} // namespace
+
+void setUpContextMenu(QTreeWidget* list, std::function<bool(QMenu*, int, int)> construct,
+                      std::function<void(int)> action)
+{
+    auto* f = new ContextMenuFilter(list, std::move(construct), std::move(action));
+    list->installEventFilter(f);
+    list->viewport()->installEventFilter(f);
 }
 
 void addLog(std::shared_ptr<NDBLogClass> log)

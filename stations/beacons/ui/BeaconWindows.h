@@ -3,6 +3,9 @@
 // file), and the beacon index kept while the beacon list stays the same.
 #include "stations/beacons/core/Beacons.h"
 
+#include <functional>
+
+class QMenu;
 class QTreeWidget;
 
 namespace qm::beacons {
@@ -10,6 +13,12 @@ namespace qm::beacons {
 // A list with a heading row: columns of fixed widths, sorted by a click on a
 // heading (no sort until then), single or several selected rows.
 void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyRows);
+
+// The list's contextual menu: construct fills the menu for a position in the
+// list's viewport (-1, -1 for a request from the keyboard) and says whether to
+// show it; action gets the chosen item's number.
+void setUpContextMenu(QTreeWidget* list, std::function<bool(QMenu*, int, int)> construct,
+                      std::function<void(int)> action);
 
 // Appends a log to the application's logs and rewrites the log file (a failed
 // write is reported; the log stays in memory).

@@ -25,22 +25,26 @@ NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind
     // The "Logged" column is widened when the user's short date needs it.
     const QString sample = qm::ndb::loggedCell(qm::momentOf(QDate(2024, 12, 28), QTime(23, 59)));
     const int needed = Listbox1->fontMetrics().horizontalAdvance(sample) + 16;
-    qm::beacons::setUpList(Listbox1, 12, qm::widenColumns(qm::ndb::logListWidths(), {needed}), true);
-    Listbox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Listbox1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        if (!Listbox1_ConstructContextualMenu(&menu, p.x(), p.y()))
-            return;
-        if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(p)))
-            Listbox1_ContextualMenuAction(chosen->data().toInt());
-    });
+    const QString widths = qm::widenColumns(qm::ndb::logListWidths(), {needed});
+    qm::beacons::setUpList(Listbox1, 12, widths, true);
+    // The fixed columns alone are wider than 690 pixels: the window opens wide
+    // enough to show the QTH column too.
+    const QVector<int> fixed = qm::columnWidths(widths, 100000);
+    int fixedWidth = 0;
+    for (int c = 0; c < fixed.size(); ++c)
+        if (c != 3)
+            fixedWidth += fixed[c];
+    const int width = std::max(690, fixedWidth + 160);
+    qm::beacons::setUpContextMenu(
+        Listbox1, [this](QMenu* menu, int x, int y) { return Listbox1_ConstructContextualMenu(menu, x, y); },
+        [this](int number) { Listbox1_ContextualMenuAction(number); });
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, &NDBLogsWindow::Timer1_Action);
     Timer1->start();
     registerMenuHandler(QStringLiteral("EditCopyFormattedText"), [this] { return _EditCopyFormattedText_Action(); });
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
-    resize(690, 400 + menuHeight);
+    resize(width, 400 + menuHeight);
 }
 
 void NDBLogsWindow::Event_Open()
@@ -64,18 +68,29 @@ void NDBLogsWindow::UpdateLogs()
     Listbox1->clear();
     rowLogs_.clear();
     lastNumberOfLogs = int64_t(app->ndbLogs.size()) - 1;
-    const std::vector<qm::ndb::LogRow> rows = qm::ndb::logListRows(app->ndbLogs, app->NDBs, qm::beacons::beaconIndex(),
-                                                                   app->myLat, app->myLong);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
-    for (const auto& r : rows) {
-        auto* it = new QTreeWidgetItem(r.cells);
-        it->setData(0, Qt::UserRole, int(rowLogs_.size()));
-        rowLogs_.push_back(r.tag);
-        items << it;
-    }
-    Listbox1->addTopLevelItems(items);
+    hasBeenLogged.assign(app->NDBs.size(), false);
+    for (size_t j = 0; j < app->ndbLogs.size(); ++j)
+        AddStation(app->ndbLogs[j], int64_t(j));
     Listbox1->scrollToBottom();
+}
+
+void NDBLogsWindow::AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index)
+{
+    const auto& beacons = qm::App()->NDBs;
+    for (int i : qm::beacons::beaconIndex().beaconsOf(*log)) {
+        AddNdbToList(*beacons[size_t(i)], log, index, hasBeenLogged[size_t(i)]);
+        hasBeenLogged[size_t(i)] = true;
+    }
+}
+
+void NDBLogsWindow::AddNdbToList(const NDBClass& b, const std::shared_ptr<NDBLogClass>& log, int64_t index,
+                                 bool earlier)
+{
+    ::App* app = qm::App();
+    auto* it = new QTreeWidgetItem(qm::ndb::logRowCells(b, *log, index, earlier, app->myLat, app->myLong));
+    it->setData(0, Qt::UserRole, int(rowLogs_.size()));
+    rowLogs_.push_back(log);
+    Listbox1->addTopLevelItem(it);
 }
 
 void NDBLogsWindow::Timer1_Action()

@@ -20,12 +20,17 @@ public:
 
     int64_t contextualRow = 0;
     int64_t lastNumberOfLogs = -1;
+    std::vector<bool> hasBeenLogged;   // per entry of App.NDBs, during a rebuild
 
     QTreeWidget* Listbox1 = nullptr;
     QTimer* Timer1 = nullptr;
 
     // The log a row shows (nullptr past the end).
     std::shared_ptr<NDBLogClass> rowLog(int row) const;
+
+    // The rows of one log (one per matching beacon entry), and one row.
+    void AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index);
+    void AddNdbToList(const NDBClass& b, const std::shared_ptr<NDBLogClass>& log, int64_t index, bool earlier);
 
 public slots:
     void UpdateLogs();

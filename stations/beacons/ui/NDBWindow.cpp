@@ -10,6 +10,7 @@
 #include "base/core/TextUtil.h"
 #include "base/platform/Platform.h"
 #include "base/ui/ListColumns.h"
+#include "geo/core/Grid.h"
 #include "radio/core/RigControlClass.h"
 
 #include <QHash>
@@ -60,14 +61,9 @@ NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLit
     LabelNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     qm::beacons::setUpList(Listbox1, qm::ndb::kListColumns, qm::ndb::beaconListWidths(), false);
-    Listbox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Listbox1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        if (!Listbox1_ConstructContextualMenu(&menu, p.x(), p.y()))
-            return;
-        if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(p)))
-            Listbox1_ContextualMenuAction(chosen->data().toInt());
-    });
+    qm::beacons::setUpContextMenu(
+        Listbox1, [this](QMenu* menu, int x, int y) { return Listbox1_ConstructContextualMenu(menu, x, y); },
+        [this](int number) { Listbox1_ContextualMenuAction(number); });
     connect(Listbox1, &QTreeWidget::itemSelectionChanged, this, &NDBWindow::Listbox1_Change);
     connect(TextFieldKHZ, &QLineEdit::textChanged, this, &NDBWindow::CallSearch);
     connect(TextFieldCall, &QLineEdit::textChanged, this, &NDBWindow::CallSearch);
@@ -164,26 +160,60 @@ std::shared_ptr<NDBClass> NDBWindow::rowBeacon(int row) const
 
 void NDBWindow::showRows(const std::vector<int>& beaconIndices)
 {
+    Listbox1->clear();
+    const auto& beacons = qm::App()->NDBs;
+    for (int i : beaconIndices)
+        AddNdbToList(*beacons[size_t(i)], i);
+    SortList();
+    Listbox1_Change();
+}
+
+void NDBWindow::AddNdbToList(const NDBClass& b, int index)
+{
     ::App* app = qm::App();
-    const qm::ndb::LoggedSet logged(app->ndbLogs);
+    bool logged = false;
+    for (const auto& l : app->ndbLogs)
+        if (qm::ndb::logMatches(*l, b)) {
+            logged = true;
+            break;
+        }
+    auto* it = new BeaconItem(qm::ndb::beaconRow(b, app->myLat, app->myLong, logged));
+    it->setData(0, Qt::UserRole, index);
+    Listbox1->addTopLevelItem(it);
+}
+
+void NDBWindow::SortList()
+{
+    // The rows leave the list, are sorted with their tags and come back.
     std::vector<qm::ndb::ListRow> rows;
-    rows.reserve(beaconIndices.size());
-    QHash<const NDBClass*, int> indexOf;
-    for (int i : beaconIndices) {
-        const auto& b = app->NDBs[size_t(i)];
-        rows.push_back({qm::ndb::beaconRow(*b, app->myLat, app->myLong, logged.contains(*b)), b});
-        indexOf.insert(b.get(), i);
+    std::vector<QTreeWidgetItem*> items;
+    while (Listbox1->topLevelItemCount() > 0) {
+        QTreeWidgetItem* it = Listbox1->takeTopLevelItem(0);
+        QStringList cells;
+        for (int c = 0; c < qm::ndb::kListColumns; ++c)
+            cells << it->text(c);
+        rows.push_back({cells, nullptr, int(items.size())});
+        items.push_back(it);
     }
     qm::ndb::SortList(rows);
-    Listbox1->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const auto& r : rows) {
-        auto* it = new BeaconItem(r.cells);
-        it->setData(0, Qt::UserRole, indexOf.value(r.tag.get(), -1));
-        items << it;
-    }
-    Listbox1->addTopLevelItems(items);
-    Listbox1_Change();
+    QList<QTreeWidgetItem*> sorted;
+    for (const auto& r : rows)
+        sorted << items[size_t(r.place)];
+    Listbox1->addTopLevelItems(sorted);
+}
+
+void NDBWindow::PosFromGrid(const QString& locator, double& longitude, double& latitude)
+{
+    Grid::PosFromGrid(locator, longitude, latitude);
+}
+
+bool NDBWindow::Listbox1_CompareRows(int row1, int row2, int column, int& result) const
+{
+    const auto r = qm::ndb::compareCells(column, cell(row1, column), cell(row2, column));
+    if (!r)
+        return false;
+    result = *r;
+    return true;
 }
 
 void NDBWindow::Listbox1_Change()

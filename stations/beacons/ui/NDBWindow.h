@@ -40,6 +40,15 @@ public:
     QLabel* LabelHeardIn = nullptr;
     QLabel* LabelNotes = nullptr;
 
+    // Appends the row of one beacon (index: its place in App.NDBs).
+    void AddNdbToList(const NDBClass& b, int index);
+    // Sorts the rows by identifier, case ignored (the exchange sort).
+    void SortList();
+    static void PosFromGrid(const QString& locator, double& longitude, double& latitude);
+    // The heading sort's comparison: false for the text columns, which
+    // compare as text; otherwise result is -1, 0 or 1 by number.
+    bool Listbox1_CompareRows(int row1, int row2, int column, int& result) const;
+
     // The beacon a row shows (nullptr past the end).
     std::shared_ptr<NDBClass> rowBeacon(int row) const;
     int rowCount() const;
