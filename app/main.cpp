@@ -1,4 +1,5 @@
 #include "app/ui/App.h"
+#include "base/net/Transfer.h"
 
 #include <QTimer>
 
@@ -10,5 +11,9 @@ int main(int argc, char** argv)
     qmRegisterAllWindows();
     // The open event runs once the event loop has started.
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
-    return app.exec();
+    const int rc = app.exec();
+    // Transfers still running end here, before the TLS library's exit
+    // clean-up runs under them.
+    qm::net::abortAllTransfers(3000);
+    return rc;
 }

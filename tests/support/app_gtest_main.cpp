@@ -1,4 +1,5 @@
 #include "app/ui/App.h"
+#include "base/net/Transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,5 +9,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     App app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    qm::net::abortAllTransfers(3000);   // before the TLS library's exit clean-up
+    return rc;
 }
