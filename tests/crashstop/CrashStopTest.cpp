@@ -11,6 +11,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <sqlite3.h>
 #include <thread>
@@ -115,6 +116,43 @@ TEST(CrashStopDownload, ADownloadKilledMidwayLeavesTheOldFileOrTheNewOne)
         const QByteArray now = fileBytes(dir.filePath(QStringLiteral("download.dat")));
         ASSERT_TRUE(now == a || now == b) << "kill " << i << ": " << now.size() << " bytes";
     }
+}
+
+// The licence database: each kill leaves a whole database, the old one or the new one.
+TEST(CrashStopLicences, TheInstalledDatabaseIsAlwaysWhole)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(31337);
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("vhfuhf.sqlite")));
+    std::set<int> counts;
+    for (int i = 0; i < kKills; ++i) {
+        runAndKill("licences", dir.path(), random, {QStringLiteral(QM_LICENCE_DATA)});
+        if (HasFatalFailure())
+            return;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        std::string check;
+        int rows = -1;
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* r, int, char** v, char**) {
+                *static_cast<std::string*>(r) += v[0] ? v[0] : "";
+                return 0;
+            },
+            &check, nullptr);
+        sqlite3_exec(
+            db, "SELECT count(*) FROM Frequencies",
+            [](void* r, int, char** v, char**) {
+                *static_cast<int*>(r) = v[0] ? std::atoi(v[0]) : -1;
+                return 0;
+            },
+            &rows, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(check, "ok") << "kill " << i;
+        ASSERT_GE(rows, 0) << "kill " << i;
+        counts.insert(rows);
+    }
+    EXPECT_LE(counts.size(), 2u);   // only the two versions' row counts
 }
 
 TEST(CrashStopLogbook, AKilledLogbookPassesItsIntegrityCheck)

@@ -12,6 +12,8 @@
 #include "satellites/core/SatSettingsFile.h"
 #include "schedule/core/Reminders.h"
 #include "stations/core/StationFiles.h"
+#include "stations/vhfuhf/core/LicenceDatabase.h"
+#include "stations/vhfuhf/core/LicenceLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,6 +162,32 @@ int main(int argc, char** argv)
             dl.start(urls[k % 2], folder + "/download.dat");
             loop.exec();
             if (!dl.ok())
+                return 4;
+            if (k == 0)
+                ready();
+        }
+    }
+    if (kind == "licences" && argc >= 4) {
+        // ARG 3: the folder that holds the category folder l_mw_sun. The two
+        // versions differ in the radius, so in their rows.
+        const QString data = QString::fromLocal8Bit(argv[3]);
+        const QString path = folder + "/vhfuhf.sqlite";
+        for (int k = 0;; ++k) {
+            const QString fresh = path + ".new";
+            QFile::remove(fresh);
+            QString error;
+            if (!qm::vhfuhf::createDatabaseFile(fresh, &error))
+                return 4;
+            qm::vhfuhf::AddRecordsToDbThreadClass loader(qm::vhfuhf::UpdateStatus{});
+            loader.dbToProcess = {QStringLiteral("l_mw_sun")};
+            loader.dataFolder = data;
+            loader.databaseFile = fresh;
+            loader.installAs = path;
+            loader.myLat = 40;
+            loader.myLong = -75;
+            loader.myMilesRadius = k % 2 ? 100 : 12000;
+            loader.Event_Run();
+            if (!loader.succeeded())
                 return 4;
             if (k == 0)
                 ready();
