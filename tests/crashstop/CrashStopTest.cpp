@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CrashStop,
                          ::testing::Values(WholeFile{"prefs", "config/Quillmere/Quillmere Prefs", "prefs"},
                                            WholeFile{"reminders", "reminders.dat", "reminders"},
                                            WholeFile{"extraimages", "extra-images.txt", "extraimages"},
-                                           WholeFile{"satsettings", "satsettings.dat", "satsettings"}),
+                                           WholeFile{"satsettings", "satsettings.dat", "satsettings"},
+                                           WholeFile{"beaconlog", "beacon-logs.txt", "beaconlog"}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 TEST(CrashStopStations, EachStationFileIsTheOldOneOrTheNewOne)

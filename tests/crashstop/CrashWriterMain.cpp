@@ -11,6 +11,7 @@
 #include "prefs/core/PrefsFile.h"
 #include "satellites/core/SatSettingsFile.h"
 #include "schedule/core/Reminders.h"
+#include "stations/beacons/core/Beacons.h"
 #include "stations/core/StationFiles.h"
 #include "stations/vhfuhf/core/LicenceDatabase.h"
 #include "stations/vhfuhf/core/LicenceLoader.h"
@@ -94,6 +95,21 @@ std::vector<T> stations(bool second, int count)
     return out;
 }
 
+qm::ndb::Logs beaconLogs(bool second)
+{
+    qm::ndb::Logs out;
+    for (int i = 0; i < (second ? 500 : 4); ++i) {
+        auto l = std::make_shared<NDBLogClass>();
+        l->id = QStringLiteral("B%1").arg(i);
+        l->khz = 200 + i;
+        l->state = QStringLiteral("ON");
+        l->itu = QStringLiteral("CAN");
+        l->timestamp = 3.7e9 + i;
+        out.push_back(l);
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +140,12 @@ int main(int argc, char** argv)
         return alternate(folder + "/extraimages", qm::images::extraImagesText(images(false)),
                          qm::images::extraImagesText(images(true)),
                          [&](bool second) { return qm::images::writeExtraImages(images(second), nullptr, path); });
+    }
+    if (kind == "beaconlog") {
+        const QString path = folder + "/beacon-logs.txt";
+        return alternate(folder + "/beaconlog", qm::ndb::logFileText(beaconLogs(false)),
+                         qm::ndb::logFileText(beaconLogs(true)),
+                         [&](bool second) { return qm::ndb::WriteNDBLogs(path, beaconLogs(second)); });
     }
     if (kind == "satsettings") {
         const QString path = folder + "/satsettings.dat";
