@@ -21,9 +21,10 @@ struct Projection {
     double offsetX;
     double offsetY;
 
-    QPointF at(double lat, double lon) const
+    QPointF at(double lat, double lon) const { return atOrdinate(MercatorOrdinate(lat), lon); }
+    QPointF atOrdinate(double mercator, double lon) const
     {
-        return QPointF((lon + 180) * k - offsetX, offsetY - MercatorOrdinate(lat) * yScale);
+        return QPointF((lon + 180) * k - offsetX, offsetY - mercator * yScale);
     }
 };
 
@@ -36,8 +37,13 @@ void drawLines(QPainter& g, const MapLines& lines, const Projection& p, double w
         if (n == 0 || line->lat.size() < n || line->lon.size() < n)
             continue;
         buf.resize(static_cast<qsizetype>(n));
-        for (size_t i = 0; i < n; ++i)
-            buf[static_cast<qsizetype>(i)] = p.at(line->lat[i], line->lon[i]);
+        if (line->mercator.size() >= n) {
+            for (size_t i = 0; i < n; ++i)
+                buf[static_cast<qsizetype>(i)] = p.atOrdinate(line->mercator[i], line->lon[i]);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                buf[static_cast<qsizetype>(i)] = p.at(line->lat[i], line->lon[i]);
+        }
         // The first point is marked on its own too, so a one-point line shows.
         g.drawPoint(buf[0]);
         if (n > 1)

@@ -1,5 +1,6 @@
 #include "MapFiles.h"
 
+#include "geo/core/BaseMap.h"
 #include "geo/core/GeoResources.h"
 
 #include <charconv>
@@ -45,6 +46,7 @@ void addPoint(MapLineObject& m, std::string_view line)
     const double lat = fieldNumber(f2);
     m.lat.push_back(lat);
     m.lon.push_back(lon);
+    m.mercator.push_back(MercatorOrdinate(lat));
     ++m.numCoord;
     if (lat < m.minLat) m.minLat = lat;
     if (lat > m.maxLat) m.maxLat = lat;

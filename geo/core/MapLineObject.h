@@ -13,4 +13,7 @@ public:
     double maxLon = -9999;
     std::vector<double> lat;  // degrees, north positive, in file order
     std::vector<double> lon;  // degrees, east positive, in file order
+    // MercatorOrdinate of each latitude, worked out once by the reader so a
+    // repaint needs no logarithms; may be empty (then each paint works it out).
+    std::vector<double> mercator;
 };

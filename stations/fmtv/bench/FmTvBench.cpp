@@ -6,6 +6,7 @@
 // search (6,561 candidates) over the same stations.
 #include "base/core/Paths.h"
 #include "stations/fmtv/core/FmTvStations.h"
+#include "stations/map/core/MarkStamps.h"
 #include "stations/map/core/SoundAlike.h"
 
 #include <QGuiApplication>
@@ -82,6 +83,13 @@ const MapLayers& layers()
     return l;
 }
 
+// The window keeps its stamps from paint to paint; the first paint makes them.
+MarkStamps& stamps()
+{
+    static MarkStamps s;
+    return s;
+}
+
 const FmList& list()
 {
     static const FmList l = stations(30000);
@@ -98,7 +106,7 @@ void FmDrag(benchmark::State& state, double scale)
     v.mapScale = scale;
     for (auto _ : state) {
         v.drag(0, 0, -4, 0);
-        benchmark::DoNotOptimize(DrawStationMap(v, 960, 348, layers(), kFMBand, "All", *src, 40, -75));
+        benchmark::DoNotOptimize(DrawStationMap(v, 960, 348, layers(), kFMBand, "All", *src, 40, -75, stamps()));
     }
 }
 BENCHMARK_CAPTURE(FmDrag, WholeUS, 5800.0)->Unit(benchmark::kMillisecond);
@@ -116,7 +124,7 @@ void FmZoom(benchmark::State& state, double scale)
     for (auto _ : state) {
         in ? v.zoomIn() : v.zoomOut();
         in = !in;
-        benchmark::DoNotOptimize(DrawStationMap(v, 960, 348, layers(), kFMBand, "All", *src, 40, -75));
+        benchmark::DoNotOptimize(DrawStationMap(v, 960, 348, layers(), kFMBand, "All", *src, 40, -75, stamps()));
     }
 }
 BENCHMARK_CAPTURE(FmZoom, WholeUS, 5800.0)->Unit(benchmark::kMillisecond);

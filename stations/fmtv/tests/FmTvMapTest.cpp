@@ -2,6 +2,7 @@
 // each row draws, the order of home dot and frame, and picks that find
 // exactly the marks the picture draws, at any picture size.
 #include "stations/fmtv/core/FmTvStations.h"
+#include "stations/map/core/MarkStamps.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QGuiApplication>
@@ -161,4 +162,45 @@ TEST(FmTvPick, AfterAResizePicksFindTheDrawnMarks)
                 }
         EXPECT_GT(found, 0) << size.width();
     }
+}
+
+TEST(FmTvPicture, KeptStampsPaintWhatAFreshRenderingPaints)
+{
+    // A few hundred stations around a view, some labels crossing the edges.
+    FmList list;
+    for (int i = 0; i < 300; ++i)
+        list.push_back(fm(QStringLiteral("W%1").arg(QChar('A' + i % 26)) + QString::number(i), 88.1 + 0.2 * (i % 100),
+                          39 + (i % 17) * 0.13, -76.5 + (i % 23) * 0.14, i % 7 == 0));
+    MarkStamps kept;
+    MapView v = viewAt(40, -75, 36000);
+    const auto src = fmSource(list);
+    auto same = [&](const MapView& view, const QString& row, int w, int h) {
+        MarkStamps fresh;
+        const QImage a = DrawStationMap(view, w, h, MapLayers{}, kFMBand, row, *src, 40, -75, kept);
+        const QImage b = DrawStationMap(view, w, h, MapLayers{}, kFMBand, row, *src, 40, -75, fresh);
+        return a == b;
+    };
+    EXPECT_TRUE(same(v, "All", W, H));
+    for (int step = 0; step < 6; ++step) {
+        v.drag(0, 0, 3, -2);
+        EXPECT_TRUE(same(v, "All", W, H)) << "drag " << step;
+    }
+    v.zoomIn();
+    EXPECT_TRUE(same(v, "Logged", W, H));
+    v.zoomOut();
+    v.zoomOut();
+    EXPECT_TRUE(same(v, "98.1", 700, 500));
+    // The list changes under the kept stamps: marks, call signs, places, new records.
+    list[3]->logged = !list[3]->logged;
+    list[5]->callsign = "KNEW";
+    list[8]->latitude += 0.2;
+    list.push_back(fm("WLAST", 98.1, 40.1, -74.9));
+    const auto grown = fmSource(list);
+    MarkStamps fresh;
+    EXPECT_EQ(DrawStationMap(v, W, H, MapLayers{}, kFMBand, "All", *grown, 40, -75, kept),
+              DrawStationMap(v, W, H, MapLayers{}, kFMBand, "All", *grown, 40, -75, fresh));
+    // Stamped marks sit where the picture's own drawing puts them, to the pixel.
+    const QImage stamped = DrawStationMap(v, W, H, MapLayers{}, kFMBand, "All", *grown, 40, -75, fresh);
+    const QPointF at = Projection::of(v, W, H).at(40.1, -74.9);
+    EXPECT_TRUE(isRed(stamped.pixel(int(std::floor(at.x() + 0.5)), int(std::floor(at.y() + 0.5)))));
 }

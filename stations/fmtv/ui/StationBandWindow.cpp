@@ -98,8 +98,10 @@ QImage StationBandWindow::DrawMap(int width, int height) const
 {
     ::App* app = qm::App();
     const MapLayers layers{&app->stateLines, &app->countyLines, CheckBoxCounties->isChecked()};
+    if (!stamps_)
+        stamps_ = std::make_unique<MarkStamps>();
     return DrawStationMap(view, width, height, layers, band(), PopupMenuFrequency->currentText(), *source(),
-                          app->myLat, app->myLong);
+                          app->myLat, app->myLong, *stamps_);
 }
 
 void StationBandWindow::Canvas1_DoubleClick(QPoint at)

@@ -5,6 +5,7 @@
 // band, its popup rows and its own buttons.
 #include "app/ui/QmWindow.h"
 #include "stations/core/StationFiles.h"
+#include "stations/map/core/MarkStamps.h"
 #include "stations/map/core/StationMap.h"
 
 #include <QDateTime>
@@ -73,5 +74,9 @@ protected:
     bool loadFailed(qm::stations::StationFileStatus status, const QString& fileName);
     void loadDone(const QString& path);
     virtual QString titleFor(const std::optional<QDateTime>& updated) const = 0;
+
+private:
+    // The station marks the pictures stamp, kept from paint to paint.
+    mutable std::unique_ptr<qm::stations::map::MarkStamps> stamps_;
 };
 

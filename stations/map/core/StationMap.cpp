@@ -1,5 +1,7 @@
 #include "StationMap.h"
 
+#include "MarkStamps.h"
+
 #include "base/core/TextUtil.h"
 #include "geo/core/BaseMap.h"
 
@@ -75,8 +77,10 @@ bool inside(const QPointF& p, int w, int h)
 }
 } // namespace
 
-QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
-                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon)
+namespace {
+QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
+                   const QString& rowText, const StationSource& stations, double homeLat, double homeLon,
+                   MarkStamps* stamps)
 {
     QImage pic(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     pic.fill(Qt::white);
@@ -98,7 +102,30 @@ QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers
     g.setFont(font);
     const QColor red(255, 0, 0);
     const Selection sel = selectionFor(band, rowText);
-    for (size_t i = 0; i < stations.size(); ++i) {
+    if (stamps) {
+        // Straight into the pixels, each mark at its nearest whole pixel.
+        g.end();
+        for (size_t i = 0; i < stations.size(); ++i) {
+            const bool logged = stations.logged(i);
+            if (!sel.accepts(stations.key(i), logged))
+                continue;
+            // Across first: most stations of a close view end there, before
+            // any logarithm.
+            const double ax = (stations.longitude(i) + 180) * p.k - p.originX;
+            if (!(ax >= 0 && ax <= w))
+                continue;
+            const double ay = p.originY - stamps->ordinate(i, stations.latitude(i)) * p.yScale;
+            if (!(ay >= 0 && ay <= h))
+                continue;
+            const int x = int(std::floor(ax + 0.5));
+            const int y = int(std::floor(ay + 0.5));
+            stamps->dot(pic, x, y, red.rgb());
+            stamps->label(pic, x, y, i, stations.callsign(i), logged ? red.rgb() : qRgb(0, 0, 0));
+        }
+        g.begin(&pic);
+        g.setRenderHint(QPainter::Antialiasing, false);
+    }
+    for (size_t i = 0; !stamps && i < stations.size(); ++i) {
         const bool logged = stations.logged(i);
         if (!sel.accepts(stations.key(i), logged))
             continue;
@@ -133,6 +160,20 @@ QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers
         drawFrame();
     }
     return pic;
+}
+} // namespace
+
+QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
+                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon)
+{
+    return drawPicture(view, w, h, layers, band, rowText, stations, homeLat, homeLon, nullptr);
+}
+
+QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
+                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon,
+                      MarkStamps& stamps)
+{
+    return drawPicture(view, w, h, layers, band, rowText, stations, homeLat, homeLon, &stamps);
 }
 
 int64_t PickStation(const MapView& view, int w, int h, const BandPolicy& band, const QString& rowText,

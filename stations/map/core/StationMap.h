@@ -139,6 +139,14 @@ struct MapLayers {
 QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
                       const QString& rowText, const StationSource& stations, double homeLat, double homeLon);
 
+class MarkStamps;
+// The same picture with the station marks stamped from kept masks, each at
+// its nearest whole pixel: for maps of many stations. A picture made with
+// stamps kept from earlier paints equals one made with new stamps.
+QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
+                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon,
+                      MarkStamps& stamps);
+
 // The index of the first station the picture of that size draws whose
 // position lies less than kPickReach pixels from (x, y) on both axes; -1
 // for none.
