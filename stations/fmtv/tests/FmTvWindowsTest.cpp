@@ -291,6 +291,15 @@ TEST_F(FmTvWindowsTest, FmWindowOpensWithoutAFileAndRestoresItsChoices)
     EXPECT_EQ(w->PopupMenuFrequency->currentText(), "All");
     EXPECT_EQ(w->view.mapScale, 30000);
 
+    // The choices reach the application as they change: the quit writes
+    // the preferences before the windows close.
+    choose(w->PopupMenuFrequency, "99.5");
+    w->ZoomInButton_Action();
+    w->CheckBoxCounties->setChecked(true);
+    EXPECT_EQ(app->prefsLastFMWindowFrequency, 99.5);
+    EXPECT_EQ(app->prefsFMZoom, 39000);
+    EXPECT_TRUE(app->prefsCheckBoxCounties);
+
     // Zooms stay drawable however often they are pressed.
     for (int i = 0; i < 200; ++i)
         w->ZoomOutButton_Action();

@@ -79,9 +79,10 @@ void FMStationsWindow::Event_Open()
     PopupMenuFrequency->setCurrentIndex(fmRowForSaved(qm::App()->prefsLastFMWindowFrequency));
     Canvas1->update();
     InitSdrDxStuff();
+    opened();
 }
 
-void FMStationsWindow::Event_Close()
+void FMStationsWindow::storeChoices()
 {
     ::App* app = qm::App();
     app->prefsCheckBoxCounties = CheckBoxCounties->isChecked();
@@ -196,6 +197,7 @@ void FMStationsWindow::ZoomMapToStation(int64_t index)
     view.centerLat = s->latitude;
     view.centerLon = s->longitude;
     view.mapScale = kStationZoomScale;
+    storeChoices();
     // The frequency or channel rows only: "All" and "Logged" are no value.
     for (int r = qm::fmtv::kLoggedRow + 1; r < PopupMenuFrequency->count(); ++r)
         if (qm::leadingNumber(PopupMenuFrequency->itemText(r)) == s->frequency)

@@ -45,7 +45,7 @@ public slots:
 
 protected:
     void Event_Open() override;
-    void Event_Close() override;
+    void storeChoices() override;
     const qm::stations::map::BandPolicy& band() const override;
     std::unique_ptr<qm::stations::map::StationSource> source() const override;
     QString titleFor(const std::optional<QDateTime>& updated) const override;

@@ -57,6 +57,12 @@ StationBandWindow::StationBandWindow(const QString& className, int kind, const Q
     };
     Canvas1->onDoubleClick = [this](QPoint at) { Canvas1_DoubleClick(at); };
     connect(CheckBoxCounties, &QCheckBox::toggled, Canvas1, qOverload<>(&QWidget::update));
+    auto store = [this] {
+        if (opened_)
+            storeChoices();
+    };
+    connect(CheckBoxCounties, &QCheckBox::toggled, this, store);
+    connect(PopupMenuFrequency, &QComboBox::currentIndexChanged, this, store);
     connect(ZoomInButton, &QPushButton::clicked, this, &StationBandWindow::ZoomInButton_Action);
     connect(ZoomOutButton, &QPushButton::clicked, this, &StationBandWindow::ZoomOutButton_Action);
     connect(PushButton1, &QPushButton::clicked, this, &StationBandWindow::PushButton1_Action);
@@ -116,12 +122,27 @@ void StationBandWindow::ZoomInButton_Action()
 {
     view.zoomIn();
     Canvas1->repaint();
+    if (opened_)
+        storeChoices();
 }
 
 void StationBandWindow::ZoomOutButton_Action()
 {
     view.zoomOut();
     Canvas1->repaint();
+    if (opened_)
+        storeChoices();
+}
+
+void StationBandWindow::opened()
+{
+    opened_ = true;
+}
+
+void StationBandWindow::Event_Close()
+{
+    if (opened_)
+        storeChoices();
 }
 
 void StationBandWindow::PushButton1_Action()

@@ -75,7 +75,16 @@ protected:
     void loadDone(const QString& path);
     virtual QString titleFor(const std::optional<QDateTime>& updated) const = 0;
 
+    // The zoom, the row and the county box go to the application's fields
+    // when the window closes, and also as they change once the window is
+    // open: the quit writes the preferences before the windows close.
+    virtual void storeChoices() = 0;
+    void Event_Close() override;
+    // Called last by the opening: from then on changes are stored.
+    void opened();
+
 private:
+    bool opened_ = false;
     // The station marks the pictures stamp, kept from paint to paint.
     mutable std::unique_ptr<qm::stations::map::MarkStamps> stamps_;
 };

@@ -66,9 +66,10 @@ void TVStationsWindow::Event_Open()
     PopupMenuFrequency->setCurrentIndex(tvRowForSaved(qm::App()->prefsLastTVWindowChannel));
     Canvas1->update();
     InitSdrDxStuff();
+    opened();
 }
 
-void TVStationsWindow::Event_Close()
+void TVStationsWindow::storeChoices()
 {
     ::App* app = qm::App();
     app->prefsCheckBoxCounties = CheckBoxCounties->isChecked();
@@ -102,6 +103,7 @@ void TVStationsWindow::ZoomMapToStation(int64_t index)
     view.centerLat = s->latitude;
     view.centerLon = s->longitude;
     view.mapScale = kStationZoomScale;
+    storeChoices();
     // The frequency or channel rows only: "All" and "Logged" are no value.
     for (int r = qm::fmtv::kLoggedRow + 1; r < PopupMenuFrequency->count(); ++r)
         if (qm::leadingNumber(PopupMenuFrequency->itemText(r)) == double(s->rf_channel))
