@@ -9,12 +9,6 @@
 
 namespace qm::stations::map {
 
-namespace {
-// Enough for every FM and TV call sign twice over; beyond it the masks are
-// dropped and made again as they are needed.
-constexpr size_t kMaxLabels = 200'000;
-} // namespace
-
 QFont MarkStamps::labelFont()
 {
     QFont f;
@@ -25,8 +19,10 @@ QFont MarkStamps::labelFont()
 
 MarkStamps::MarkStamps(const QFont& font) : font_(font)
 {
-    // Whole pixels only, as the pictures draw their text.
+    // Whole pixels only, as the pictures draw their text; no kerning, so a
+    // label is its characters side by side.
     font_.setStyleStrategy(QFont::NoAntialias);
+    font_.setKerning(false);
     // The dot drawn as the pictures draw it: a filled circle in the 5 x 5
     // box whose corner is two pixels up and left of its pixel.
     QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
@@ -70,19 +66,14 @@ MarkStamps::Mask MarkStamps::maskOf(const QImage& argb, int anchorX, int anchorY
     return mask;
 }
 
-const MarkStamps::Mask& MarkStamps::labelMask(const QString& callsign)
+MarkStamps::Glyph MarkStamps::makeGlyph(QChar c) const
 {
-    auto it = labels_.find(callsign);
-    if (it != labels_.end())
-        return it->second;
-    if (labels_.size() >= kMaxLabels) {
-        labels_.clear();
-        for (Seen& s : seen_)
-            s.mask = nullptr;
-    }
+    Glyph g;
     const QFontMetrics fm(font_);
+    const QString text(c);
+    g.advance = fm.horizontalAdvance(text);
     const int ascent = fm.ascent() + 2;
-    const int w = std::max(1, fm.horizontalAdvance(callsign) + fm.maxWidth() + 4);
+    const int w = std::max(1, g.advance + fm.maxWidth() + 4);
     const int h = ascent + fm.descent() + 4;
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -91,9 +82,20 @@ const MarkStamps::Mask& MarkStamps::labelMask(const QString& callsign)
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(font_);
     p.setPen(QColor(0, 0, 0));
-    p.drawText(QPointF(2, ascent), callsign);
+    p.drawText(QPointF(2, ascent), text);
     p.end();
-    return labels_.emplace(callsign, maskOf(img, 2, ascent)).first->second;
+    g.mask = maskOf(img, 2, ascent);
+    g.made = true;
+    return g;
+}
+
+const MarkStamps::Glyph& MarkStamps::glyph(QChar c)
+{
+    const char16_t u = c.unicode();
+    Glyph& g = u < 128 ? ascii_[u] : others_[u];
+    if (!g.made)
+        g = makeGlyph(c);
+    return g;
 }
 
 void MarkStamps::blend(QRgb* px, int from, int to, int alpha, QRgb colour)
@@ -157,33 +159,22 @@ void MarkStamps::dot(QImage& pic, int x, int y, QRgb colour)
 
 void MarkStamps::label(QImage& pic, int x, int y, const QString& callsign, QRgb colour)
 {
-    stamp(pic, x, y, labelMask(callsign), colour);
-}
-
-MarkStamps::Seen& MarkStamps::seen(size_t index)
-{
-    if (index >= seen_.size())
-        seen_.resize(index + 1);
-    return seen_[index];
-}
-
-void MarkStamps::label(QImage& pic, int x, int y, size_t index, const QString& callsign, QRgb colour)
-{
-    Seen& s = seen(index);
-    if (!s.mask || s.callsign != callsign) {
-        s.mask = &labelMask(callsign);
-        s.callsign = callsign;
+    for (QChar c : callsign) {
+        const Glyph& g = glyph(c);
+        stamp(pic, x, y, g.mask, colour);
+        x += g.advance;
     }
-    stamp(pic, x, y, *s.mask, colour);
 }
 
 double MarkStamps::ordinate(size_t index, double latitude)
 {
-    Seen& s = seen(index);
-    if (!s.hasOrdinate || s.latitude != latitude) {
+    if (index >= seen_.size())
+        seen_.resize(index + 1);
+    Seen& s = seen_[index];
+    if (!s.known || s.latitude != latitude) {
         s.latitude = latitude;
         s.ordinate = geo::MercatorOrdinate(latitude);
-        s.hasOrdinate = true;
+        s.known = true;
     }
     return s.ordinate;
 }

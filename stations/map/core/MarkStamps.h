@@ -1,9 +1,12 @@
 #pragma once
-// Station marks (the dot and the call sign) rendered once as coverage masks
-// and stamped into a picture at whole pixels. A map of tens of thousands of
-// stations paints in a few milliseconds this way, where drawing each label
-// through the text engine takes a hundred. What is kept depends only on the
-// call sign's text, so a stamp always gives what a fresh rendering gives.
+// Station marks (the dot and the call sign) stamped into a picture at whole
+// pixels from coverage masks rendered once: the dot, and each character of
+// the label font (without kerning, so a label is its characters side by
+// side). A map of tens of thousands of stations paints in a few milliseconds
+// this way, where drawing each label through the text engine takes a
+// hundred; the masks are small enough to stay in the processor's cache.
+// What is kept depends only on the font and the characters, so a stamp
+// always gives what a fresh rendering gives.
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -25,14 +28,9 @@ public:
     // must be Format_RGB32.
     void dot(QImage& pic, int x, int y, QRgb colour);
     void label(QImage& pic, int x, int y, const QString& callsign, QRgb colour);
-    // The same for the station at index of the list being drawn: its mask
-    // and its Mercator ordinate are found again without a look-up while its
-    // call sign and latitude stay what they were.
-    void label(QImage& pic, int x, int y, size_t index, const QString& callsign, QRgb colour);
+    // The Mercator ordinate of the station at index of the list being drawn,
+    // worked out again only when its latitude changes.
     double ordinate(size_t index, double latitude);
-
-    // Masks kept; they are made again on demand once there are too many.
-    size_t size() const { return labels_.size(); }
 
 private:
     struct Run {
@@ -54,20 +52,25 @@ private:
     static Mask maskOf(const QImage& argb, int anchorX, int anchorY);
     static void stamp(QImage& pic, int x, int y, const Mask& mask, QRgb colour);
     static void blend(QRgb* px, int from, int to, int alpha, QRgb colour);
-    const Mask& labelMask(const QString& callsign);
+
+    struct Glyph {
+        Mask mask;
+        int advance = 0;
+        bool made = false;
+    };
+    const Glyph& glyph(QChar c);
+    Glyph makeGlyph(QChar c) const;
 
     struct Seen {
-        QString callsign;
-        const Mask* mask = nullptr;
         double latitude = 0;
         double ordinate = 0;
-        bool hasOrdinate = false;
+        bool known = false;
     };
-    Seen& seen(size_t index);
 
     QFont font_;
     Mask dot_;
-    std::unordered_map<QString, Mask> labels_;   // node-based: masks stay where they are
+    Glyph ascii_[128];
+    std::unordered_map<char16_t, Glyph> others_;
     std::vector<Seen> seen_;
 };
 

@@ -120,7 +120,7 @@ QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, c
             const int x = int(std::floor(ax + 0.5));
             const int y = int(std::floor(ay + 0.5));
             stamps->dot(pic, x, y, red.rgb());
-            stamps->label(pic, x, y, i, stations.callsign(i), logged ? red.rgb() : qRgb(0, 0, 0));
+            stamps->label(pic, x, y, stations.callsign(i), logged ? red.rgb() : qRgb(0, 0, 0));
         }
         g.begin(&pic);
         g.setRenderHint(QPainter::Antialiasing, false);
