@@ -19,8 +19,11 @@ int main(int argc, char** argv)
         QStringList files;
         if (QFileInfo(arg).isDir()) {
             QDirIterator it(arg, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                files << it.next();
+            while (it.hasNext()) {
+                const QString f = it.next();
+                if (QFileInfo(f).fileName() != QLatin1String("SEEDS"))   // the list of seed folders
+                    files << f;
+            }
         } else {
             files << arg;
         }

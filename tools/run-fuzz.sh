@@ -17,9 +17,14 @@ run_one() {
   mkdir -p "$corpus" "$work/$name/crashes"
   dict=""
   [ -f "$src/fuzz/dict/$name.dict" ] && dict="-dict=$src/fuzz/dict/$name.dict"
+  seeds="$src/fuzz/corpus/$name"
+  if [ -f "$seeds/SEEDS" ]; then
+    while read -r d; do [ -n "$d" ] && seeds="$seeds $src/$d"; done < "$seeds/SEEDS"
+  fi
+  # shellcheck disable=SC2086
   "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/$name/crashes/" $dict \
-      "$corpus" "$src/fuzz/corpus/$name" > "$work/$name/log.txt" 2>&1
+      "$corpus" $seeds > "$work/$name/log.txt" 2>&1
   rc=$?
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name/log.txt" | grep -o '[0-9]*$')
   ft=$(grep -o 'ft: [0-9]*' "$work/$name/log.txt" | tail -1 | grep -o '[0-9]*')
