@@ -11,6 +11,7 @@
 #include "tests/support/FakePlatform.h"
 
 #include "peers/SdrProgramPeers.h"
+#include "peers/TestRig.h"
 #include "peers/TestLoop.h"
 #include "radio/core/RigControlClass.h"
 
@@ -628,13 +629,7 @@ protected:
     void SetUp() override
     {
         TrackingWindowTest::SetUp();
-        RigControlClass::FixedPorts ports;
-        ports.sdrunoReceive = rigtest::freeUdpPort();
-        ports.secondReceive = rigtest::freeUdpPort();
-        ports.sdrunoSend = rigtest::freeUdpPort();
-        rig = std::make_shared<RigControlClass>();
-        rig->setFixedPortsForTest(ports);
-        rig->init();
+        rig = rigtest::testRig();
         app->rigControl = rig;
         rig->prefSdrDxMode = 1;
         rig->prefsSdrDxTcpPort = peer.port();
@@ -698,13 +693,7 @@ TEST_F(TrackingPeerTest, OpeningAndDistanceMessage)
 TEST_F(TrackingWindowTest, GreetingWaitsForTheLink)
 {
     rigtest::SdrTcpPeer peer;
-    RigControlClass::FixedPorts ports;
-    ports.sdrunoReceive = rigtest::freeUdpPort();
-    ports.secondReceive = rigtest::freeUdpPort();
-    ports.sdrunoSend = rigtest::freeUdpPort();
-    auto rig = std::make_shared<RigControlClass>();
-    rig->setFixedPortsForTest(ports);
-    rig->init();
+    auto rig = rigtest::testRig();
     app->rigControl = rig;
     rig->prefSdrDxMode = 1;
     rig->prefsSdrDxTcpPort = peer.port();

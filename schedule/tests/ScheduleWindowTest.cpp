@@ -11,6 +11,7 @@
 #include "app/ui/QmWindow.h"
 #include "base/ui/TimedNoticeWindow.h"
 #include "peers/SdrProgramPeers.h"
+#include "peers/TestRig.h"
 #include "peers/TestLoop.h"
 #include "radio/core/RigControlClass.h"
 #include "radio/core/SdrDxLinks.h"
@@ -263,13 +264,7 @@ TEST_F(ScheduleWindowTest, RowActionsReachTheOtherWindows)
 TEST_F(ScheduleWindowTest, ReceiverLinkOverTcp)
 {
     rigtest::SdrTcpPeer peer;
-    RigControlClass::FixedPorts ports;
-    ports.sdrunoReceive = rigtest::freeUdpPort();
-    ports.secondReceive = rigtest::freeUdpPort();
-    ports.sdrunoSend = rigtest::freeUdpPort();
-    auto rig = std::make_shared<RigControlClass>();
-    rig->setFixedPortsForTest(ports);
-    rig->init();
+    auto rig = rigtest::testRig();
     app->rigControl = rig;
     qm::rig::connectRigToWindows(*rig, app->windowDirectory());
     rig->prefSdrDxMode = 1;

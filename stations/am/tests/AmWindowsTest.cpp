@@ -12,6 +12,7 @@
 #include "base/core/Paths.h"
 #include "base/ui/TimedNoticeWindow.h"
 #include "peers/SdrProgramPeers.h"
+#include "peers/TestRig.h"
 #include "peers/TestLoop.h"
 #include "radio/core/RigControlClass.h"
 #include "stations/am/core/AmStations.h"
@@ -130,13 +131,7 @@ protected:
     // The receiver link over TCP to a local stand-in for the SDR program.
     void connectReceiver()
     {
-        RigControlClass::FixedPorts ports;
-        ports.sdrunoReceive = rigtest::freeUdpPort();
-        ports.secondReceive = rigtest::freeUdpPort();
-        ports.sdrunoSend = rigtest::freeUdpPort();
-        auto rig = std::make_shared<RigControlClass>();
-        rig->setFixedPortsForTest(ports);
-        rig->init();
+        auto rig = rigtest::testRig();
         app->rigControl = rig;
         qm::rig::connectRigToWindows(*rig, app->windowDirectory());
         rig->prefSdrDxMode = 1;
