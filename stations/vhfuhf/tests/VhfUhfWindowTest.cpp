@@ -16,6 +16,7 @@
 #include "tests/support/FakePlatform.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -274,4 +275,23 @@ TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
     EXPECT_FALSE(lines.filter(QRegularExpression("^Download of l_LMpriv.zip failed: ")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.contains("Done creating database"));
     EXPECT_EQ(readFile(databasePath()), before);
+}
+
+TEST_F(VhfUhfWindowTest, ChoicesAndTheFolderButton)
+{
+    auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->windowTitle(), "Update FCC VHF / UHF Files");
+    EXPECT_TRUE(u->List->isHidden());
+    EXPECT_EQ(u->LabelStatus->text(), "Note: The download files are large, and can take several minutes to process");
+    // A box changed without a run stays chosen for the next opening.
+    u->CheckBoxType[5]->setChecked(true);
+    EXPECT_TRUE(app->prefsVhfUhfTypes[5]);
+    u->PushButtonGotoFolder->click();   // works before any run, making the folder
+    EXPECT_EQ(platform.revealed, QStringList{qm::Paths::appDataFolder()});
+    EXPECT_TRUE(QFileInfo(qm::Paths::appDataFolder()).isDir());
+    u->close();
+    flush();
+    u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
+    EXPECT_TRUE(u->CheckBoxType[5]->isChecked());
 }
