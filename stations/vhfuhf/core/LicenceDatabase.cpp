@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace qm::vhfuhf {
 
@@ -129,6 +132,30 @@ QString columnText(sqlite3_stmt* st, int i)
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(st, i)) : QString();
 }
 
+// Emission, type, city, county and state repeat from row to row: one shared
+// string per distinct text keeps a long result list small and quick to make.
+class SharedTexts {
+public:
+    QString get(sqlite3_stmt* st, int i)
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        if (!t)
+            return {};
+        const std::string_view v(t, size_t(sqlite3_column_bytes(st, i)));
+        auto it = texts_.find(v);
+        if (it == texts_.end())
+            it = texts_.emplace(std::string(v), QString::fromUtf8(v.data(), qsizetype(v.size()))).first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
+
 } // namespace
 
 std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields& f, double homeLat, double homeLon)
@@ -150,52 +177,74 @@ std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields&
         }
     }
     std::vector<ResultRow> rows;
-    std::vector<double> miles;
+    SharedTexts shared;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ResultRow r;
-        r[0] = columnText(st, 0);
-        r[1] = formatNumber(sqlite3_column_double(st, 1), QStringLiteral("####.0000"));
-        r[2] = columnText(st, 2);
-        r[3] = columnText(st, 3);
-        r[4] = columnText(st, 4);
-        r[5] = columnText(st, 5);
-        r[6] = columnText(st, 6);
-        r[7] = columnText(st, 7);
-        const double elev = sqlite3_column_double(st, 8);
-        const double lat = sqlite3_column_double(st, 9);
-        const double lon = sqlite3_column_double(st, 10);
-        if (elev > 0)
-            r[8] = formatNumber(std::round(elev), QStringLiteral("#####"));
-        if (lat != 0)
-            r[9] = formatNumber(lat, QStringLiteral("-##.0000"));
-        if (lon != 0)
-            r[10] = formatNumber(lon, QStringLiteral("-###.0000"));
-        double d = 0;
-        if (lat != 0 && lon != 0) {
+        ResultRow& r = rows.emplace_back();
+        r.callsign = columnText(st, 0);
+        r.mhz = sqlite3_column_double(st, 1);
+        r.emission = shared.get(st, 2);
+        r.name = columnText(st, 3);
+        r.type = shared.get(st, 4);
+        r.city = shared.get(st, 5);
+        r.county = shared.get(st, 6);
+        r.state = shared.get(st, 7);
+        r.elevation = sqlite3_column_double(st, 8);
+        r.latitude = sqlite3_column_double(st, 9);
+        r.longitude = sqlite3_column_double(st, 10);
+        if (r.latitude != 0 && r.longitude != 0) {
             double bearing = 0;
-            d = std::round(geo::GreatCircle(homeLat, homeLon, lat, lon, bearing) / 1.60934);
-            r[11] = formatNumber(d, QStringLiteral("#####"));
+            r.miles = std::round(geo::GreatCircle(homeLat, homeLon, r.latitude, r.longitude, bearing) / 1.60934);
         }
-        rows.push_back(std::move(r));
-        miles.push_back(d);
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         return std::nullopt;
     if (f.order == SortBy::Miles) {
         // Nearest first; rows without a position count as 0.
-        std::vector<size_t> idx(rows.size());
-        for (size_t i = 0; i < idx.size(); ++i)
-            idx[i] = i;
-        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return miles[a] < miles[b]; });
-        std::vector<ResultRow> sorted;
-        sorted.reserve(rows.size());
-        for (size_t i : idx)
-            sorted.push_back(std::move(rows[i]));
-        rows = std::move(sorted);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const ResultRow& a, const ResultRow& b) { return a.sortValue(11) < b.sortValue(11); });
     }
     return rows;
+}
+
+QString ResultRow::cell(int c) const
+{
+    switch (c) {
+    case 0: return callsign;
+    case 1: return formatNumber(mhz, QStringLiteral("####.0000"));
+    case 2: return emission;
+    case 3: return name;
+    case 4: return type;
+    case 5: return city;
+    case 6: return county;
+    case 7: return state;
+    case 8: return elevation > 0 ? formatNumber(std::round(elevation), QStringLiteral("#####")) : QString();
+    case 9: return latitude != 0 ? formatNumber(latitude, QStringLiteral("-##.0000")) : QString();
+    case 10: return longitude != 0 ? formatNumber(longitude, QStringLiteral("-###.0000")) : QString();
+    case 11: return latitude != 0 && longitude != 0 ? formatNumber(miles, QStringLiteral("#####")) : QString();
+    default: return {};
+    }
+}
+
+double ResultRow::sortValue(int c) const
+{
+    switch (c) {
+    case 1: return mhz;
+    case 8: return elevation > 0 ? std::round(elevation) : 0;
+    case 9: return latitude;
+    case 10: return longitude;
+    case 11: return latitude != 0 && longitude != 0 ? miles : 0;
+    default: return 0;
+    }
+}
+
+QStringList ResultRow::cells() const
+{
+    QStringList out;
+    for (int c = 0; c < kResultColumns; ++c)
+        out << cell(c);
+    return out;
 }
 
 QString displayColumnWidths(const std::vector<bool>& shown)

@@ -73,7 +73,22 @@ struct SearchStatement {
 SearchStatement searchStatement(const SearchFields& f);
 
 constexpr int kResultColumns = 12;
-using ResultRow = std::array<QString, kResultColumns>;
+
+// One result: the texts as stored and the numbers; the cell texts of the
+// number columns are made when they are shown.
+struct ResultRow {
+    QString callsign, emission, name, type, city, county, state;
+    double mhz = 0, elevation = 0, latitude = 0, longitude = 0, miles = 0;
+
+    // The text of column c: MHz "####.0000"; Elev "#####" above 0; Latitude
+    // "-##.0000" and Longitude "-###.0000" when not 0; Miles "#####" when
+    // both are not 0; otherwise empty.
+    QString cell(int c) const;
+    // The number a number column sorts by: the value its cell shows, 0 for
+    // an empty cell.
+    double sortValue(int c) const;
+    QStringList cells() const;
+};
 
 // Runs the search; nothing when the database reports an error. Rows hold the
 // twelve cell texts of the result list; Miles from home (homeLat, homeLon).

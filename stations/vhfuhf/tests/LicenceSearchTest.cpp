@@ -46,7 +46,7 @@ struct SearchDb {
             return {"error"};
         QStringList out;
         for (const ResultRow& r : *rows)
-            out << r[size_t(c)];
+            out << r.cell(c);
         return out;
     }
 };
@@ -105,11 +105,11 @@ TEST(LicenceSearch, CellsAndOrders)
     ASSERT_TRUE(rows);
     // Latitude 0 and elevation 0 or below leave their cells and Miles empty.
     const ResultRow k9 = rows->at(0);
-    EXPECT_EQ(QStringList(k9.begin(), k9.end()),
+    EXPECT_EQ(k9.cells(),
               (QStringList{"K9LAT", "146.5222", "", "Lat Zero", "", "QUITO", "", "", "", "", "-78.5000", ""}));
     rows = runSearch(s.db.handle(), freq("146.519", "146.519"), 40, -75);
     const ResultRow kw = rows->at(0);
-    EXPECT_EQ(QStringList(kw.begin(), kw.end()),
+    EXPECT_EQ(kw.cells(),
               (QStringList{"KW1ZZ", "146.5190", "11K2F3E", "Zed Co", "L", "COEUR D'ALENE", "KOOTENAI", "ID", "650",
                            "47.7000", "-116.8000", "2122"}));
 

@@ -1,7 +1,5 @@
 #include "LicenceResults.h"
 
-#include "base/core/TextUtil.h"
-
 namespace qm::vhfuhf {
 
 void LicenceResultsModel::setRows(std::vector<ResultRow> rows)
@@ -19,8 +17,11 @@ QVariant LicenceResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || size_t(index.row()) >= rows_.size() || index.column() >= kResultColumns)
         return {};
+    const ResultRow& r = rows_[size_t(index.row())];
     if (role == Qt::DisplayRole)
-        return rows_[size_t(index.row())][size_t(index.column())];
+        return r.cell(index.column());
+    if (role == kSortRole)
+        return isNumericColumn(index.column()) ? QVariant(r.sortValue(index.column())) : QVariant(r.cell(index.column()));
     if (role == Qt::TextAlignmentRole && isNumericColumn(index.column()))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -35,11 +36,11 @@ QVariant LicenceResultsModel::headerData(int section, Qt::Orientation orientatio
 
 bool LicenceSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QString a = left.data().toString();
-    const QString b = right.data().toString();
+    // Number columns by the value shown (an empty cell counts as 0), the
+    // others as text without regard to letter case.
     if (isNumericColumn(left.column()))
-        return leadingNumber(a) < leadingNumber(b);   // empty counts as 0
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        return left.data(LicenceResultsModel::kSortRole).toDouble() < right.data(LicenceResultsModel::kSortRole).toDouble();
+    return QString::compare(left.data(LicenceResultsModel::kSortRole).toString(), right.data(LicenceResultsModel::kSortRole).toString(), Qt::CaseInsensitive) < 0;
 }
 
 } // namespace qm::vhfuhf

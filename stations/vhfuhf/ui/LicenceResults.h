@@ -14,6 +14,8 @@ namespace qm::vhfuhf {
 class LicenceResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The value a column sorts by: a number for the number columns.
+    static constexpr int kSortRole = Qt::UserRole + 1;
     using QAbstractTableModel::QAbstractTableModel;
     void setRows(std::vector<ResultRow> rows);
     const std::vector<ResultRow>& rows() const { return rows_; }
