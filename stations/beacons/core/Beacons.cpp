@@ -98,15 +98,17 @@ struct CsvRecord {
 // closing quote (a doubled quote inside is one quote; commas and line ends
 // inside are text); anything after the closing quote up to the comma is kept.
 // Unquoted fields lose a stray quote at either end, as the list's own reader did.
-std::vector<CsvRecord> parseCsv(const QString& text)
+// Each record goes to take as soon as it is read, so a long list is never
+// held twice.
+template <class Take> void parseCsv(const QString& text, Take take)
 {
-    std::vector<CsvRecord> out;
+    CsvRecord rec;
     const int n = int(text.size());
     const QChar* s = text.constData();
     int i = 0;
     int line = 1;
     while (i < n) {
-        CsvRecord rec;
+        rec.fields.clear();
         rec.line = line;
         bool endOfRecord = false;
         while (!endOfRecord) {
@@ -155,9 +157,8 @@ std::vector<CsvRecord> parseCsv(const QString& text)
                 endOfRecord = true;
             }
         }
-        out.push_back(std::move(rec));
+        take(rec);
     }
-    return out;
 }
 
 bool beginsWithNumber(const QString& s)
@@ -206,20 +207,19 @@ QString RemoveDoubleQuotes(const QString& s)
 
 void parseSignalList(const QByteArray& data, Beacons& out, ImportResult& result, std::shared_ptr<NDBClass>* current)
 {
-    const std::vector<CsvRecord> records = parseCsv(decodeText(data));
     bool first = true;
-    for (const CsvRecord& r : records) {
+    parseCsv(decodeText(data), [&](const CsvRecord& r) {
         if (r.fields.size() == 1 && r.fields[0].trimmed().isEmpty())
-            continue;   // a blank line
+            return;   // a blank line
         if (first) {
             first = false;
             if (!beginsWithNumber(r.fields[0]))
-                continue;   // the heading line
+                return;   // the heading line
         }
         if (r.fields.size() != 21 && r.fields.size() != 25) {
             if (result.skippedLines++ == 0)
                 result.firstSkippedLine = r.line;
-            continue;
+            return;
         }
         auto b = std::make_shared<NDBClass>();
         if (current)
@@ -227,7 +227,7 @@ void parseSignalList(const QByteArray& data, Beacons& out, ImportResult& result,
         fillFromSignalFields(*b, r.fields);
         out.push_back(std::move(b));
         ++result.beacons;
-    }
+    });
 }
 
 ImportResult ImportNDBStations(const QString& path, Beacons& out, std::shared_ptr<NDBClass>* current)
