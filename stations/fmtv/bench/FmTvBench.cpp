@@ -96,7 +96,7 @@ const FmList& list()
     return l;
 }
 
-// A drag: the centre moves 4 pixels east per paint.
+// A drag: the centre moves 4 pixels per paint, east then west again.
 void FmDrag(benchmark::State& state, double scale)
 {
     const auto src = fmSource(list());
@@ -104,8 +104,11 @@ void FmDrag(benchmark::State& state, double scale)
     v.centerLat = 38.5;
     v.centerLon = -97;
     v.mapScale = scale;
+    int step = 0;
     for (auto _ : state) {
-        v.drag(0, 0, -4, 0);
+        // Back and forth over 40 pixels, so the view stays on the country.
+        const double dx = (step++ / 10) % 2 ? 4 : -4;
+        v.drag(0, 0, dx, 0);
         benchmark::DoNotOptimize(DrawStationMap(v, 960, 348, layers(), kFMBand, "All", *src, 40, -75, stamps()));
     }
 }

@@ -3,6 +3,8 @@
 // exactly the marks the picture draws, at any picture size.
 #include "stations/fmtv/core/FmTvStations.h"
 #include "stations/map/core/MarkStamps.h"
+#include "base/core/Paths.h"
+#include "geo/core/MapFiles.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QGuiApplication>
@@ -203,4 +205,32 @@ TEST(FmTvPicture, KeptStampsPaintWhatAFreshRenderingPaints)
     const QImage stamped = DrawStationMap(v, W, H, MapLayers{}, kFMBand, "All", *grown, 40, -75, fresh);
     const QPointF at = Projection::of(v, W, H).at(40.1, -74.9);
     EXPECT_TRUE(isRed(stamped.pixel(int(std::floor(at.x() + 0.5)), int(std::floor(at.y() + 0.5)))));
+}
+
+TEST(FmTvPicture, KeptLineOrdinatesDrawWhatWorkedOutOnesDraw)
+{
+    qm::Paths::setTestResources(QStringLiteral(QM_FMTV_RESOURCES));
+    qm::geo::MapLines states, counties;
+    qm::geo::ReadMapFiles(states, counties);
+    qm::Paths::setTestResources({});
+    ASSERT_FALSE(counties.empty());
+    // The same lines without the ordinates the reader kept.
+    auto bare = [](const qm::geo::MapLines& lines) {
+        qm::geo::MapLines out;
+        for (const auto& l : lines) {
+            auto c = std::make_shared<MapLineObject>(*l);
+            c->mercator.clear();
+            out.push_back(c);
+        }
+        return out;
+    };
+    const qm::geo::MapLines bareStates = bare(states), bareCounties = bare(counties);
+    for (double scale : {5800.0, 30000.0, 400000.0}) {
+        const MapView v = viewAt(38.9, -77.0, scale);
+        const QImage kept = DrawStationMap(v, W, H, MapLayers{&states, &counties, true}, kFMBand, "All",
+                                           *fmSource({}), 40, -75);
+        const QImage worked = DrawStationMap(v, W, H, MapLayers{&bareStates, &bareCounties, true}, kFMBand, "All",
+                                             *fmSource({}), 40, -75);
+        EXPECT_EQ(kept, worked) << scale;
+    }
 }

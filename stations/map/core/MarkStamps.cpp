@@ -112,26 +112,29 @@ void MarkStamps::blend(QRgb* px, int from, int to, int alpha, QRgb colour)
     }
 }
 
-void MarkStamps::stamp(QImage& pic, int x, int y, const Mask& mask, QRgb colour)
+MarkStamps::Sheet::Sheet(QImage& pic)
+    : bits(reinterpret_cast<QRgb*>(pic.bits())), stride(pic.bytesPerLine() / qsizetype(sizeof(QRgb))),
+      width(pic.width()), height(pic.height())
+{
+}
+
+void MarkStamps::stamp(const Sheet& sheet, int x, int y, const Mask& mask, QRgb colour)
 {
     if (mask.runs.empty())
         return;
-    const int w = pic.width();
-    const int h = pic.height();
-    uchar* bits = pic.bits();
-    const qsizetype bpl = pic.bytesPerLine();
+    const int w = sheet.width;
+    const int h = sheet.height;
     const bool whole = x + mask.left >= 0 && x + mask.right < w && y + mask.top >= 0 && y + mask.bottom < h;
     if (whole && !mask.partial) {
         // The usual case: every run inside and fully covered.
-        const qsizetype stride = bpl / qsizetype(sizeof(QRgb));
-        if (mask.stride != stride) {
+        if (mask.stride != sheet.stride) {
             mask.starts.resize(mask.runs.size());
             for (size_t i = 0; i < mask.runs.size(); ++i)
-                mask.starts[i] = int32_t(mask.runs[i].dy * stride + mask.runs[i].dx);
-            mask.stride = stride;
+                mask.starts[i] = int32_t(mask.runs[i].dy * sheet.stride + mask.runs[i].dx);
+            mask.stride = sheet.stride;
         }
         const QRgb c = colour | 0xff000000u;
-        QRgb* anchor = reinterpret_cast<QRgb*>(bits + y * bpl) + x;
+        QRgb* anchor = sheet.bits + y * sheet.stride + x;
         const Run* run = mask.runs.data();
         const int32_t* start = mask.starts.data();
         for (size_t i = 0, n = mask.runs.size(); i < n; ++i) {
@@ -148,20 +151,20 @@ void MarkStamps::stamp(QImage& pic, int x, int y, const Mask& mask, QRgb colour)
         const int from = std::max(0, x + r.dx);
         const int to = std::min(w, x + r.dx + r.length);
         if (from < to)
-            blend(reinterpret_cast<QRgb*>(bits + row * bpl), from, to, r.alpha, colour);
+            blend(sheet.bits + row * sheet.stride, from, to, r.alpha, colour);
     }
 }
 
-void MarkStamps::dot(QImage& pic, int x, int y, QRgb colour)
+void MarkStamps::dot(const Sheet& sheet, int x, int y, QRgb colour)
 {
-    stamp(pic, x, y, dot_, colour);
+    stamp(sheet, x, y, dot_, colour);
 }
 
-void MarkStamps::label(QImage& pic, int x, int y, const QString& callsign, QRgb colour)
+void MarkStamps::label(const Sheet& sheet, int x, int y, const QString& callsign, QRgb colour)
 {
     for (QChar c : callsign) {
         const Glyph& g = glyph(c);
-        stamp(pic, x, y, g.mask, colour);
+        stamp(sheet, x, y, g.mask, colour);
         x += g.advance;
     }
 }

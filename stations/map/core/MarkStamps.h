@@ -23,11 +23,20 @@ public:
     static QFont labelFont();
     explicit MarkStamps(const QFont& font = labelFont());
 
+    // The pixels of a picture (Format_RGB32) being stamped; made once per
+    // picture, not per mark.
+    struct Sheet {
+        explicit Sheet(QImage& pic);
+        QRgb* bits;
+        qsizetype stride;   // pixels per row
+        int width;
+        int height;
+    };
+
     // The 5 x 5 dot centred on pixel (x, y), and the call sign with the left
-    // end of its baseline at (x, y), in colour; both clipped to pic, which
-    // must be Format_RGB32.
-    void dot(QImage& pic, int x, int y, QRgb colour);
-    void label(QImage& pic, int x, int y, const QString& callsign, QRgb colour);
+    // end of its baseline at (x, y), in colour; both clipped to the picture.
+    void dot(const Sheet& sheet, int x, int y, QRgb colour);
+    void label(const Sheet& sheet, int x, int y, const QString& callsign, QRgb colour);
     // The Mercator ordinate of the station at index of the list being drawn,
     // worked out again only when its latitude changes.
     double ordinate(size_t index, double latitude);
@@ -50,7 +59,7 @@ private:
     };
 
     static Mask maskOf(const QImage& argb, int anchorX, int anchorY);
-    static void stamp(QImage& pic, int x, int y, const Mask& mask, QRgb colour);
+    static void stamp(const Sheet& sheet, int x, int y, const Mask& mask, QRgb colour);
     static void blend(QRgb* px, int from, int to, int alpha, QRgb colour);
 
     struct Glyph {

@@ -105,6 +105,7 @@ QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, c
     if (stamps) {
         // Straight into the pixels, each mark at its nearest whole pixel.
         g.end();
+        const MarkStamps::Sheet sheet(pic);
         for (size_t i = 0; i < stations.size(); ++i) {
             const bool logged = stations.logged(i);
             if (!sel.accepts(stations.key(i), logged))
@@ -119,8 +120,8 @@ QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, c
                 continue;
             const int x = int(std::floor(ax + 0.5));
             const int y = int(std::floor(ay + 0.5));
-            stamps->dot(pic, x, y, red.rgb());
-            stamps->label(pic, x, y, stations.callsign(i), logged ? red.rgb() : qRgb(0, 0, 0));
+            stamps->dot(sheet, x, y, red.rgb());
+            stamps->label(sheet, x, y, stations.callsign(i), logged ? red.rgb() : qRgb(0, 0, 0));
         }
         g.begin(&pic);
         g.setRenderHint(QPainter::Antialiasing, false);
