@@ -296,6 +296,8 @@ void App::NewRigPacket(const QString& packet) { qm::rig::NewRigPacket(packet, *w
 
 void App::AppendTextToTextArea(const QString& text, QPlainTextEdit* area) { qm::AppendTextToTextArea(text, area); }
 
+void App::EraseLastTextAreaCharacter(QPlainTextEdit* area) { qm::EraseLastTerminalCharacter(area); }
+
 void App::applyNetworkSettings() { qm::net::setProxy(useProxy, proxyAddress, proxyPort); }
 
 void App::CheckForTheLatestVersion()

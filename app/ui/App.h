@@ -129,6 +129,8 @@ public:
     void GotSdrDxSpectrum(const QString& message);
     void NewRigPacket(const QString& packet);
     static void AppendTextToTextArea(const QString& text, QPlainTextEdit* area);
+    // Removes the last character before the area's end marker.
+    static void EraseLastTextAreaCharacter(QPlainTextEdit* area);
     qm::rig::WindowDirectory& windowDirectory() { return *windowDirectory_; }
 
     // Hands the daily-data window's last sunspot number and flux to the

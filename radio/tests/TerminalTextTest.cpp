@@ -84,3 +84,26 @@ TEST(TerminalText, NullAreaIsIgnored)
 {
     AppendTextToTextArea(QStringLiteral("x"), nullptr);
 }
+
+TEST(TerminalText, EraseTakesTheCharacterBeforeTheMarker)
+{
+    QPlainTextEdit area;
+    qm::EraseLastTerminalCharacter(&area);   // empty: nothing to take
+    EXPECT_EQ(area.toPlainText(), QString());
+
+    AppendTextToTextArea(QString::fromUtf8("ab\xF0\x9F\x93\xBB"), &area);   // a surrogate pair last
+    qm::EraseLastTerminalCharacter(&area);
+    EXPECT_EQ(area.toPlainText(), "ab" + M);
+    qm::EraseLastTerminalCharacter(&area);
+    qm::EraseLastTerminalCharacter(&area);
+    EXPECT_EQ(area.toPlainText(), M);
+    qm::EraseLastTerminalCharacter(&area);   // only the marker left: it stays
+    EXPECT_EQ(area.toPlainText(), M);
+    EXPECT_EQ(area.textCursor().position(), area.toPlainText().size());
+
+    AppendTextToTextArea(QStringLiteral("x\ny"), &area);
+    qm::EraseLastTerminalCharacter(&area);
+    qm::EraseLastTerminalCharacter(&area);   // the line end goes too
+    AppendTextToTextArea(QStringLiteral("z"), &area);
+    EXPECT_EQ(area.toPlainText(), "xz" + M);
+}

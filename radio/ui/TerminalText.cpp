@@ -70,4 +70,28 @@ void AppendTextToTextArea(const QString& text, QPlainTextEdit* area)
     if (block.isValid()) area->verticalScrollBar()->setValue(block.firstLineNumber());
 }
 
+void EraseLastTerminalCharacter(QPlainTextEdit* area)
+{
+    if (!area) return;
+    QTextDocument* doc = area->document();
+    watch(doc);
+    const int last = doc->characterCount() - 2;  // before the final paragraph end
+    if (last < 0) return;
+    const bool markerAtEnd = doc->characterAt(last) == kTerminalEndMarker;
+    const int victim = markerAtEnd ? last - 1 : last;
+    if (victim < 0) return;
+    // Our own edit: an area whose only marker was at its end keeps it there.
+    const bool markerAtEndOnly = doc->property(kMarkerAtEndOnly).toBool();
+    doc->setProperty(kEditing, true);
+    QTextCursor edit(doc);
+    edit.setPosition(victim + 1);
+    edit.deletePreviousChar();
+    doc->setProperty(kEditing, false);
+    doc->setProperty(kMarkerAtEndOnly, markerAtEndOnly);
+
+    QTextCursor caret(doc);
+    caret.movePosition(QTextCursor::End);
+    area->setTextCursor(caret);
+}
+
 } // namespace qm

@@ -18,4 +18,9 @@ inline constexpr QChar kTerminalEndMarker(0x0085);
 // happens when area is null.
 void AppendTextToTextArea(const QString& text, QPlainTextEdit* area);
 
+// Removes the last character before the end marker (the last character when
+// there is no marker at the end); the marker stays. An area without such a
+// character, or a null one, stays as it is.
+void EraseLastTerminalCharacter(QPlainTextEdit* area);
+
 } // namespace qm

@@ -12,52 +12,6 @@ QByteArray signed11(int64_t v)
 }
 } // namespace
 
-TcpPeer::TcpPeer()
-{
-    outTimer_.setInterval(10);
-    connect(&outTimer_, &QTimer::timeout, this, &TcpPeer::writeNext);
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = server_.nextPendingConnection()) {
-            client_ = s;
-            pending_.clear();
-            connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                pending_ += s->readAll();
-                consume(pending_);
-            });
-        }
-    });
-}
-
-void TcpPeer::dropClient()
-{
-    if (client_) client_->disconnectFromHost();
-}
-
-void TcpPeer::reply(const QByteArray& bytes)
-{
-    if (splitReplies && bytes.size() > 3) {
-        out_.append(bytes.left(bytes.size() / 2));
-        out_.append(bytes.mid(bytes.size() / 2));
-    } else {
-        out_.append(bytes);
-    }
-    if (!outTimer_.isActive()) outTimer_.start();
-}
-
-void TcpPeer::writeNext()
-{
-    if (out_.isEmpty()) {
-        outTimer_.stop();
-        return;
-    }
-    const QByteArray chunk = out_.takeFirst();
-    if (client_) {
-        client_->write(chunk);
-        client_->flush();
-    }
-}
-
 void EladPeer::consume(QByteArray& pending)
 {
     qsizetype semi;

@@ -2,6 +2,8 @@
 // Stand-ins for ELAD FDM-SW2 and the SDR# Net Remote plug-in on 127.0.0.1.
 // Each records the commands it receives and answers as the real program
 // does for the commands the link uses.
+#include "tests/kit/TcpPeer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -13,33 +15,9 @@
 
 namespace rigtest {
 
-// A TCP server on 127.0.0.1 that takes one client at a time, hands what
-// arrives to consume(), and writes replies chunk by chunk so that each piece
-// of a split reply reaches the link in a read of its own.
-class TcpPeer : public QObject {
-    Q_OBJECT
-public:
-    TcpPeer();
-    quint16 port() const { return server_.serverPort(); }
-    bool connected() const { return client_ && client_->state() == QAbstractSocket::ConnectedState; }
-    void dropClient();
-
-    bool splitReplies = false;   // write each reply in two pieces
-
-protected:
-    // Takes the complete commands off the front of pending.
-    virtual void consume(QByteArray& pending) = 0;
-    void reply(const QByteArray& bytes);
-
-private:
-    void writeNext();
-
-    QTcpServer server_;
-    QPointer<QTcpSocket> client_;
-    QByteArray pending_;
-    QList<QByteArray> out_;
-    QTimer outTimer_;
-};
+// The TCP peer base (one client, commands to consume(), replies chunk by
+// chunk) lives in the test kit.
+using qm::test::TcpPeer;
 
 class EladPeer : public TcpPeer {
     Q_OBJECT

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the DX cluster windows with the application.
+void registerClusterWindows();
