@@ -193,7 +193,9 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
 
 TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
 {
-    net::setTimeoutsForTest(1, 1);
+    // Two seconds: a loaded machine's test server can pause a second between
+    // the bytes of a good map; only the hung ones may run out of time.
+    net::setTimeoutsForTest(2, 2);
     serveAllMaps();
     srv->serveStatus(mapPath(5), 404);
     srv->serveHang(mapPath(6));
