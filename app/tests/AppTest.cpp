@@ -165,6 +165,26 @@ TEST_F(AppTest, DamagedPreferencesAreCopiedAsideAndTheUserIsToldOnce)
     EXPECT_GT(QFileInfo(path).size(), 100);
 }
 
+// What a window hands to the preferences as it closes is in the file Quit writes.
+TEST_F(AppTest, QuitKeepsWhatClosingWindowsHandOver)
+{
+    class Keeper : public QmWindow {
+    public:
+        Keeper() : QmWindow(QStringLiteral("GridWindow"), 0, QStringLiteral("GridWindow open")) {}
+    protected:
+        void Event_Close() override { qm::App()->myMilesRadius = 321; }
+    };
+    app->registerWindowClass("GridWindow", [] { return new Keeper; });
+    app->Event_Open();
+    ASSERT_TRUE(app->showWindow("GridWindow"));
+    app->dispatchMenu("FileQuit");
+    AppState read;
+    RigPrefs rig;
+    prefs::ReadPrefs(read, rig);
+    EXPECT_EQ(read.myMilesRadius, 321);
+    EXPECT_TRUE(read.windowDisplayFlag[0]);   // still recorded as open at the quit
+}
+
 TEST_F(AppTest, WindowsReopenAtTheirKindsAndBoundsUnlessShiftIsHeld)
 {
     registerFake("GridWindow", 0, "GridWindow open");

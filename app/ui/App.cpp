@@ -529,6 +529,11 @@ bool App::_FileQuit_Action()
             windowDisplayPositionHeight[kind] = b.height;
         }
     }
+    // The windows close before the preferences are written: their close
+    // handlers hand over what they keep (rows, zooms, choices).
+    quitting_ = true;
+    for (QWidget* w : windowList())
+        w->close();
     WritePrefs();
     return false;
 }
