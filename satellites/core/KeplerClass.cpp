@@ -269,16 +269,16 @@ int64_t KeplerClass::ParseTwoLineElement(const QString& nameLine, QString line1,
     line2.chop(1);
     init();
     auto from = [](const QString& line, int column) { return line.mid(column - 1); };
-    noradID = int64_t(qm::leadingNumber(from(line2, 3)));
+    noradID = qm::leadingInteger(from(line2, 3));
     name = nameLine;
     line1 += QLatin1Char(' ');
     line2 += QLatin1Char(' ');
     const double epoch = qm::leadingNumber(from(line1, 19));
-    const int64_t yy = int64_t(epoch / 1000);
+    const int64_t yy = qm::wholeNumber(epoch / 1000);
     const double dayOfYear = epoch - 1000.0 * double(yy);
     EpochYear = yy;
     EpochDay = GetDay(yy, 1, dayOfYear);
-    ElementSet = int64_t(qm::leadingNumber(from(line1, 65)));
+    ElementSet = qm::leadingInteger(from(line1, 65));
     Inclination = qm::leadingNumber(from(line2, 9)) * RadiansPerDegree;
     EpochRAAN = qm::leadingNumber(from(line2, 18)) * RadiansPerDegree;
     Eccentricity = qm::leadingNumber(QStringLiteral("0.") + from(line2, 27));
@@ -286,7 +286,7 @@ int64_t KeplerClass::ParseTwoLineElement(const QString& nameLine, QString line1,
     EpochMeanAnomaly = qm::leadingNumber(from(line2, 44)) * RadiansPerDegree;
     epochMeanMotion = qm::leadingNumber(from(line2, 53));
     OrbitalDecay = qm::leadingNumber(from(line1, 34));
-    EpochOrbitNum = int64_t(qm::leadingNumber(from(line2, 64)));
+    EpochOrbitNum = qm::leadingInteger(from(line2, 64));
     perigeePhase = 0;
     MaxPhase = 360;
     NumModes = 0;

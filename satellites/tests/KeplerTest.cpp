@@ -29,6 +29,17 @@ double deg(double rad) { return rad * 57.29577957855229; }
 
 } // namespace
 
+// A field of more digits than a whole number holds reads as the largest one,
+// not as undefined (found by fuzzing: a line 2 whose revolution field ran on).
+TEST(KeplerClass, OverlongNumbersInAnElementSet)
+{
+    KeplerClass k;
+    k.ParseTwoLineElement(QStringLiteral("X"), QString::fromLatin1(kLine1).left(64) + "88888888888888888888888",
+                          QString::fromLatin1(kLine2).left(63) + "88888888888888888888888");
+    EXPECT_EQ(k.EpochOrbitNum, 9200000000000000000LL);
+    EXPECT_EQ(k.ElementSet, 9200000000000000000LL);
+}
+
 TEST(KeplerClass, DayNumbers)
 {
     KeplerClass k;
