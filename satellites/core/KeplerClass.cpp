@@ -36,13 +36,13 @@ KeplerClass::KeplerClass()
 double KeplerClass::GetDay(int64_t year, int64_t month, double day)
 {
     double x = day;
-    if (year > RefYear) {
-        for (int64_t k = RefYear; k < year; ++k)
-            x += (k % 4 == 0) ? 366 : 365;
-    } else if (year < RefYear) {
-        for (int64_t k = year; k < RefYear; ++k)
-            x -= (k % 4 == 0) ? 366 : 365;
-    }
+    // Whole years counted at once (365 days, 366 when divisible by 4): an
+    // element set can hold a year of any size, which a loop would never end.
+    const auto floorDiv4 = [](int64_t v) { return v >= 0 ? v / 4 : -((-v + 3) / 4); };
+    if (year > RefYear)
+        x += 365.0 * double(year - RefYear) + double(floorDiv4(year - 1) - floorDiv4(RefYear - 1));
+    else if (year < RefYear)
+        x -= 365.0 * double(RefYear - year) + double(floorDiv4(RefYear - 1) - floorDiv4(year - 1));
     for (int64_t m = 1; m < month && m <= 12; ++m)
         x += (m == 2 && year % 4 == 0) ? 29 : MonthDays[m - 1];
     return x;

@@ -38,6 +38,11 @@ TEST(KeplerClass, OverlongNumbersInAnElementSet)
                           QString::fromLatin1(kLine2).left(63) + "88888888888888888888888");
     EXPECT_EQ(k.EpochOrbitNum, 9200000000000000000LL);
     EXPECT_EQ(k.ElementSet, 9200000000000000000LL);
+    // An epoch with a year of 15 digits is counted at once (it once looped for ever).
+    KeplerClass far;
+    far.ParseTwoLineElement(QStringLiteral("X"), QString::fromLatin1(kLine1).left(18) + "999999999999999123.5 x",
+                            QString::fromLatin1(kLine2));
+    EXPECT_GT(far.EpochDay, 3e17);
 }
 
 TEST(KeplerClass, DayNumbers)
@@ -50,6 +55,13 @@ TEST(KeplerClass, DayNumbers)
     } cases[] = {{-79, 1, 0, 0}, {-80, 12, 31, 0}, {0, 1, 1, 28855}, {24, 1, 1, 37621}, {24, 3, 1, 37681}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(k.GetDay(c.y, c.m, c.d), c.want) << c.y << "-" << c.m << "-" << c.d;
+    // Whole years count as the year-by-year sum, on both sides of the reference year.
+    for (int64_t y = -300; y <= 300; ++y) {
+        double sum = 0;
+        for (int64_t v = std::min<int64_t>(y, k.RefYear); v < std::max<int64_t>(y, k.RefYear); ++v)
+            sum += (v % 4 == 0) ? 366 : 365;
+        EXPECT_DOUBLE_EQ(k.GetDay(y, 1, 0), y >= k.RefYear ? sum : -sum) << y;
+    }
     k.GetSimulationParams(2024, 3, 1, 12, 0, 0);
     EXPECT_DOUBLE_EQ(k.StartTime, 37681.5);
     EXPECT_DOUBLE_EQ(k.StepTime, 1.0 / 86400);
