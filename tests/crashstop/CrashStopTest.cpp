@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -24,6 +25,27 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first column of a statement's rows, joined; "no database" when the file
+// does not open. A writable connection rolls back what a kill left half done.
+std::string sqliteText(const QByteArray& path, const char* sql, int flags = SQLITE_OPEN_READWRITE)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "no database";
+    }
+    std::string out;
+    sqlite3_exec(
+        db, sql,
+        [](void* r, int, char** v, char**) {
+            *static_cast<std::string*>(r) += v[0] ? v[0] : "";
+            return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
 }
 
 // Starts the writer, lets it write for a random while after its first
@@ -130,25 +152,9 @@ TEST(CrashStopLicences, TheInstalledDatabaseIsAlwaysWhole)
         runAndKill("licences", dir.path(), random, {QStringLiteral(QM_LICENCE_DATA)});
         if (HasFatalFailure())
             return;
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        std::string check;
-        int rows = -1;
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* r, int, char** v, char**) {
-                *static_cast<std::string*>(r) += v[0] ? v[0] : "";
-                return 0;
-            },
-            &check, nullptr);
-        sqlite3_exec(
-            db, "SELECT count(*) FROM Frequencies",
-            [](void* r, int, char** v, char**) {
-                *static_cast<int*>(r) = v[0] ? std::atoi(v[0]) : -1;
-                return 0;
-            },
-            &rows, nullptr);
-        sqlite3_close(db);
+        const std::string check = sqliteText(path, "PRAGMA integrity_check", SQLITE_OPEN_READONLY);
+        const std::string count = sqliteText(path, "SELECT count(*) FROM Frequencies", SQLITE_OPEN_READONLY);
+        const int rows = count.empty() ? -1 : std::atoi(count.c_str());
         ASSERT_EQ(check, "ok") << "kill " << i;
         ASSERT_GE(rows, 0) << "kill " << i;
         counts.insert(rows);
@@ -165,17 +171,7 @@ TEST(CrashStopLogbook, AKilledLogbookPassesItsIntegrityCheck)
         runAndKill("logbook", dir.path(), random);
         if (HasFatalFailure())
             return;
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        std::string result;
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* r, int, char** v, char**) {
-                *static_cast<std::string*>(r) += v[0] ? v[0] : "";
-                return 0;
-            },
-            &result, nullptr);
-        sqlite3_close(db);
+        const std::string result = sqliteText(path, "PRAGMA integrity_check");
         ASSERT_EQ(result, "ok") << "kill " << i;
     }
 }
