@@ -1,5 +1,6 @@
 #include "FccTables.h"
 
+#include "base/core/BinaryStream.h"
 #include "base/core/Moment.h"
 #include "base/core/TextUtil.h"
 #include "stations/core/StationFiles.h"
@@ -26,12 +27,6 @@ namespace qm::stations {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Windows-1252 0x80..0x9F; the five unassigned bytes keep their C1 code.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 bool validUtf8(std::string_view s)
 {
@@ -133,13 +128,7 @@ QString fieldText(std::string_view f)
         return QString::fromLatin1(f.data(), qsizetype(f.size()));
     if (validUtf8(f))
         return QString::fromUtf8(f.data(), qsizetype(f.size()));
-    QString out(qsizetype(f.size()), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (size_t i = 0; i < f.size(); ++i) {
-        const auto u = static_cast<unsigned char>(f[i]);
-        d[i] = (u >= 0x80 && u < 0xA0) ? QChar(kCp1252High[u - 0x80]) : QChar(u);
-    }
-    return out;
+    return qm::fromWindows1252(QByteArrayView(f.data(), qsizetype(f.size())));
 }
 
 bool MyParseDate(std::string_view text, double& seconds)
