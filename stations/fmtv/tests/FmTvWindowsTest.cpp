@@ -9,6 +9,7 @@
 #include "base/core/Paths.h"
 #include "peers/SdrProgramPeers.h"
 #include "peers/TestLoop.h"
+#include "peers/TestRig.h"
 #include "radio/core/RigControlClass.h"
 #include "stations/map/ui/StationMapCanvas.h"
 #include "stations/map/ui/WindowFuzzySearchResults.h"
@@ -189,13 +190,7 @@ protected:
     }
     void connectReceiver()
     {
-        RigControlClass::FixedPorts ports;
-        ports.sdrunoReceive = rigtest::freeUdpPort();
-        ports.secondReceive = rigtest::freeUdpPort();
-        ports.sdrunoSend = rigtest::freeUdpPort();
-        auto rig = std::make_shared<RigControlClass>();
-        rig->setFixedPortsForTest(ports);
-        rig->init();
+        auto rig = rigtest::testRig();
         app->rigControl = rig;
         qm::rig::connectRigToWindows(*rig, app->windowDirectory());
         rig->prefSdrDxMode = 1;

@@ -7,6 +7,7 @@
 #include "base/net/Transfer.h"
 #include "peers/SdrProgramPeers.h"
 #include "peers/TestLoop.h"
+#include "peers/TestRig.h"
 #include "radio/core/RigControlClass.h"
 #include "stations/vhfuhf/core/LicenceDatabase.h"
 #include "stations/vhfuhf/ui/FCCVhfUhfUpdateWindow.h"
@@ -184,13 +185,7 @@ TEST_F(VhfUhfWindowTest, ColumnMenuAndAMissingDatabase)
 TEST_F(VhfUhfWindowTest, AClickTunesTheReceiver)
 {
     rigtest::SdrTcpPeer peer;
-    RigControlClass::FixedPorts ports;
-    ports.sdrunoReceive = rigtest::freeUdpPort();
-    ports.secondReceive = rigtest::freeUdpPort();
-    ports.sdrunoSend = rigtest::freeUdpPort();
-    auto rig = std::make_shared<RigControlClass>();
-    rig->setFixedPortsForTest(ports);
-    rig->init();
+    auto rig = rigtest::testRig();
     app->rigControl = rig;
     rig->prefSdrDxMode = 1;
     rig->prefsSdrDxTcpPort = peer.port();
