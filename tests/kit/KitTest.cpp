@@ -85,3 +85,18 @@ TEST(Kit, FtpAnswersAMissingFileWith550AndCanStall)
     EXPECT_EQ(stalled.d()->receivedBytes(), 1);
     qm::net::setTimeoutsForTest(0, 0);
 }
+
+#include "tests/kit/StallMeter.h"
+
+#include <thread>
+
+TEST(StallMeter, SeesAnActionThatBlocksTheEventLoop)
+{
+    const auto r = qm::test::measureStall([] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+    EXPECT_TRUE(r.finished);
+    EXPECT_GE(r.longestMs, 140.0);
+    int ticks = 0;
+    const auto waited = qm::test::measureStall([] {}, [&ticks] { return ++ticks > 20; }, 5000, 0);
+    EXPECT_TRUE(waited.finished);
+    EXPECT_GE(waited.totalMs, 15.0);
+}
