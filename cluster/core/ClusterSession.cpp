@@ -47,6 +47,7 @@ void ClusterSession::init(const QString& address, int port, const QString& calls
     parseState_ = 0;
     sCallsign = callsign;
     swallowNext_ = false;
+    shownTail_.clear();
     ended_ = false;
     decoder_.resetState();
     TCPSocket1.connectToHost(address, quint16(port));
@@ -79,9 +80,31 @@ void ClusterSession::TCPSocket1_DataAvailable()
         return;
     const ChunkEffect effect = applyEraseRule(chunk, swallowNext_);
     if (effect.erase)
-        emit eraseLast();
+        showErase();
     else
-        emit textArrived(effect.append);
+        showText(effect.append);
+}
+
+void ClusterSession::showText(const QString& text)
+{
+    constexpr qsizetype kKept = 64;
+    shownTail_ += text;
+    if (shownTail_.size() > kKept)
+        shownTail_.remove(0, shownTail_.size() - kKept);
+    emit textArrived(text);
+}
+
+void ClusterSession::showErase()
+{
+    // Erasing the LF of a CR LF leaves the CR, which still ends the line:
+    // the area, holding the pair as one break, stays as it is.
+    if (shownTail_.endsWith(QLatin1String("\r\n"))) {
+        shownTail_.chop(1);
+        return;
+    }
+    const qsizetype n = shownTail_.size();
+    shownTail_.chop(n >= 2 && shownTail_[n - 1].isLowSurrogate() && shownTail_[n - 2].isHighSurrogate() ? 2 : 1);
+    emit eraseLast();
 }
 
 void ClusterSession::ParseNewText(const QString& /*chunk: the login does not look at it*/)

@@ -59,12 +59,17 @@ private:
     void ParseNewText(const QString& chunk);
     void Timer1_Action();
     void end(const QString& reason);
+    void showErase();
+    void showText(const QString& text);
 
     std::function<QString()> initialCommand_;
     QTcpSocket TCPSocket1;
     QTimer Timer1;
     QStringDecoder decoder_{QStringDecoder::Utf8};
     QString sCallsign;
+    // The last characters shown as the node sent them: the area keeps CR LF
+    // as one line break, so an erase must know whether it takes only the LF.
+    QString shownTail_;
     int parseState_ = 0;
     bool swallowNext_ = false;
     bool ended_ = false;

@@ -143,6 +143,42 @@ TEST_F(ClusterWindows, TerminalShowsWhatTheNodeSendsWithItsErases)
     EXPECT_EQ(node.received(), QByteArray("K1ABC\n"));
 }
 
+TEST_F(ClusterWindows, EraseAfterALineBreakTakesWhatTheNodeSent)
+{
+    // The area keeps CR LF as one break: erasing its LF leaves the CR,
+    // which still ends the line; a lone LF or CR goes with its erase.
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> chunks;   // "\b" alone is an erase
+        QString shown;
+    };
+    const Case cases[] = {
+        {"LF of CR LF", {"DX de W1AW: cq\r\n", "\b", "\b\b ok"}, "DX de W1AW: cq\n ok"},
+        {"LF then CR of CR LF", {"cq\r\n", "\b", "\b\b", "\b", " \bok"}, "cqok"},
+        {"lone LF", {"cq\n", "\b", " \bok"}, "cqok"},
+        {"lone CR", {"cq\r", "\b", " \bok"}, "cqok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcpPeer node;
+        node.greeting = c.chunks.front();
+        DxClusterWindow* w = terminal(node);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waitFor([&] { return events > 0; }));
+        for (size_t i = 1; i < c.chunks.size(); ++i) {
+            if (c.chunks[i] == "\b") {
+                node.send(c.chunks[i]);
+                ASSERT_TRUE(waitFor([&] { return w->session().swallowNext(); }));
+            } else {
+                chunk(node, c.chunks[i]);
+            }
+        }
+        EXPECT_EQ(w->TextAreaCluster->toPlainText(), c.shown + M);
+        w->close();
+        events = 0;
+    }
+}
+
 TEST_F(ClusterWindows, EraseOnAnEmptyAreaChangesNothing)
 {
     TcpPeer node;
@@ -228,6 +264,12 @@ TEST_F(ClusterWindows, LostConnectionIsShownAndTypingStops)
     const QString shown = w->TextAreaCluster->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Goodbye\n*** "))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("\n" + M));
+    // Keys typed after the end land nowhere, wherever the focus is.
+    type(w->EditFieldInput, QStringLiteral("late"));
+    type(w->TextAreaCluster, QStringLiteral("late"));
+    key(w->TextAreaCluster, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(w->EditFieldInput->text(), QString());
+    EXPECT_EQ(node.received(), QByteArray("K1ABC\n"));
 
     qm::test::ClosedPort closed;
     auto* refused = qobject_cast<DxClusterWindow*>(app->newWindow(QStringLiteral("DxClusterWindow")));

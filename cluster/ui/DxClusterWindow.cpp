@@ -97,9 +97,11 @@ void DxClusterWindow::sendInputLine()
 
 bool DxClusterWindow::EditFieldInput_KeyDown(const QString& key)
 {
+    // Once the session has ended the input line takes nothing more.
+    if (session_.ended())
+        return true;
     if (key == QLatin1String("\n") || key == QLatin1String("\r")) {
-        if (EditFieldInput->isEnabled())
-            sendInputLine();
+        sendInputLine();
         return true;
     }
     QString text = EditFieldInput->text();
@@ -117,12 +119,18 @@ bool DxClusterWindow::EditFieldInput_KeyDown(const QString& key)
     return true;
 }
 
-void DxClusterWindow::PushButton1_Action() { sendInputLine(); }
+void DxClusterWindow::PushButton1_Action()
+{
+    if (!session_.ended())
+        sendInputLine();
+}
 
 void DxClusterWindow::TextAreaCluster_GotFocus() { EditFieldInput->setFocus(Qt::OtherFocusReason); }
 
 bool DxClusterWindow::TextAreaCluster_KeyDown(const QString& key)
 {
+    if (session_.ended())
+        return true;
     const QString text = EditFieldInput->text() + key;
     EditFieldInput->setText(text);
     EditFieldInput->setCursorPosition(int(text.size()));
