@@ -178,14 +178,19 @@ TEST_F(IonosondesWindowTest, ThresholdIsKeptPerChartAndTextWithoutANumberIsRefus
     w->PopupMenuType->setCurrentIndex(0);
     EXPECT_EQ(f->text(), "7.5");
 
-    // Letters alone: the threshold stays, and leaving the field says so and puts it back.
-    f->setText("abc");
-    EXPECT_DOUBLE_EQ(app->prefsLastIonosondeMhzF, 7.5);
-    EXPECT_TRUE(platform.messages.isEmpty());
-    emit f->editingFinished();
-    ASSERT_EQ(platform.messages.size(), 1);
-    EXPECT_TRUE(platform.messages[0].contains("alarm")) << platform.messages[0].toStdString();
-    EXPECT_EQ(f->text(), "7.5");
+    // Letters alone or a negative number: the threshold stays, and leaving
+    // the field says so and puts it back.
+    for (const char* refused : {"abc", "-5", "-0.1"}) {
+        SCOPED_TRACE(refused);
+        platform.messages.clear();
+        f->setText(refused);
+        EXPECT_DOUBLE_EQ(app->prefsLastIonosondeMhzF, 7.5);
+        EXPECT_TRUE(platform.messages.isEmpty());
+        emit f->editingFinished();
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].contains("alarm")) << platform.messages[0].toStdString();
+        EXPECT_EQ(f->text(), "7.5");
+    }
     // An empty field is threshold 0: the check is off.
     f->setText("");
     EXPECT_DOUBLE_EQ(app->prefsLastIonosondeMhzF, 0);

@@ -170,9 +170,11 @@ void IonosondesWindow::TextFieldAlarmMhz_TextChange()
         *pref = 0;
         return;
     }
+    // A plot shows no frequency below 0 MHz: a negative threshold would
+    // sound at every picture.
     const std::optional<double> v = qm::typedNumber(text);
-    thresholdRefused_ = !v;
-    if (v)
+    thresholdRefused_ = !v || *v < 0;
+    if (!thresholdRefused_)
         *pref = *v;
 }
 
@@ -187,7 +189,7 @@ void IonosondesWindow::thresholdEditingFinished()
     const QString kept = qm::localeNumberText(*pref);
     TextFieldAlarmMhz->setText(kept);
     qm::platform().messageBox(
-        QStringLiteral("The alarm field needs a number of MHz; it stays at %1 MHz.").arg(kept), this);
+        QStringLiteral("The alarm field needs a number of MHz, 0 or more; it stays at %1 MHz.").arg(kept), this);
 }
 
 void IonosondesWindow::CheckBoxEnableAlarm_Action()

@@ -90,9 +90,12 @@ QString formattedText(const std::vector<QStringList>& rows)
     return out;
 }
 
-DateRange parseDateRange(const QString& text, const QLocale& locale)
+namespace {
+// The range and how many of its dates read.
+DateRange readRange(const QString& text, const QLocale& locale, int& datesRead)
 {
     DateRange r;
+    datesRead = 0;
     auto dayStart = [](const QDate& d) { return qm::momentOf(d); };
     const QStringList pieces = text.split(u'-');
     // One date: no hyphen, or the two of a date written with hyphens.
@@ -100,16 +103,38 @@ DateRange parseDateRange(const QString& text, const QLocale& locale)
         if (const auto day = qm::readDateField(text, locale)) {
             r.start = dayStart(*day);
             r.end = r.start + 86400;
+            ++datesRead;
         }
         return r;
     }
     if (pieces.size() != 2)
         return r;
-    if (const auto a = qm::readDateField(pieces[0], locale))
+    if (const auto a = qm::readDateField(pieces[0], locale)) {
         r.start = dayStart(*a);
-    if (const auto b = qm::readDateField(pieces[1], locale))
+        ++datesRead;
+    }
+    if (const auto b = qm::readDateField(pieces[1], locale)) {
         r.end = dayStart(*b);
+        ++datesRead;
+    }
     return r;
+}
+} // namespace
+
+DateRange parseDateRange(const QString& text, const QLocale& locale)
+{
+    int datesRead = 0;
+    return readRange(text, locale, datesRead);
+}
+
+TypedRange readTypedRange(const QString& text, const QLocale& locale)
+{
+    TypedRange t;
+    int datesRead = 0;
+    t.range = readRange(text, locale, datesRead);
+    t.readable = datesRead > 0 || text.trimmed().isEmpty();
+    t.endsBeforeStart = t.range.end <= t.range.start;
+    return t;
 }
 
 } // namespace qm::ndb

@@ -48,4 +48,14 @@ struct DateRange {
 // (empty, more pieces, no date): no limit.
 DateRange parseDateRange(const QString& text, const QLocale& locale = QLocale());
 
+// A range as the user typed it. A text in which no date reads at all asks
+// for nothing (the map keeps the range it had); an end on or before the
+// start leaves no moment in the range, which the window says in words.
+struct TypedRange {
+    DateRange range;
+    bool readable = true;          // empty, or at least one date read
+    bool endsBeforeStart = false;
+};
+TypedRange readTypedRange(const QString& text, const QLocale& locale = QLocale());
+
 } // namespace qm::ndb

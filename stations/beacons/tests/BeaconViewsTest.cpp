@@ -242,6 +242,30 @@ TEST(BeaconLogMap, DateRanges)
     EXPECT_FALSE(r.contains(d20));
 }
 
+TEST(BeaconLogMap, TypedRangesThatAskForNothing)
+{
+    const struct {
+        const char* text;
+        bool readable, endsBeforeStart;
+    } cases[] = {
+        {"", true, false},
+        {"  ", true, false},
+        {"1/15/2024", true, false},
+        {"1/15/2024-word", true, false},   // one side read: the other stays open
+        {"-1/20/2024", true, false},
+        {"abc", false, false},
+        {"-", false, false},
+        {"2024-01-15-2024-01-20", false, false},
+        {"1/20/2024-1/15/2024", true, true},
+        {"1/15/2024-1/15/2024", true, true},   // the end day is not included: nothing left
+    };
+    for (const auto& c : cases) {
+        const TypedRange t = readTypedRange(QString::fromLatin1(c.text), kUs);
+        EXPECT_EQ(t.readable, c.readable) << c.text;
+        EXPECT_EQ(t.endsBeforeStart, c.endsBeforeStart) << c.text;
+    }
+}
+
 // Every ring point agrees with GeographicLib's direct solution on the sphere.
 TEST(BeaconLogMap, RingsFollowTheGreatCircle)
 {

@@ -227,10 +227,16 @@ TEST_F(BeaconWindows, FollowsTheReceiverAndTunesItToBeacons)
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w->TextField1, &up);
     EXPECT_EQ(w->lastSetFreq, 140000);
-    w->TextField1->setText(QStringLiteral("abc"));
-    w->PushButtonSet->click();
-    EXPECT_EQ(platform.messages.size(), 1);
-    EXPECT_EQ(w->TextField1->text(), "140000");
+    for (const char* refused : {"abc", "-5"}) {
+        SCOPED_TRACE(refused);
+        platform.messages.clear();
+        w->TextField1->setText(QString::fromLatin1(refused));
+        w->PushButtonSet->click();
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].startsWith("Frequency: \"" + QString::fromLatin1(refused)));
+        EXPECT_EQ(w->TextField1->text(), "140000");
+        EXPECT_EQ(w->lastSetFreq, 140000);
+    }
     w->TextField1->setText(QStringLiteral("306.9"));
     w->PushButtonSet->click();
     EXPECT_TRUE(rx.got("ofreq:306000"));
@@ -477,6 +483,33 @@ TEST_F(BeaconWindows, MapPansZoomsAndDrawsTheChosenDays)
     img = paint();
     EXPECT_TRUE(redAt(img, *a));
     EXPECT_FALSE(redAt(img, *b));   // the end day is left out
+    EXPECT_EQ(w->LabelRangeNote->text(), QString());
+
+    // A text without a date keeps the range drawn; leaving the field refuses it.
+    const QString good = w->TextFieldDateRange->text();
+    w->TextFieldDateRange->setText(QStringLiteral("abc"));
+    img = paint();
+    EXPECT_TRUE(redAt(img, *a));
+    EXPECT_FALSE(redAt(img, *b));
+    EXPECT_TRUE(platform.messages.isEmpty());
+    emit w->TextFieldDateRange->editingFinished();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Date Range: \"abc\" is not a date.")) << platform.messages[0].toStdString();
+    EXPECT_EQ(w->TextFieldDateRange->text(), good);
+    platform.messages.clear();
+    // An end before the start draws no beacon and says why.
+    w->TextFieldDateRange->setText(qm::dateFieldText(QDate(2024, 1, 17)) + "-" + qm::dateFieldText(QDate(2024, 1, 14)));
+    img = paint();
+    EXPECT_FALSE(redAt(img, *a));
+    EXPECT_FALSE(redAt(img, *b));
+    EXPECT_TRUE(w->LabelRangeNote->text().startsWith("No log can fall in this range")) << w->LabelRangeNote->text().toStdString();
+    emit w->TextFieldDateRange->editingFinished();
+    EXPECT_TRUE(platform.messages.isEmpty());
+    w->TextFieldDateRange->clear();   // empty: every log again
+    img = paint();
+    EXPECT_TRUE(redAt(img, *a));
+    EXPECT_TRUE(redAt(img, *b));
+    EXPECT_EQ(w->LabelRangeNote->text(), QString());
 
     // A 100-pixel drag at 100 pixels per degree moves the centre 1 degree.
     w->Canvas1_MouseDown(300, 200);

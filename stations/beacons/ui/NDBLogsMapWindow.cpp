@@ -3,6 +3,7 @@
 #include "BeaconWindows.h"
 
 #include "app/ui/App.h"
+#include "base/core/DateFields.h"
 #include "base/platform/Platform.h"
 #include "stations/beacons/core/BeaconMap.h"
 
@@ -58,10 +59,12 @@ NDBLogsMapWindow::NDBLogsMapWindow()
     ZoomOutButton = new QPushButton(QStringLiteral("Zoom Out"), content);
     Label1 = new QLabel(QStringLiteral("Date Range:"), content);
     TextFieldDateRange = new QLineEdit(content);
+    LabelRangeNote = new QLabel(content);
     connect(ZoomInButton, &QPushButton::clicked, this, &NDBLogsMapWindow::ZoomInButton_Action);
     connect(ZoomOutButton, &QPushButton::clicked, this, &NDBLogsMapWindow::ZoomOutButton_Action);
     connect(CheckBoxCounties, &QCheckBox::toggled, this, &NDBLogsMapWindow::CheckBoxCounties_Action);
     connect(TextFieldDateRange, &QLineEdit::textChanged, this, &NDBLogsMapWindow::TextFieldDateRange_TextChange);
+    connect(TextFieldDateRange, &QLineEdit::editingFinished, this, &NDBLogsMapWindow::rangeEditingFinished);
     registerMenuHandler(QStringLiteral("EditCopyImage"), [this] { return _EditCopyImage_Action(); });
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     resize(744, 458 + menuHeight);
@@ -87,6 +90,7 @@ void NDBLogsMapWindow::layoutControls()
     ZoomOutButton->setGeometry(241, 418 + dy, 80, 20);
     Label1->setGeometry(355, 417 + dy, 83, 20);
     TextFieldDateRange->setGeometry(450, 417 + dy, 262, 22);
+    LabelRangeNote->setGeometry(20, 392 + dy, std::max(0, w - 40), 20);
 }
 
 void NDBLogsMapWindow::Event_Open()
@@ -119,7 +123,7 @@ void NDBLogsMapWindow::DrawMap(QPainter& g, int w, int h)
     f.scale = mapScale;
     app->DrawMap(g, centerLat, centerLon, mapScale, CheckBoxCounties->isChecked(), f.offsetX, f.offsetY);
     qm::ndb::drawLogLayers(g, w, h, f, app->myLat, app->myLong, app->ndbLogs, app->NDBs, qm::beacons::beaconIndex(),
-                           qm::ndb::parseDateRange(TextFieldDateRange->text()));
+                           range_);
 }
 
 bool NDBLogsMapWindow::Canvas1_MouseDown(int x, int y)
@@ -153,7 +157,35 @@ void NDBLogsMapWindow::ZoomOutButton_Action()
 
 void NDBLogsMapWindow::CheckBoxCounties_Action() { Canvas1->update(); }
 
-void NDBLogsMapWindow::TextFieldDateRange_TextChange() { Canvas1->update(); }
+void NDBLogsMapWindow::TextFieldDateRange_TextChange()
+{
+    // While the text holds no date (half typed, or a word) the map keeps the
+    // last range; leaving the field refuses the text.
+    const QString text = TextFieldDateRange->text();
+    const qm::ndb::TypedRange typed = qm::ndb::readTypedRange(text);
+    rangeRefused_ = !typed.readable;
+    if (typed.readable) {
+        range_ = typed.range;
+        lastGoodRange_ = text;
+        LabelRangeNote->setText(typed.endsBeforeStart ? QStringLiteral("No log can fall in this range: it ends before "
+                                                                       "it starts (the end date is not included).")
+                                                      : QString());
+    }
+    Canvas1->update();
+}
+
+void NDBLogsMapWindow::rangeEditingFinished()
+{
+    if (!rangeRefused_)
+        return;
+    const QString refused = TextFieldDateRange->text();
+    TextFieldDateRange->setText(lastGoodRange_);
+    const QString example = qm::dateFieldText(QDate(2024, 1, 15));
+    qm::platform().messageBox(QStringLiteral("Date Range: \"%1\" is not a date. Type a date such as %2, or two "
+                                             "dates joined by \"-\".")
+                                  .arg(refused, example),
+                              this);
+}
 
 bool NDBLogsMapWindow::_EditCopyImage_Action()
 {

@@ -3,6 +3,7 @@
 // distance rings and a dot for every beacon logged in the typed date range;
 // dragged to pan, zoomed by buttons; Copy Image copies the last painted map.
 #include "app/ui/QmWindow.h"
+#include "stations/beacons/core/BeaconLogs.h"
 
 #include <QImage>
 
@@ -32,6 +33,8 @@ public:
     QPushButton* ZoomOutButton = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* TextFieldDateRange = nullptr;
+    // Says when the typed range can hold no log.
+    QLabel* LabelRangeNote = nullptr;
 
     // Paints the map into g (w x h) and keeps it as mapPic.
     void Canvas1_Paint(QPainter& g, int w, int h);
@@ -53,4 +56,10 @@ protected:
 
 private:
     void layoutControls();
+    void rangeEditingFinished();
+
+    // The range drawn: the last typed text in which a date read.
+    qm::ndb::DateRange range_;
+    QString lastGoodRange_;
+    bool rangeRefused_ = false;
 };

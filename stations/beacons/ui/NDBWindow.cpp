@@ -289,10 +289,11 @@ void NDBWindow::PushButtonMinus_Action()
 
 void NDBWindow::PushButtonSet_Action()
 {
+    // No frequency lies below 0 kHz.
     const std::optional<double> v = qm::typedNumber(TextField1->text());
-    if (!v) {
-        qm::platform().messageBox(QStringLiteral("Frequency: \"%1\" is not a number of kHz.").arg(TextField1->text()),
-                                  this);
+    if (!v || *v < 0) {
+        qm::platform().messageBox(
+            QStringLiteral("Frequency: \"%1\" is not a number of kHz, 0 or more.").arg(TextField1->text()), this);
         TextField1->setText(QString::number(lastSetFreq));
         return;
     }
