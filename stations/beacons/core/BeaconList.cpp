@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <unordered_map>
+
 namespace qm::ndb {
 
 QStringList beaconListHeadings()
@@ -38,6 +40,25 @@ QStringList beaconRow(const NDBClass& b, double homeLat, double homeLon, bool lo
     }
     c << (logged ? QStringLiteral("Y") : QString());
     return c;
+}
+
+std::vector<bool> loggedAmong(const Beacons& beacons, const std::vector<int>& shown, const Logs& logs)
+{
+    std::vector<bool> logged(shown.size(), false);
+    std::unordered_map<double, std::vector<size_t>> byKhz;   // 0 and -0 hash alike
+    for (size_t r = 0; r < shown.size(); ++r)
+        byKhz[beacons[size_t(shown[r])]->khz].push_back(r);
+    if (byKhz.empty())
+        return logged;
+    for (const auto& l : logs) {
+        const auto it = byKhz.find(l->khz);
+        if (it == byKhz.end())
+            continue;
+        for (size_t r : it->second)
+            if (!logged[r] && logMatches(*l, *beacons[size_t(shown[r])]))
+                logged[r] = true;
+    }
+    return logged;
 }
 
 int64_t wholeKhz(double khz) { return cutToInteger(std::floor(khz + 0.5)); }

@@ -20,6 +20,11 @@ QString beaconListWidths();
 // locator has six characters or more; "Y" in the last cell when logged.
 QStringList beaconRow(const NDBClass& b, double homeLat, double homeLon, bool logged);
 
+// For each beacon of `shown` (places in beacons), whether a log belongs to
+// it. Only logs on a frequency that a shown beacon has are compared, so a
+// long log costs one number comparison a log.
+std::vector<bool> loggedAmong(const Beacons& beacons, const std::vector<int>& shown, const Logs& logs);
+
 // A beacon's frequency in whole kHz for stepping: halves up.
 int64_t wholeKhz(double khz);
 // The lowest whole-kHz beacon frequency above k (140000 when none) and the

@@ -148,6 +148,19 @@ TEST(BeaconListView, FrequencyViewSearchAndSteps)
     EXPECT_TRUE(callSearch(s, 0, "AB").empty());
 }
 
+TEST(BeaconListView, LoggedMarksTheShownBeaconsWithALog)
+{
+    const Beacons all{beacon("ABC", 356), beacon("ABD", 356), beacon("ABC", 356.2), beacon("XYZ", 400),
+                      beacon("abc", 356, "", "on", "can")};
+    Logs logs{logOf(*beacon("abc", 356, "", "On", "Can"), 1), logOf(*beacon("ABC", 356.0001), 2),
+              logOf(*beacon("XYZ", 400), 3)};
+    // Case ignored in the texts, the frequency exact; a beacon not shown is not asked about.
+    EXPECT_EQ(loggedAmong(all, {0, 1, 2, 4}, logs), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(loggedAmong(all, {3}, logs), std::vector<bool>{true});
+    EXPECT_EQ(loggedAmong(all, {0, 3}, {}), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(loggedAmong(all, {}, logs).empty());
+}
+
 TEST(BeaconListView, DetailsAndReceiverMessages)
 {
     const auto b = beacon("ABC", 356);

@@ -113,18 +113,16 @@ protected:
         app->ndbLogs.push_back(l);
     }
     template <class W> W* open(const char* cls) { return qobject_cast<W*>(app->showWindow(QString::fromLatin1(cls))); }
-    static QStringList column(QTreeWidget* list, int c)
+    static QStringList column(QTreeView* list, int c)
     {
         QStringList out;
-        for (int r = 0; r < list->topLevelItemCount(); ++r)
-            out << list->topLevelItem(r)->text(c);
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << list->model()->index(r, c).data().toString();
         return out;
     }
     // The point of row r in the list's viewport.
-    static QPoint rowPoint(QTreeWidget* list, int r)
-    {
-        return list->visualItemRect(list->topLevelItem(r)).center();
-    }
+    static QPoint rowPoint(QTreeView* list, int r) { return list->visualRect(list->model()->index(r, 0)).center(); }
+    static void select(QTreeView* list, int r) { list->setCurrentIndex(list->model()->index(r, 0)); }
     static QByteArray logFile()
     {
         QFile f(qm::Paths::documentsFile(kLogFileName));
@@ -196,7 +194,7 @@ TEST_F(BeaconWindows, OpeningWithoutBeaconsPollsAndSaysSo)
     EXPECT_TRUE(rx.got("poll:0"));
     EXPECT_EQ(platform.messages, QStringList{kNoBeaconsMessage});
     EXPECT_EQ(w->rowCount(), 0);
-    EXPECT_EQ(w->Listbox1->headerItem()->text(15), "Log");
+    EXPECT_EQ(w->Listbox1->model()->headerData(15, Qt::Horizontal).toString(), "Log");
     EXPECT_EQ(w->TextField1->text(), "300");
     EXPECT_EQ(w->windowTitle(), "NDB Beacons");
 }
@@ -258,6 +256,18 @@ TEST_F(BeaconWindows, SearchByFrequencyAndCall)
     EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"399", "401"}));
     emit w->Listbox1->header()->sectionClicked(0);
     EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"401", "399"}));
+    // Details, the log and its mark follow the row as sorted.
+    select(w->Listbox1, 1);
+    EXPECT_EQ(w->LabelNotes->text(), "Notes: notes of XABY");
+    QMenu menu;
+    ASSERT_TRUE(w->Listbox1_ConstructContextualMenu(&menu, 5, rowPoint(w->Listbox1, 1).y()));
+    w->Listbox1_ContextualMenuAction(3);
+    ASSERT_EQ(app->ndbLogs.size(), 1u);
+    EXPECT_EQ(app->ndbLogs[0]->id, "XABY");
+    EXPECT_EQ(column(w->Listbox1, 15), (QStringList{"", "Y"}));
+    emit w->Listbox1->header()->sectionClicked(1);   // a text column sorts as text
+    EXPECT_EQ(column(w->Listbox1, 1), (QStringList{"ABC", "XABY"}));
+    EXPECT_EQ(w->cell(1, 15), "Y");
     w->TextFieldKHZ->setText(QStringLiteral("400.5"));
     EXPECT_EQ(w->rowCount(), 0);
     w->TextFieldCall->clear();
@@ -273,7 +283,7 @@ TEST_F(BeaconWindows, LoggingNowMarksTheRowAndShowsTheDate)
     add("ABD", 356.2);
     auto* w = open<NDBWindow>("NDBWindow");
     w->NewFreqFromSdr(356);
-    w->Listbox1->setCurrentItem(w->Listbox1->topLevelItem(0));
+    select(w->Listbox1, 0);
     EXPECT_EQ(w->LabelNotes->text(), "Notes: notes of ABC");
     EXPECT_EQ(w->LabelHeardIn->text(), "Heard in: ON");
 

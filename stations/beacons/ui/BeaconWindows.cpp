@@ -11,13 +11,12 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace qm::beacons {
 
-void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyRows)
+void setUpList(QTreeView* list, const QString& widths, bool manyRows)
 {
-    list->setColumnCount(columns);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionMode(manyRows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
@@ -36,7 +35,7 @@ void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyR
             same && h->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         h->setSortIndicatorShown(true);
         h->setSortIndicator(column, order);
-        list->sortItems(column, order);
+        list->model()->sort(column, order);
     });
     qm::setColumnWidths(list, widths);
 }
@@ -44,7 +43,7 @@ void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyR
 namespace {
 class ContextMenuFilter : public QObject {
 public:
-    ContextMenuFilter(QTreeWidget* list, std::function<bool(QMenu*, int, int)> construct,
+    ContextMenuFilter(QTreeView* list, std::function<bool(QMenu*, int, int)> construct,
                       std::function<void(int)> action)
         : QObject(list), list_(list), construct_(std::move(construct)), action_(std::move(action))
     {
@@ -64,13 +63,13 @@ public:
     }
 
 private:
-    QTreeWidget* list_;
+    QTreeView* list_;
     std::function<bool(QMenu*, int, int)> construct_;
     std::function<void(int)> action_;
 };
 } // namespace
 
-void setUpContextMenu(QTreeWidget* list, std::function<bool(QMenu*, int, int)> construct,
+void setUpContextMenu(QTreeView* list, std::function<bool(QMenu*, int, int)> construct,
                       std::function<void(int)> action)
 {
     auto* f = new ContextMenuFilter(list, std::move(construct), std::move(action));

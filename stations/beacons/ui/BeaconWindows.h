@@ -6,18 +6,19 @@
 #include <functional>
 
 class QMenu;
-class QTreeWidget;
+class QTreeView;
 
 namespace qm::beacons {
 
 // A list with a heading row: columns of fixed widths, sorted by a click on a
-// heading (no sort until then), single or several selected rows.
-void setUpList(QTreeWidget* list, int columns, const QString& widths, bool manyRows);
+// heading (no sort until then) through the list's model, single or several
+// selected rows. The list has its model and its columns already.
+void setUpList(QTreeView* list, const QString& widths, bool manyRows);
 
 // The list's contextual menu: construct fills the menu for a position in the
 // list's viewport (-1, -1 for a request from the keyboard) and says whether to
 // show it; action gets the chosen item's number.
-void setUpContextMenu(QTreeWidget* list, std::function<bool(QMenu*, int, int)> construct,
+void setUpContextMenu(QTreeView* list, std::function<bool(QMenu*, int, int)> construct,
                       std::function<void(int)> action);
 
 // Appends a log to the application's logs and rewrites the log file (a failed

@@ -26,7 +26,8 @@ NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind
     const QString sample = qm::ndb::loggedCell(qm::momentOf(QDate(2024, 12, 28), QTime(23, 59)));
     const int needed = Listbox1->fontMetrics().horizontalAdvance(sample) + 16;
     const QString widths = qm::widenColumns(qm::ndb::logListWidths(), {needed});
-    qm::beacons::setUpList(Listbox1, 12, widths, true);
+    Listbox1->setColumnCount(12);
+    qm::beacons::setUpList(Listbox1, widths, true);
     // The fixed columns alone are wider than 690 pixels: the window opens wide
     // enough to show the QTH column too.
     const QVector<int> fixed = qm::columnWidths(widths, 100000);

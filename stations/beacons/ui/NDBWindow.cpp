@@ -10,6 +10,7 @@
 #include "base/core/TextUtil.h"
 #include "base/platform/Platform.h"
 #include "base/ui/ListColumns.h"
+#include "base/ui/RowListModel.h"
 #include "geo/core/Grid.h"
 #include "radio/core/RigControlClass.h"
 
@@ -20,23 +21,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWheelEvent>
 
-namespace {
-// Sorting by a heading: numbers in the numeric columns, text in the others.
-class BeaconItem : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (const auto r = qm::ndb::compareCells(c, text(c), other.text(c)))
-            return *r < 0;
-        return QTreeWidgetItem::operator<(other);
-    }
-};
-} // namespace
 
 NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLiteral("NDBWindow open"))
 {
@@ -54,17 +41,22 @@ NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLit
     TextFieldKHZ = new QLineEdit(content);
     Label2 = new QLabel(QStringLiteral("Call:"), content);
     TextFieldCall = new QLineEdit(content);
-    Listbox1 = new QTreeWidget(content);
+    Listbox1 = new QTreeView(content);
+    listModel = new qm::RowListModel(QStringList(), this);
+    qm::setUpLongList(Listbox1, listModel);
+    // The heading sort: numbers in every column but the text ones.
+    listModel->setNumericColumns({0, 2, 3, 4, 10, 11, 12, 13, 14, 15});
     LabelHeardIn = new QLabel(QStringLiteral("-"), content);
     LabelNotes = new QLabel(QStringLiteral("-"), content);
     LabelNotes->setWordWrap(true);
     LabelNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    qm::beacons::setUpList(Listbox1, qm::ndb::kListColumns, qm::ndb::beaconListWidths(), false);
+    listModel->setHeadings(QStringList(qm::ndb::kListColumns, QString()));
+    qm::beacons::setUpList(Listbox1, qm::ndb::beaconListWidths(), false);
     qm::beacons::setUpContextMenu(
         Listbox1, [this](QMenu* menu, int x, int y) { return Listbox1_ConstructContextualMenu(menu, x, y); },
         [this](int number) { Listbox1_ContextualMenuAction(number); });
-    connect(Listbox1, &QTreeWidget::itemSelectionChanged, this, &NDBWindow::Listbox1_Change);
+    connect(Listbox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &NDBWindow::Listbox1_Change);
     connect(TextFieldKHZ, &QLineEdit::textChanged, this, &NDBWindow::CallSearch);
     connect(TextFieldCall, &QLineEdit::textChanged, this, &NDBWindow::CallSearch);
     connect(PushButtonPlus1, &QPushButton::clicked, this, &NDBWindow::PushButtonPlus1_Action);
@@ -89,6 +81,12 @@ NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLit
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     resize(968, 396 + menuHeight);
     layoutControls();
+}
+
+NDBWindow::~NDBWindow()
+{
+    // The list outlives rows_ while the window's children go.
+    listModel->setRows(0, {});
 }
 
 void NDBWindow::resizeEvent(QResizeEvent* e)
@@ -126,7 +124,7 @@ void NDBWindow::Event_Open()
     lastSetFreq = 300;
     TextFieldKHZ->setText(QStringLiteral("300"));
     NewFreqFromSdr(300);
-    Listbox1->setHeaderLabels(qm::ndb::beaconListHeadings());
+    listModel->setHeadings(qm::ndb::beaconListHeadings());
     InitSdrDxStuff();
     if (qm::App()->NDBs.empty())
         qm::platform().messageBox(qm::ndb::kNoBeaconsMessage, this);
@@ -140,66 +138,70 @@ void NDBWindow::InitSdrDxStuff()
 
 // ---------------------------------------------------------------- list
 
-int NDBWindow::rowCount() const { return Listbox1->topLevelItemCount(); }
+int NDBWindow::rowCount() const { return int(rows_.size()); }
 
-QString NDBWindow::cell(int row, int column) const
-{
-    QTreeWidgetItem* it = Listbox1->topLevelItem(row);
-    return it ? it->text(column) : QString();
-}
+QString NDBWindow::cell(int row, int column) const { return listModel->text(listModel->sourceRow(row), column); }
 
 std::shared_ptr<NDBClass> NDBWindow::rowBeacon(int row) const
 {
-    QTreeWidgetItem* it = Listbox1->topLevelItem(row);
-    if (!it)
+    const int r = listModel->sourceRow(row);
+    if (r < 0 || size_t(r) >= rows_.size())
         return nullptr;
     const auto& beacons = qm::App()->NDBs;
-    const int i = it->data(0, Qt::UserRole).toInt();
+    const int i = rows_[size_t(r)].beacon;
     return i >= 0 && size_t(i) < beacons.size() ? beacons[size_t(i)] : nullptr;
 }
 
 void NDBWindow::showRows(const std::vector<int>& beaconIndices)
 {
-    Listbox1->clear();
+    rows_.clear();
+    rows_.reserve(beaconIndices.size());
     const auto& beacons = qm::App()->NDBs;
-    for (int i : beaconIndices)
-        AddNdbToList(*beacons[size_t(i)], i);
+    // One pass over the logs, not one per row.
+    const std::vector<bool> logged = qm::ndb::loggedAmong(beacons, beaconIndices, qm::App()->ndbLogs);
+    for (size_t k = 0; k < beaconIndices.size(); ++k)
+        AddNdbToList(*beacons[size_t(beaconIndices[k])], beaconIndices[k], logged[k]);
     SortList();
+    listModel->setRows(int(rows_.size()), [this](int r, int c) { return rowCell(r, c); });
     Listbox1_Change();
+}
+
+QString NDBWindow::rowCell(int sourceRow, int column) const
+{
+    // The view may still ask for the old rows while the model is being reset.
+    return sourceRow >= 0 && size_t(sourceRow) < rows_.size() ? rows_[size_t(sourceRow)].cells.value(column) : QString();
 }
 
 void NDBWindow::AddNdbToList(const NDBClass& b, int index)
 {
-    ::App* app = qm::App();
     bool logged = false;
-    for (const auto& l : app->ndbLogs)
+    for (const auto& l : qm::App()->ndbLogs)
         if (qm::ndb::logMatches(*l, b)) {
             logged = true;
             break;
         }
-    auto* it = new BeaconItem(qm::ndb::beaconRow(b, app->myLat, app->myLong, logged));
-    it->setData(0, Qt::UserRole, index);
-    Listbox1->addTopLevelItem(it);
+    AddNdbToList(b, index, logged);
+    listModel->setRows(int(rows_.size()), [this](int r, int c) { return rowCell(r, c); });
+}
+
+void NDBWindow::AddNdbToList(const NDBClass& b, int index, bool logged)
+{
+    ::App* app = qm::App();
+    rows_.push_back({index, qm::ndb::beaconRow(b, app->myLat, app->myLong, logged)});
 }
 
 void NDBWindow::SortList()
 {
-    // The rows leave the list, are sorted with their tags and come back.
     std::vector<qm::ndb::ListRow> rows;
-    std::vector<QTreeWidgetItem*> items;
-    while (Listbox1->topLevelItemCount() > 0) {
-        QTreeWidgetItem* it = Listbox1->takeTopLevelItem(0);
-        QStringList cells;
-        for (int c = 0; c < qm::ndb::kListColumns; ++c)
-            cells << it->text(c);
-        rows.push_back({cells, nullptr, int(items.size())});
-        items.push_back(it);
-    }
+    rows.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        rows.push_back({rows_[i].cells, nullptr, int(i)});
     qm::ndb::SortList(rows);
-    QList<QTreeWidgetItem*> sorted;
+    std::vector<ShownRow> sorted;
+    sorted.reserve(rows.size());
     for (const auto& r : rows)
-        sorted << items[size_t(r.place)];
-    Listbox1->addTopLevelItems(sorted);
+        sorted.push_back(std::move(rows_[size_t(r.place)]));
+    rows_ = std::move(sorted);
 }
 
 void NDBWindow::PosFromGrid(const QString& locator, double& longitude, double& latitude)
@@ -218,17 +220,18 @@ bool NDBWindow::Listbox1_CompareRows(int row1, int row2, int column, int& result
 
 void NDBWindow::Listbox1_Change()
 {
-    QTreeWidgetItem* it = Listbox1->currentItem();
-    if (!it || !it->isSelected()) {
+    const QModelIndex current = Listbox1->currentIndex();
+    if (!current.isValid() || !Listbox1->selectionModel()->isRowSelected(current.row(), {})) {
         LabelNotes->setText(QString());
         LabelHeardIn->setText(QString());
         return;
     }
-    const auto b = rowBeacon(Listbox1->indexOfTopLevelItem(it));
+    const auto b = rowBeacon(current.row());
     if (!b)
         return;
     LabelHeardIn->setText(QStringLiteral("Heard in: ") + b->heardIn);
-    LabelNotes->setText(qm::ndb::notesText(*b, it->text(qm::ndb::kLogColumn) == QLatin1String("Y"), qm::App()->ndbLogs));
+    LabelNotes->setText(qm::ndb::notesText(*b, cell(current.row(), qm::ndb::kLogColumn) == QLatin1String("Y"),
+                                           qm::App()->ndbLogs));
 }
 
 void NDBWindow::CallSearch()
@@ -323,8 +326,8 @@ bool NDBWindow::Listbox1_ConstructContextualMenu(QMenu* menu, int x, int y)
         contextualRow = 0;
         return false;
     }
-    QTreeWidgetItem* it = Listbox1->itemAt(QPoint(x, y));
-    contextualRow = it ? Listbox1->indexOfTopLevelItem(it) : -1;
+    const QModelIndex at = Listbox1->indexAt(QPoint(x, y));
+    contextualRow = at.isValid() ? at.row() : -1;
     return true;
 }
 
@@ -364,7 +367,7 @@ void NDBWindow::AddLogForBeacon(const QDateTime& d, int row, const NDBLogClass& 
     AddLog(beacon.id, beacon.khz, beacon.state, beacon.itu, qm::momentOf(d));
     for (int r = 0; r < rowCount(); ++r)
         if (const auto b = rowBeacon(r); b && qm::ndb::logMatches(beacon, *b))
-            Listbox1->topLevelItem(r)->setText(qm::ndb::kLogColumn, QStringLiteral("Y"));
+            markLogged(r);
     Listbox1_Change();
 }
 
@@ -375,8 +378,21 @@ void NDBWindow::logRow(int row, const QDateTime& t)
     if (!b)
         return;
     AddLog(b->ID, b->khz, b->state, b->itu, qm::momentOf(t.toUTC()));
-    Listbox1->topLevelItem(row)->setText(qm::ndb::kLogColumn, QStringLiteral("Y"));
+    markLogged(row);
     Listbox1_Change();
+}
+
+void NDBWindow::markLogged(int row)
+{
+    const int r = listModel->sourceRow(row);
+    if (r < 0 || size_t(r) >= rows_.size())
+        return;
+    QStringList& cells = rows_[size_t(r)].cells;
+    while (cells.size() <= qm::ndb::kLogColumn)
+        cells << QString();
+    cells[qm::ndb::kLogColumn] = QStringLiteral("Y");
+    const QModelIndex i = listModel->index(row, qm::ndb::kLogColumn);
+    emit listModel->dataChanged(i, i);
 }
 
 void NDBWindow::AddLog(const QString& id, double khz, const QString& state, const QString& itu, double timestamp)

@@ -15,12 +15,17 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
+
+namespace qm {
+class RowListModel;
+}
 
 class NDBWindow : public QmWindow, public qm::rig::ReceiverFollower {
     Q_OBJECT
 public:
     NDBWindow();
+    ~NDBWindow() override;
 
     static constexpr int kKind = 21;
 
@@ -36,12 +41,14 @@ public:
     QLineEdit* TextFieldKHZ = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* TextFieldCall = nullptr;
-    QTreeWidget* Listbox1 = nullptr;
+    QTreeView* Listbox1 = nullptr;
+    qm::RowListModel* listModel = nullptr;
     QLabel* LabelHeardIn = nullptr;
     QLabel* LabelNotes = nullptr;
 
     // Appends the row of one beacon (index: its place in App.NDBs).
     void AddNdbToList(const NDBClass& b, int index);
+    void AddNdbToList(const NDBClass& b, int index, bool logged);
     // Sorts the rows by identifier, case ignored (the exchange sort).
     void SortList();
     static void PosFromGrid(const QString& locator, double& longitude, double& latitude);
@@ -49,6 +56,7 @@ public:
     // compare as text; otherwise result is -1, 0 or 1 by number.
     bool Listbox1_CompareRows(int row1, int row2, int column, int& result) const;
 
+    // Rows are counted as the list shows them (after a heading sort).
     // The beacon a row shows (nullptr past the end).
     std::shared_ptr<NDBClass> rowBeacon(int row) const;
     int rowCount() const;
@@ -83,7 +91,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct ShownRow {
+        int beacon = -1;   // place in App.NDBs
+        QStringList cells;
+    };
     void showRows(const std::vector<int>& beaconIndices);
+    void markLogged(int row);
+    QString rowCell(int sourceRow, int column) const;
     void logRow(int row, const QDateTime& t);
     void layoutControls();
+
+    std::vector<ShownRow> rows_;   // in the order the rows were filled
 };
