@@ -5,6 +5,7 @@ set -e
 PKGS="build-essential cmake pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6dbus6 libqt6svg6
 libcurl4-openssl-dev libsqlite3-dev sqlite3 libminizip-dev zlib1g-dev
+libenchant-2-dev hunspell-en-us
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pyftpdlib openssl ca-certificates
 xvfb xauth fonts-dejavu-core fonts-dejavu-extra ccache

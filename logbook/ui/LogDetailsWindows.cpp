@@ -1,6 +1,7 @@
 #include "LogDetailsWindows.h"
 
 #include "LogBookWindows.h"
+#include "SpellingArea.h"
 #include "base/core/Clock.h"
 #include "base/core/TextUtil.h"
 #include "app/ui/App.h"
@@ -152,6 +153,8 @@ void LogDetailsBase::buildForm(const QString& layoutTitle)
     TextAreaDetails->setMinimumHeight(60);
     TextAreaNotes = area(central, "TextAreaNotes");
     TextAreaNotes->setFixedHeight(100);
+    new qm::logbook::SpellingArea(TextAreaDetails);
+    new qm::logbook::SpellingArea(TextAreaNotes);
     v->addWidget(label(central, "Label12", "Program Details:"));
     v->addWidget(TextAreaDetails, 1);
     v->addWidget(label(central, "Label13", "Notes:"));
