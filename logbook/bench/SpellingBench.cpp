@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextDocumentLayout>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +36,16 @@ QStringList distinctWords()
     return QStringList(set.begin(), set.end());
 }
 
+// The text in a document laid out as a text area lays it out.
+class PlainDocument : public QTextDocument {
+public:
+    PlainDocument()
+    {
+        setDocumentLayout(new QPlainTextDocumentLayout(this));
+        setPlainText(detailsText());
+    }
+};
+
 // Counts the blocks the highlighter is asked to look at.
 class CountingHighlighter : public SpellHighlighter {
 public:
@@ -54,8 +65,7 @@ SpellService& warmService()
 {
     static SpellService* s = [] {
         auto* service = new SpellService(english());
-        QTextDocument doc;
-        doc.setPlainText(detailsText());
+        PlainDocument doc;
         SpellHighlighter h(&doc, service);
         h.rehighlight();
         QElapsedTimer t;
@@ -82,8 +92,7 @@ int underlinedWords(const QTextDocument& doc)
 void BM_FirstHighlightKnownWords(benchmark::State& state)
 {
     SpellService& service = warmService();
-    QTextDocument doc;
-    doc.setPlainText(detailsText());
+    PlainDocument doc;
     CountingHighlighter h(&doc, &service);
     for (auto _ : state)
         h.rehighlight();
@@ -101,8 +110,7 @@ void BM_FirstHighlightUnknownWords(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto service = std::make_unique<SpellService>(QStringList{QStringLiteral("xx_YY")});
-        QTextDocument doc;
-        doc.setPlainText(detailsText());
+        PlainDocument doc;
         CountingHighlighter h(&doc, service.get());
         state.ResumeTiming();
         h.rehighlight();
@@ -117,10 +125,10 @@ BENCHMARK(BM_FirstHighlightUnknownWords)->Unit(benchmark::kMillisecond)->Iterati
 void BM_Keystroke(benchmark::State& state)
 {
     SpellService& service = warmService();
-    QTextDocument doc;
-    doc.setPlainText(detailsText());
+    PlainDocument doc;
     CountingHighlighter h(&doc, &service);
-    h.rehighlight();
+    // The highlighter follows edits once its first, delayed pass has run.
+    QCoreApplication::processEvents();
     const QTextBlock middle = doc.findBlockByNumber(100);
     h.blocks = 0;
     int keys = 0;

@@ -1,7 +1,6 @@
 #pragma once
 // A 10,000-word Details text for the spelling figures: 200 lines of 50
-// words of programme notes, with call signs, frequencies and now and then a
-// misspelling.
+// words of programme notes, with call signs, frequencies and misspellings.
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +20,7 @@ inline const QString& detailsText()
             "sports results local headlines market prices religious service children's stories drama serial "
             "interview with a minister about the harvest electricity roads schools hospitals and elections")
                                         .split(u' ');
+        const QStringList endings{"s", "ed", "ing", "ly", "er", "ness", "ful"};
         const QStringList odd{"WA1ABC", "7300", "FN31", "9420kHz", "recieve", "propogation", "occured", "seperate"};
         QString t;
         int n = 0;
@@ -28,7 +28,15 @@ inline const QString& detailsText()
             for (int i = 0; i < 50; ++i, ++n) {
                 if (i)
                     t += u' ';
-                t += n % 23 == 0 ? odd[(n / 23) % odd.size()] : words[(n * 7 + line) % words.size()];
+                if (n % 23 == 0) {
+                    t += odd[(n / 23) % odd.size()];
+                    continue;
+                }
+                t += words[(n * 7 + line) % words.size()];
+                // Every third word takes an ending, for a vocabulary of
+                // some hundreds of words, some of them no words at all.
+                if (n % 3 == 0)
+                    t += endings[(n / 3 + line) % endings.size()];
             }
             t += u'\n';
         }

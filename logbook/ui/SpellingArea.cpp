@@ -1,15 +1,22 @@
 #include "SpellingArea.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <utility>
 
 namespace qm::logbook {
 
 namespace {
+
+// The longest stretch of re-highlighting between two turns of the event loop.
+constexpr qint64 kSliceNs = 4'000'000;
 
 // Marks a block that has words still being checked.
 class PendingBlock : public QTextBlockUserData {};
@@ -47,22 +54,50 @@ void SpellHighlighter::highlightBlock(const QString& text)
 
 void SpellHighlighter::recheckPending()
 {
-    if (!document())
-        return;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b.userData())
-            rehighlightBlock(b);
-    }
+    scanPending_ = true;
+    startScan();
 }
 
 void SpellHighlighter::recheckWord(const QString& word)
 {
-    if (!document())
+    scanWords_ << word;
+    startScan();
+}
+
+void SpellHighlighter::startScan()
+{
+    scanFrom_ = 0;
+    if (!scanQueued_)
+        continueScan();
+}
+
+void SpellHighlighter::continueScan()
+{
+    scanQueued_ = false;
+    QTextDocument* doc = document();
+    if (!doc)
         return;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b.text().contains(word))
+    // A block highlighted afresh is laid out again at once (some 0.2 ms for
+    // a long line), so a long text is gone through in slices that leave the
+    // event loop free in between.
+    QElapsedTimer slice;
+    slice.start();
+    QTextBlock b = doc->findBlockByNumber(scanFrom_);
+    for (; b.isValid() && slice.nsecsElapsed() < kSliceNs; b = b.next()) {
+        const QString text = b.text();
+        const bool again = (scanPending_ && b.userData())
+            || std::any_of(scanWords_.cbegin(), scanWords_.cend(), [&](const QString& w) { return text.contains(w); });
+        if (again)
             rehighlightBlock(b);
     }
+    if (b.isValid()) {
+        scanFrom_ = b.blockNumber();
+        scanQueued_ = true;
+        QTimer::singleShot(0, this, &SpellHighlighter::continueScan);
+        return;
+    }
+    scanPending_ = false;
+    scanWords_.clear();
 }
 
 SpellingArea::SpellingArea(QPlainTextEdit* area, SpellService* service)

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QSyntaxHighlighter>
+#include <QStringList>
 #include <QTextCursor>
 
 class QMenu;
@@ -28,7 +29,15 @@ protected:
 private:
     void recheckPending();
     void recheckWord(const QString& word);
+    // Goes through the blocks from the first, re-highlighting those still
+    // pending or holding an accepted word.
+    void startScan();
+    void continueScan();
     QPointer<SpellService> service_;
+    bool scanPending_ = false;
+    QStringList scanWords_;
+    int scanFrom_ = 0;
+    bool scanQueued_ = false;
 };
 
 class SpellingArea : public QObject {
