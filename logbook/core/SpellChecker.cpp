@@ -88,7 +88,10 @@ std::optional<WordSpan> checkableWordAt(QStringView text, int pos)
 
 QString localeLanguage()
 {
-    QString value = qEnvironmentVariable("LC_MESSAGES");
+    // The usual precedence of the locale variables.
+    QString value = qEnvironmentVariable("LC_ALL");
+    if (value.isEmpty())
+        value = qEnvironmentVariable("LC_MESSAGES");
     if (value.isEmpty())
         value = qEnvironmentVariable("LANG");
     // "en_GB.UTF-8@euro" -> "en_GB"

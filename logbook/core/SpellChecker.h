@@ -27,7 +27,7 @@ QList<WordSpan> checkableWords(QStringView text);
 // The checkable word that holds position `pos` or ends there.
 std::optional<WordSpan> checkableWordAt(QStringView text, int pos);
 
-// The language of the user's locale (LC_MESSAGES, else LANG) as "en_GB";
+// The language of the user's locale (LC_ALL, else LC_MESSAGES, else LANG) as "en_GB";
 // empty for the C and POSIX locales or when neither is set.
 QString localeLanguage();
 // The dictionaries to try, in order: the locale's, its language without the

@@ -80,22 +80,25 @@ TEST(SpellWords, WordAtAPosition)
 TEST(SpellWords, LanguagesFromTheLocale)
 {
     struct Case {
+        const char* lcAll;
         const char* lcMessages;
         const char* lang;
         QString locale;
         QStringList tried;
     };
     const Case cases[] = {
-        {nullptr, "en_GB.UTF-8", "en_GB", {"en_GB", "en", "en_US"}},
-        {"de_AT.UTF-8@euro", "en_GB.UTF-8", "de_AT", {"de_AT", "de", "en_US"}},
-        {"", "fr_FR", "fr_FR", {"fr_FR", "fr", "en_US"}},
-        {nullptr, "en_US.UTF-8", "en_US", {"en_US", "en"}},
-        {nullptr, "C.UTF-8", "", {"en_US"}},
-        {"POSIX", "de_DE", "", {"en_US"}},
-        {nullptr, "pt", "pt", {"pt", "en_US"}},
-        {nullptr, nullptr, "", {"en_US"}},
+        {nullptr, nullptr, "en_GB.UTF-8", "en_GB", {"en_GB", "en", "en_US"}},
+        {nullptr, "de_AT.UTF-8@euro", "en_GB.UTF-8", "de_AT", {"de_AT", "de", "en_US"}},
+        {nullptr, "", "fr_FR", "fr_FR", {"fr_FR", "fr", "en_US"}},
+        {nullptr, nullptr, "en_US.UTF-8", "en_US", {"en_US", "en"}},
+        {nullptr, nullptr, "C.UTF-8", "", {"en_US"}},
+        {nullptr, "POSIX", "de_DE", "", {"en_US"}},
+        {nullptr, nullptr, "pt", "pt", {"pt", "en_US"}},
+        {nullptr, nullptr, nullptr, "", {"en_US"}},
+        {"fr_CA.UTF-8", "de_DE", "en_GB", "fr_CA", {"fr_CA", "fr", "en_US"}},
     };
     for (const Case& c : cases) {
+        EnvForTest all("LC_ALL", c.lcAll);
         EnvForTest messages("LC_MESSAGES", c.lcMessages);
         EnvForTest lang("LANG", c.lang);
         EXPECT_EQ(localeLanguage(), c.locale) << c.lang;
