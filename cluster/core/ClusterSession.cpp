@@ -88,10 +88,15 @@ void ClusterSession::TCPSocket1_DataAvailable()
 void ClusterSession::showText(const QString& text)
 {
     constexpr qsizetype kKept = 64;
+    // A CR LF split between two chunks is one line break, as it is within one.
+    const bool lfOfSplitPair = shownTail_.endsWith(u'\r') && text.startsWith(u'\n');
     shownTail_ += text;
     if (shownTail_.size() > kKept)
         shownTail_.remove(0, shownTail_.size() - kKept);
-    emit textArrived(text);
+    if (!lfOfSplitPair)
+        emit textArrived(text);
+    else if (text.size() > 1)
+        emit textArrived(text.mid(1));
 }
 
 void ClusterSession::showErase()

@@ -145,8 +145,9 @@ TEST_F(ClusterWindows, TerminalShowsWhatTheNodeSendsWithItsErases)
 
 TEST_F(ClusterWindows, EraseAfterALineBreakTakesWhatTheNodeSent)
 {
-    // The area keeps CR LF as one break: erasing its LF leaves the CR,
-    // which still ends the line; a lone LF or CR goes with its erase.
+    // The area keeps CR LF as one break, also when the pair comes in two
+    // chunks: erasing its LF leaves the CR, which still ends the line; a
+    // lone LF or CR goes with its erase.
     struct Case {
         const char* name;
         std::vector<QByteArray> chunks;   // "\b" alone is an erase
@@ -157,6 +158,7 @@ TEST_F(ClusterWindows, EraseAfterALineBreakTakesWhatTheNodeSent)
         {"LF then CR of CR LF", {"cq\r\n", "\b", "\b\b", "\b", " \bok"}, "cqok"},
         {"lone LF", {"cq\n", "\b", " \bok"}, "cqok"},
         {"lone CR", {"cq\r", "\b", " \bok"}, "cqok"},
+        {"CR LF split between chunks", {"cq\r", "\nok"}, "cq\nok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
