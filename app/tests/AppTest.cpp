@@ -433,6 +433,7 @@ TEST_F(AppTest, ExceptionInAMenuHandlerShowsTheDialogAndMailsTheReport)
     ASSERT_EQ(platform.dialogs.size(), 1u);
     const MessageDialog& d = platform.dialogs[0];
     EXPECT_EQ(d.title, QStringLiteral("Quillmere  has encountered a problem"));
+    EXPECT_EQ(d.icon, DialogIcon::None);
     EXPECT_TRUE(d.message.startsWith(QStringLiteral("Quillmere  has encountered a problem.  To help us")));
     EXPECT_EQ(d.defaultButton, QStringLiteral("Send Report"));
     EXPECT_EQ(d.cancelButton, QStringLiteral("Quit"));

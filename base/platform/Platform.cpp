@@ -20,11 +20,29 @@ namespace qm {
 
 namespace {
 
+QMessageBox::Icon boxIcon(DialogIcon icon)
+{
+    switch (icon) {
+    case DialogIcon::None:
+        break;
+    case DialogIcon::Note:
+        return QMessageBox::Information;
+    case DialogIcon::Caution:
+        return QMessageBox::Warning;
+    case DialogIcon::Stop:
+        return QMessageBox::Critical;
+    case DialogIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
 class DesktopPlatform : public Platform {
 public:
     DialogResult showModal(const MessageDialog& d, QWidget* parent) override
     {
         QMessageBox box(parent);
+        box.setIcon(boxIcon(d.icon));
         box.setWindowTitle(d.title);
         box.setText(d.message);
         box.setInformativeText(d.explanation);

@@ -11,8 +11,12 @@ class QWidget;
 
 namespace qm {
 
+// The icon of a modal message dialog.
+enum class DialogIcon { None, Note, Caution, Stop, Question };
+
 // A modal message dialog: an empty caption hides that button.
 struct MessageDialog {
+    DialogIcon icon = DialogIcon::None;
     QString title;
     QString message;
     QString explanation;

@@ -511,6 +511,7 @@ TEST_F(PrefsWindowsTest, ClearAsksAndDeleteFollowsTheSelection)
     platform.dialogAnswers.push_back(DialogResult::Cancel);
     w->PushButton1->click();
     ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(platform.dialogs[0].icon, DialogIcon::Caution);
     EXPECT_EQ(platform.dialogs[0].message, QStringLiteral("Do you want to clear all entries?"));
     EXPECT_EQ(platform.dialogs[0].explanation, QStringLiteral("If you do this, you won't be able to recover them."));
     EXPECT_EQ(platform.dialogs[0].defaultButton, QStringLiteral("Clear"));

@@ -185,6 +185,7 @@ void LocationsEditWindow::ImportButton_Action()
 void LocationsEditWindow::PushButton1_Action()
 {
     qm::MessageDialog d;
+    d.icon = qm::DialogIcon::Caution;
     d.message = QStringLiteral("Do you want to clear all entries?");
     d.explanation = QStringLiteral("If you do this, you won't be able to recover them.");
     d.defaultButton = QStringLiteral("Clear");

@@ -296,6 +296,7 @@ TEST_F(BroadcastWindowsTest, AddingRemovingAndTheDuplicateQuestion)
     RemindersWindow* r = reminders();
     r->addReminder("RADIO A", "9580", "1200-1300", "Mo", "Australia", "SEAs", "English", "Shepparton");
     ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(platform.dialogs[0].icon, DialogIcon::Question);
     EXPECT_EQ(platform.dialogs[0].message, "This reminder already exists");
     EXPECT_EQ(platform.dialogs[0].explanation, "Do you want to add it again? ");
     EXPECT_EQ(platform.dialogs[0].defaultButton, "Yes");

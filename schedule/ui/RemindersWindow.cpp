@@ -139,6 +139,7 @@ void RemindersWindow::addReminder(const QString& station, const QString& frequen
         return;
     if (store.DoesReminderAlreadyExist(e)) {
         qm::MessageDialog d;
+        d.icon = qm::DialogIcon::Question;
         d.message = QStringLiteral("This reminder already exists");
         d.explanation = QStringLiteral("Do you want to add it again? ");
         d.defaultButton = QStringLiteral("Yes");
