@@ -9,6 +9,7 @@
 #include "base/core/CrashFile.h"
 #include "base/core/DamagedFile.h"
 #include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 #include "base/core/TextUtil.h"
 #include "base/core/WindowPlacement.h"
 #include "base/net/Services.h"
@@ -644,10 +645,9 @@ void App::registerAppHandlers()
         if (QFileInfo::exists(copy))
             QFile::remove(copy);
         if (!QFileInfo::exists(copy)) {
-            QFile manual(qm::Paths::resourceFile(QStringLiteral("Quillmere Docs.pdf")));
-            QFile out(copy);
-            if (!manual.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
-                || out.write(manual.readAll()) < 0) {
+            QByteArray manual;
+            if (!qm::readWholeFile(qm::Paths::resourceFile(QStringLiteral("Quillmere Docs.pdf")), manual)
+                || !qm::writeFileAtomically(copy, manual)) {
                 qm::platform().messageBox(QStringLiteral("Could not display help"));
                 return true;
             }

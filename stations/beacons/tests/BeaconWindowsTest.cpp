@@ -12,6 +12,7 @@
 #include "base/core/DateFields.h"
 #include "base/core/Moment.h"
 #include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 #include "geo/core/BaseMap.h"
 #include "geo/core/Grid.h"
 #include "peers/SdrProgramPeers.h"
@@ -20,6 +21,7 @@
 #include "radio/core/SdrDxLinks.h"
 #include "stations/beacons/core/BeaconMap.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCheckBox>
@@ -181,6 +183,21 @@ TEST_F(BeaconWindows, AFailedLogWriteIsReportedAndKeepsTheLog)
     EXPECT_EQ(app->ndbLogs.size(), 1u);
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].contains(kLogFileName));
+
+    // A full disk: the old file keeps its bytes and the message says so.
+    ASSERT_TRUE(QDir().rmdir(qm::Paths::documentsFile(kLogFileName)));
+    const QByteArray old = "0\tABC\t415.5\tON\tCAN\t3788166840\n";
+    ASSERT_TRUE(qm::writeFileAtomically(qm::Paths::documentsFile(kLogFileName), old));
+    {
+        qm::test::FullDisk disk(0);
+        ASSERT_TRUE(disk.ok());
+        w->Listbox1_ConstructContextualMenu(new QMenu(w), 5, rowPoint(w->Listbox1, 0).y());
+        w->Listbox1_ContextualMenuAction(3);
+    }
+    EXPECT_EQ(app->ndbLogs.size(), 2u);
+    ASSERT_EQ(platform.messages.size(), 2);
+    EXPECT_TRUE(platform.messages[1].contains("nothing was saved")) << platform.messages[1].toStdString();
+    EXPECT_EQ(logFile(), old);
 }
 
 // ---------------------------------------------------------------- beacon list

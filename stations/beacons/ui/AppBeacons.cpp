@@ -24,7 +24,7 @@ bool App::WriteNDBLogs()
     QString error;
     if (qm::ndb::WriteNDBLogs(qm::Paths::documentsFile(qm::ndb::kLogFileName), ndbLogs, &error))
         return true;
-    qm::platform().messageBox(error + QStringLiteral(". The beacon log keeps every log in memory and is written again "
+    qm::platform().messageBox(error + QStringLiteral(" The beacon log keeps every log in memory and is written again "
                                                      "with the next change."));
     return false;
 }
