@@ -53,7 +53,7 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
     req.onData = [file, writeFailed, h](const char* p, size_t n) {
         if (h->cancelRequested())
             return false;
-        if (file->write(p, qint64(n)) != qint64(n)) {
+        if (!qm::writeWhole(*file, p, qint64(n))) {
             *writeFailed = true;
             return false;
         }
@@ -75,11 +75,14 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
         } else {
             code = performTransfer(req, *h);
             const long status = h->httpStatus();
-            const bool flushed = file->flush();
-            file->close();
+            const bool flushed = !*writeFailed && file->flush();
             const bool statusOk = status >= 200 && status < 300;
-            if (*writeFailed || !flushed)
-                error = QStringLiteral("Could not write the file %1.").arg(part);
+            auto notWritten = [&](const QString& why) {
+                return QStringLiteral("Could not write the file %1 (%2), so nothing was replaced.").arg(part, why);
+            };
+            QString why;
+            if (!flushed)
+                error = notWritten(file->errorString());
             else if (code != 0)
                 error = QStringLiteral("Error downloading %1: %2").arg(url, h->lastErrorMessage());
             else if (!statusOk)
@@ -89,6 +92,9 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
             else if (check && !check(part, &error)) {
                 if (error.isEmpty())
                     error = QStringLiteral("Error downloading %1: the file is not what was expected.").arg(url);
+            } else if (!qm::flushToDisk(*file, &why)) {
+                // On disk before it takes the old file's place.
+                error = notWritten(why);
             } else {
                 // One step: a stop at any moment leaves the old file or the new one.
                 if (!qm::replaceFile(part, path))
@@ -96,6 +102,7 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
                 else
                     ok = true;
             }
+            file->close();
         }
         {
             std::lock_guard lock(s->m);

@@ -3,6 +3,7 @@
 #include "LogSearch.h"
 #include "base/core/DateFields.h"
 #include "base/core/NumberFormat.h"
+#include "base/core/SafeFile.h"
 #include "base/core/TextUtil.h"
 
 #include <QFileInfo>
@@ -94,7 +95,8 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
     auto writeFailed = [&](const QString& why) {
         file.cancelWriting();
         if (message)
-            *message = QStringLiteral("Could not write the export file \"%1\": %2").arg(QFileInfo(path).fileName(), why);
+            *message = QStringLiteral("Could not write the export file \"%1\": %2. Nothing was exported.")
+                           .arg(QFileInfo(path).fileName(), why);
         return ExportResult::WriteFailed;
     };
     if (!file.open(QIODevice::WriteOnly))
@@ -102,7 +104,7 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
 
     const Band band = store.band();
     QByteArray line = exportHeadings(band).join(QLatin1Char('\t')).toUtf8() + '\n';
-    bool writeOk = file.write(line) == line.size();
+    bool writeOk = writeWhole(file, line);
     ExportFormats formats;
     const bool queryOk = writeOk && store.select(
                                         QStringLiteral("SELECT * FROM Loggings"), {},
@@ -111,7 +113,7 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
                                             for (QString& f : fields)
                                                 f = ZapSomeChars(f);
                                             line = fields.join(QLatin1Char('\t')).toUtf8() + '\n';
-                                            writeOk = file.write(line) == line.size();
+                                            writeOk = writeWhole(file, line);
                                             return writeOk;
                                         },
                                         &error, LogStore::Read::NoNumberTexts);
@@ -123,8 +125,9 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
             *message = queryFailed;
         return ExportResult::QueryFailed;
     }
-    if (!file.commit())
-        return writeFailed(file.errorString());
+    QString why;
+    if (!commitSaveFile(file, &why))
+        return writeFailed(why);
     return ExportResult::Written;
 }
 

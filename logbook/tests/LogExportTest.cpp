@@ -1,5 +1,6 @@
 #include "LogFixtures.h"
 #include "logbook/core/LogExport.h"
+#include "tests/support/FullDisk.h"
 
 #include <QTemporaryDir>
 
@@ -92,6 +93,18 @@ TEST_F(LogExportTest, AFailedQueryOrWriteLeavesTheOldFileAndSaysSo)
     fillShortwave(s);
     EXPECT_EQ(exportLogbook(s, dir.filePath("missing/folder/x.txt"), us, &message), ExportResult::WriteFailed);
     EXPECT_TRUE(message.startsWith("Could not write the export file \"x.txt\": ")) << message.toStdString();
+
+    // A full disk: the rows sit in the file's buffer until the end, where
+    // the failure shows; the old export stays and nothing is left behind.
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    {
+        qm::test::FullDisk disk(0);
+        ASSERT_TRUE(disk.ok());
+        EXPECT_EQ(exportLogbook(s, out, us, &message), ExportResult::WriteFailed);
+    }
+    EXPECT_EQ(message, "Could not write the export file \"keep.txt\": File too large. Nothing was exported.");
+    EXPECT_EQ(readText(out), "old export\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 TEST(LogExportFields, ZapSomeCharsKeepsTheLength)

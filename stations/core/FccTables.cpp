@@ -664,8 +664,8 @@ ParseOutcome ParseFiles(const QString& dataFolder, const FccParseRun::LineFn& li
 
     say(QStringLiteral("Done parsing FCC Files"));
     run.selectAM();
-    QString failed;
-    switch (writeStationFiles(dataFolder, run.stations, run.fmStations, run.tvStations, line, cancel, &failed)) {
+    QString failed, why;
+    switch (writeStationFiles(dataFolder, run.stations, run.fmStations, run.tvStations, line, cancel, &failed, &why)) {
     case StationWriteOutcome::Written:
         break;
     case StationWriteOutcome::Cancelled:
@@ -673,6 +673,7 @@ ParseOutcome ParseFiles(const QString& dataFolder, const FccParseRun::LineFn& li
     case StationWriteOutcome::Failed:
         say(QStringLiteral("Error parsing FCC Files"));
         say(QStringLiteral("There was a problem writing ") + failed);
+        say(QStringLiteral("Nothing was saved (%1): the old station files stay in use.").arg(why));
         return ParseOutcome::Stopped;
     }
     for (const QString& l : run.tvListing()) {

@@ -84,12 +84,12 @@ bool writeList(QSaveFile& file, const std::vector<T>& list, const std::atomic<bo
         }
         writeRecord(w, s);
         if (w.bytes().size() >= 1 << 16) {
-            if (file.write(w.bytes()) != w.bytes().size())
+            if (!writeWhole(file, w.bytes()))
                 return false;
             w = BinaryWriter();
         }
     }
-    return file.write(w.bytes()) == w.bytes().size();
+    return writeWhole(file, w.bytes());
 }
 
 } // namespace
@@ -267,16 +267,18 @@ QString stationFileMessage(StationFileStatus status, const QString& fileName)
 StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<AMStationClass>& am,
                                       const std::vector<FMStationClass>& fm, const std::vector<TVStationClass>& tv,
                                       const std::function<void(const QString&)>& line,
-                                      const std::atomic<bool>* cancel, QString* failedFile)
+                                      const std::atomic<bool>* cancel, QString* failedFile, QString* why)
 {
     const QString names[3] = {QLatin1String(kAMStationsFile), QLatin1String(kFMStationsFile),
                                QLatin1String(kTVStationsFile)};
     QString paths[3];
     std::unique_ptr<QSaveFile> files[3];
     bool cancelled = false;
-    auto fail = [&](int i) {
+    auto fail = [&](int i, const QString& reason = QString()) {
         if (failedFile)
             *failedFile = names[i];
+        if (why)
+            *why = reason.isEmpty() ? files[i]->errorString() : reason;
         return cancelled ? StationWriteOutcome::Cancelled : StationWriteOutcome::Failed;
     };
     for (int i = 0; i < 3; ++i) {
@@ -290,8 +292,11 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
         const bool ok = i == 0   ? writeList(*files[i], am, cancel, &cancelled)
                         : i == 1 ? writeList(*files[i], fm, cancel, &cancelled)
                                  : writeList(*files[i], tv, cancel, &cancelled);
-        if (!ok || !files[i]->flush())
-            return fail(i);
+        // On disk before any of them replaces an old file: a full disk may
+        // show only when the buffer is written out or synced.
+        QString reason;
+        if (!ok || !flushToDisk(*files[i], &reason))
+            return fail(i, reason);
     }
 
     // All three are complete: keep a link to each old file, so a replacement

@@ -66,11 +66,13 @@ enum class StationWriteOutcome { Written, Failed, Cancelled };
 // when all three are complete do they replace the old ones, together (a
 // replacement that fails puts back the files replaced before it). Calls
 // line("Writing AM-stations.dat") and so on before each file. On Failed,
-// *failedFile names the file that could not be written and the three old
-// files stay as they were. The cancel flag is checked after every record.
+// *failedFile names the file that could not be written, *why says why (a
+// full disk among others), and the three old files stay as they were. The
+// cancel flag is checked after every record.
 StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<AMStationClass>& am,
                                       const std::vector<FMStationClass>& fm, const std::vector<TVStationClass>& tv,
                                       const std::function<void(const QString&)>& line,
-                                      const std::atomic<bool>* cancel = nullptr, QString* failedFile = nullptr);
+                                      const std::atomic<bool>* cancel = nullptr, QString* failedFile = nullptr,
+                                      QString* why = nullptr);
 
 } // namespace qm::stations

@@ -256,8 +256,9 @@ TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
     QPointer<FCCUpdateWindow> w = open();
     download(w);
     ASSERT_FALSE(w.isNull());
-    EXPECT_EQ(lines.mid(lines.size() - 2),
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2),
               (QStringList{"Error parsing FCC Files", "There was a problem writing FM-stations.dat"}));
+    EXPECT_TRUE(lines.last().startsWith("Nothing was saved (")) << lines.last().toStdString();
     EXPECT_EQ(bytesOf(data + "/AM-stations.dat"), QByteArray("old AM-stations.dat"));
     EXPECT_EQ(app->prefsLastFccFileUpdate, 123.0);
     w->close();

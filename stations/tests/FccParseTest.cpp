@@ -374,8 +374,9 @@ TEST_F(ParseRunTest, AFileThatCannotBeWrittenLeavesAllThreeOldOnes)
     }
     QDir().mkpath(data + "/FM-stations.dat");
     EXPECT_EQ(parse(), ParseOutcome::Stopped);
-    EXPECT_EQ(lines.mid(lines.size() - 2),
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2),
               (QStringList{"Error parsing FCC Files", "There was a problem writing FM-stations.dat"}));
+    EXPECT_TRUE(lines.last().startsWith("Nothing was saved (")) << lines.last().toStdString();
     EXPECT_EQ(bytesOf(data + "/AM-stations.dat"), QByteArray("old"));
     EXPECT_EQ(bytesOf(data + "/TV-stations.dat"), QByteArray("old"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"AM-stations.dat", "TV-stations.dat"}));
