@@ -252,17 +252,23 @@ void AddRecordsToDbThreadClass::Event_Run()
         ok = false;
     if (ok && !installAs.isEmpty()) {
         // On disk before it takes the old file's place.
-        const int fd = ::open(path.constData(), O_RDONLY);
-        if (fd >= 0) {
-            ::fsync(fd);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int syncError = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+        if (fd >= 0)
             ::close(fd);
-        }
         QString error;
-        if (!installDatabase(databaseFile, installAs, &error)) {
+        if (syncError != 0) {
+            status_.append(QStringLiteral("Could not write the database: %1")
+                               .arg(QString::fromLocal8Bit(std::strerror(syncError))));
+            ok = false;
+        } else if (!installDatabase(databaseFile, installAs, &error)) {
             status_.append(error);
             ok = false;
         }
     }
+    // A new file that failed is of no use, and on a full disk it holds the room.
+    if (!ok && !installAs.isEmpty())
+        QFile::remove(databaseFile);
     if (!ok && !cancel_.load())
         status_.append(QStringLiteral("The database was not replaced; the old one stays in use."));
     succeeded_.store(ok);
@@ -383,9 +389,10 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
         sqlite3_bind_text(st, n, v.data(), int(v.size()), SQLITE_STATIC);
     };
     int64_t rows = 0;
+    bool diskFailed = false;
     eachLine(folder, "FR.dat", kMinFieldsFR, status_, cancel_, [&](const std::vector<std::string_view>& f) {
         const int64_t id = identifier(f[1]);
-        if (!IDs.count(id))
+        if (diskFailed || !IDs.count(id))
             return;
         auto l = locations.find(LocationKey{id, identifier(f[6])});
         const LocationVhfUhfClass& loc = l == locations.end() ? noLocation : l->second;
@@ -410,17 +417,22 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
         text(15, loc.longitude);
         text(16, emission);
         if (sqlite3_step(st) != SQLITE_DONE) {
+            const int code = sqlite3_errcode(db);
             status_.append(QStringLiteral("INSERT Frequencies:  %1 %2")
-                               .arg(sqlite3_errcode(db))
+                               .arg(code)
                                .arg(QString::fromUtf8(sqlite3_errmsg(db))));
             status_.append(QString::fromLatin1(kInsert));
+            // A full disk or failed write loses this row and every later one:
+            // the new database would not be whole.
+            const int primary = code & 0xff;
+            diskFailed = primary == SQLITE_FULL || primary == SQLITE_IOERR;
         } else {
             ++rows;
         }
         sqlite3_reset(st);
     });
     sqlite3_finalize(st);
-    if (cancel_.load()) {
+    if (cancel_.load() || diskFailed) {
         sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
         return false;
     }

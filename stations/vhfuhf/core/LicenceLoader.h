@@ -50,7 +50,8 @@ public:
     std::vector<QString> dbToProcess;   // category folder names, in order
     QString dataFolder;                 // where the category folders lie
     QString databaseFile;               // the file to fill (holds the empty table)
-    QString installAs;                  // renamed over this at the end when set and all went well
+    QString installAs;                  // renamed over this at the end when set and all went well;
+                                        // when set, a databaseFile that failed is removed
     double myLat = 0;
     double myLong = 0;
     double myMilesRadius = 0;
