@@ -1,15 +1,19 @@
 // Every file the program writes, killed with SIGKILL at random moments while
 // it is being written again and again: after each kill the file is the old
-// version or the new one, whole; a logbook passes its integrity check.
+// version or the new one, whole; a logbook passes its integrity check. And
+// each written on a full disk: the writer says it failed and every file is
+// as it was.
 #include "tests/kit/TestServers.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -175,5 +179,90 @@ TEST(CrashStopLogbook, AKilledLogbookPassesItsIntegrityCheck)
         ASSERT_EQ(result, "ok") << "kill " << i;
     }
 }
+
+// Every file below folder, by its relative path, with its bytes.
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out[QDir(folder).relativeFilePath(path)] = fileBytes(path);
+    }
+    return out;
+}
+
+std::string differences(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after)
+{
+    std::string out;
+    for (const auto& [name, bytes] : after) {
+        auto it = before.find(name);
+        if (it == before.end())
+            out += " new " + name.toStdString();
+        else if (it->second != bytes)
+            out += " changed " + name.toStdString() + " (" + std::to_string(it->second.size()) + " -> "
+                   + std::to_string(bytes.size()) + " bytes)";
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name))
+            out += " gone " + name.toStdString();
+    return out;
+}
+
+int runWriter(const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(QM_CRASH_WRITER), args);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return child.exitCode();
+}
+
+struct FullDiskCase {
+    const char* kind;
+    int limit;   // bytes any one file may hold
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+// Version a is written normally, then version b with no room: the writer
+// reports the failure and not one file below the folder has changed (no
+// emptied file, no half file, no temporary file left behind).
+TEST_P(FullDisk, TheWriterSaysItFailedAndEveryFileIsAsItWas)
+{
+    const FullDiskCase& c = GetParam();
+    QTemporaryDir dir;
+    QStringList more;
+    qm::test::HttpServer server;
+    if (c.kind == std::string("download")) {
+        server.serve(QStringLiteral("/a.dat"), QByteArray(3000, 'a'));
+        server.serve(QStringLiteral("/b.dat"), QByteArray(200000, 'b'));
+        more = {server.url(QStringLiteral("/a.dat")), server.url(QStringLiteral("/b.dat"))};
+    } else if (c.kind == std::string("licences")) {
+        more = {QStringLiteral(QM_LICENCE_DATA)};
+    }
+    const QStringList where = QStringList{QString::fromLatin1(c.kind), dir.path()} + more;
+    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--once")} + where), 0);
+    const auto before = filesBelow(dir.path());
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + where), 5)
+        << "the writer did not report the failure";
+    EXPECT_EQ(differences(before, filesBelow(dir.path())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
+                         ::testing::Values(FullDiskCase{"prefs", 0}, FullDiskCase{"reminders", 0},
+                                           FullDiskCase{"extraimages", 0}, FullDiskCase{"satsettings", 0},
+                                           FullDiskCase{"beaconlog", 0},
+                                           // room for part of the file: a half file never replaces the old one
+                                           FullDiskCase{"beaconlog", 1000}, FullDiskCase{"stations", 0},
+                                           FullDiskCase{"download", 0}, FullDiskCase{"download", 100000},
+                                           FullDiskCase{"licences", 0},
+                                           // room for the empty database but not for its rows
+                                           FullDiskCase{"licences", 8192}, FullDiskCase{"logbook", 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind) + "_" + std::to_string(info.param.limit);
+                         });
 
 } // namespace

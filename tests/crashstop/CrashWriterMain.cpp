@@ -1,8 +1,15 @@
-// A child for the crash-stop test: writes one of the program's files
-// without end through the program's own writer, alternating two versions.
-// Before the loop it leaves the two versions' exact bytes beside the folder
-// (NAME.a and NAME.b, for files written whole) and prints "ready".
-// Usage: crash_writer KIND FOLDER [URL_A URL_B]
+// A child for the crash-stop and full-disk tests: writes one of the
+// program's files through the program's own writer, in two versions.
+// Before writing it leaves the two versions' exact bytes beside the folder
+// (NAME.a and NAME.b, for files written whole).
+// Usage: crash_writer [--once | --full-disk LIMIT] KIND FOLDER [URL_A URL_B | DATA]
+//   (no option)  writes version a, prints "ready" and alternates the two
+//                versions without end;
+//   --once       writes version a and ends with 0;
+//   --full-disk  no file may grow past LIMIT bytes (RLIMIT_FSIZE with
+//                SIGXFSZ ignored: a write fails with EFBIG, as on a full
+//                disk); writes version b once and ends with 0 when the
+//                writer said it saved, 5 when it said it failed.
 #include "base/core/Paths.h"
 #include "base/core/SafeFile.h"
 #include "base/net/FileDownload.h"
@@ -19,8 +26,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -30,18 +41,19 @@ void ready()
     std::fflush(stdout);
 }
 
-// Writes both versions' bytes for the parent, then writes them in turn.
+// What the parent compares with (may do nothing), and one write of
+// version a (second false) or b.
+struct Job {
+    std::function<bool()> prepare;
+    std::function<bool(bool second)> write;
+};
+
+// A file written whole: the parent finds both versions' bytes beside it.
 template <class Write>
-int alternate(const QString& expected, const QByteArray& a, const QByteArray& b, Write write)
+Job wholeFile(const QString& expected, const QByteArray& a, const QByteArray& b, Write write)
 {
-    if (!qm::writeFileAtomically(expected + ".a", a) || !qm::writeFileAtomically(expected + ".b", b))
-        return 3;
-    if (!write(false))
-        return 4;
-    ready();
-    for (bool second = true;; second = !second)
-        if (!write(second))
-            return 4;
+    return {[=] { return qm::writeFileAtomically(expected + ".a", a) && qm::writeFileAtomically(expected + ".b", b); },
+            write};
 }
 
 AppState prefsState(bool second)
@@ -110,128 +122,158 @@ qm::ndb::Logs beaconLogs(bool second)
     return out;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+Job makeJob(const std::string& kind, const QString& folder, const QStringList& more)
 {
-    if (argc < 3)
-        return 2;
-    QCoreApplication app(argc, argv);
-    const std::string kind = argv[1];
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
-    qm::Paths::setTestRoot(folder);
-
     if (kind == "prefs") {
-        const RigPrefs rig;
-        const QString expected = folder + "/prefs";
-        return alternate(expected, qm::prefs::prefsData(prefsState(false), rig),
+        static const RigPrefs rig;
+        return wholeFile(folder + "/prefs", qm::prefs::prefsData(prefsState(false), rig),
                          qm::prefs::prefsData(prefsState(true), rig),
-                         [&](bool second) { return qm::prefs::WritePrefs(prefsState(second), rig); });
+                         [](bool second) { return qm::prefs::WritePrefs(prefsState(second), rig); });
     }
     if (kind == "reminders") {
         const QString path = folder + "/reminders.dat";
-        return alternate(folder + "/reminders", qm::sked::remindersBytes(reminders(false)),
+        return wholeFile(folder + "/reminders", qm::sked::remindersBytes(reminders(false)),
                          qm::sked::remindersBytes(reminders(true)),
-                         [&](bool second) { return qm::sked::saveRemindersFile(path, reminders(second), nullptr); });
+                         [=](bool second) { return qm::sked::saveRemindersFile(path, reminders(second), nullptr); });
     }
     if (kind == "extraimages") {
         const QString path = folder + "/extra-images.txt";
-        return alternate(folder + "/extraimages", qm::images::extraImagesText(images(false)),
+        return wholeFile(folder + "/extraimages", qm::images::extraImagesText(images(false)),
                          qm::images::extraImagesText(images(true)),
-                         [&](bool second) { return qm::images::writeExtraImages(images(second), nullptr, path); });
+                         [=](bool second) { return qm::images::writeExtraImages(images(second), nullptr, path); });
     }
     if (kind == "beaconlog") {
         const QString path = folder + "/beacon-logs.txt";
-        return alternate(folder + "/beaconlog", qm::ndb::logFileText(beaconLogs(false)),
+        return wholeFile(folder + "/beaconlog", qm::ndb::logFileText(beaconLogs(false)),
                          qm::ndb::logFileText(beaconLogs(true)),
-                         [&](bool second) { return qm::ndb::WriteNDBLogs(path, beaconLogs(second)); });
+                         [=](bool second) { return qm::ndb::WriteNDBLogs(path, beaconLogs(second)); });
     }
     if (kind == "satsettings") {
         const QString path = folder + "/satsettings.dat";
-        return alternate(folder + "/satsettings", qm::sat::satSettingsBytes(satSettings(false)),
-                         qm::sat::satSettingsBytes(satSettings(true)), [&](bool second) {
+        return wholeFile(folder + "/satsettings", qm::sat::satSettingsBytes(satSettings(false)),
+                         qm::sat::satSettingsBytes(satSettings(true)), [=](bool second) {
                              return qm::writeFileAtomically(path, qm::sat::satSettingsBytes(satSettings(second)));
                          });
     }
     if (kind == "stations") {
-        // The expected bytes are those of a first write of each version.
-        const QString files = folder + "/files";
-        for (const char* sub : {"/files", "/version-a", "/version-b"})
-            QDir().mkpath(folder + QLatin1String(sub));
-        auto write = [&](bool second, const QString& where) {
+        auto write = [](bool second, const QString& where) {
             return qm::stations::writeStationFiles(where, stations<AMStationClass>(second, 20),
                                                    stations<FMStationClass>(second, 30),
                                                    stations<TVStationClass>(second, 10),
                                                    [](const QString&) {}) == qm::stations::StationWriteOutcome::Written;
         };
-        if (!write(false, folder + "/version-a") || !write(true, folder + "/version-b"))
-            return 3;
-        if (!write(false, files))
-            return 4;
-        ready();
-        for (bool second = true;; second = !second)
-            if (!write(second, files))
-                return 4;
+        // The expected bytes are those of a first write of each version.
+        return {[=] {
+                    for (const char* sub : {"/files", "/version-a", "/version-b"})
+                        QDir().mkpath(folder + QLatin1String(sub));
+                    return write(false, folder + "/version-a") && write(true, folder + "/version-b");
+                },
+                [=](bool second) { return write(second, folder + "/files"); }};
     }
-    if (kind == "download" && argc >= 5) {
+    if (kind == "download" && more.size() >= 2) {
         // The parent serves both versions and knows their bytes.
-        const QString urls[2] = {QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])};
-        qm::net::FileDownload dl;
-        QEventLoop loop;
-        QObject::connect(&dl, &qm::net::FileDownload::Finished, &loop, [&](bool) { loop.quit(); });
-        for (int k = 0;; ++k) {
-            dl.start(urls[k % 2], folder + "/download.dat");
-            loop.exec();
-            if (!dl.ok())
-                return 4;
-            if (k == 0)
-                ready();
-        }
+        auto dl = std::make_shared<qm::net::FileDownload>();
+        return {[] { return true; }, [=](bool second) {
+                    QEventLoop loop;
+                    QObject::connect(dl.get(), &qm::net::FileDownload::Finished, &loop, [&](bool) { loop.quit(); });
+                    dl->start(more[second ? 1 : 0], folder + "/download.dat");
+                    loop.exec();
+                    return dl->ok();
+                }};
     }
-    if (kind == "licences" && argc >= 4) {
-        // ARG 3: the folder that holds the category folder l_mw_sun. The two
-        // versions differ in the radius, so in their rows.
-        const QString data = QString::fromLocal8Bit(argv[3]);
+    if (kind == "licences" && !more.isEmpty()) {
+        // MORE: the folder that holds the category folder l_mw_sun. The two
+        // versions differ in the radius, so in their rows; b holds them all.
         const QString path = folder + "/vhfuhf.sqlite";
-        for (int k = 0;; ++k) {
-            const QString fresh = path + ".new";
-            QFile::remove(fresh);
-            QString error;
-            if (!qm::vhfuhf::createDatabaseFile(fresh, &error))
-                return 4;
-            qm::vhfuhf::AddRecordsToDbThreadClass loader(qm::vhfuhf::UpdateStatus{});
-            loader.dbToProcess = {QStringLiteral("l_mw_sun")};
-            loader.dataFolder = data;
-            loader.databaseFile = fresh;
-            loader.installAs = path;
-            loader.myLat = 40;
-            loader.myLong = -75;
-            loader.myMilesRadius = k % 2 ? 100 : 12000;
-            loader.Event_Run();
-            if (!loader.succeeded())
-                return 4;
-            if (k == 0)
-                ready();
-        }
+        return {[] { return true; }, [=](bool second) {
+                    const QString fresh = path + ".new";
+                    QFile::remove(fresh);
+                    if (!qm::vhfuhf::createDatabaseFile(fresh, nullptr))
+                        return false;
+                    qm::vhfuhf::AddRecordsToDbThreadClass loader(qm::vhfuhf::UpdateStatus{});
+                    loader.dbToProcess = {QStringLiteral("l_mw_sun")};
+                    loader.dataFolder = more[0];
+                    loader.databaseFile = fresh;
+                    loader.installAs = path;
+                    loader.myLat = 40;
+                    loader.myLong = -75;
+                    loader.myMilesRadius = second ? 12000 : 100;
+                    loader.Event_Run();
+                    return loader.succeeded();
+                }};
     }
     if (kind == "logbook") {
-        qm::logbook::LogStore store(qm::logbook::Band::Shortwave);
-        const auto r = store.open(folder + "/logbook.sqlite");
-        if (r != qm::logbook::LogStore::OpenResult::Created && r != qm::logbook::LogStore::OpenResult::Opened)
-            return 3;
-        ready();
-        for (int64_t k = 1;; ++k) {
-            qm::logbook::LogEntry e;
-            e.date = QDateTime(QDate(2024, 1, 1).addDays(k % 365), QTime(0, 0));
-            e.sent = e.qsl = QDateTime(QDate(1910, 1, 1), QTime(12, 0));
-            e.station = QStringLiteral("S%1").arg(k);
-            e.details = QString(300, QLatin1Char('d'));
-            if (!store.add(e))
-                return 4;
-            if (k % 3 == 0 && store.update(k / 2, e) != qm::logbook::LogStore::UpdateResult::Updated)
-                return 4;
-        }
+        auto store = std::make_shared<qm::logbook::LogStore>(qm::logbook::Band::Shortwave);
+        auto k = std::make_shared<int64_t>(0);
+        return {[=] {
+                    const auto r = store->open(folder + "/logbook.sqlite");
+                    return r == qm::logbook::LogStore::OpenResult::Created
+                           || r == qm::logbook::LogStore::OpenResult::Opened;
+                },
+                [=](bool) {
+                    ++*k;
+                    qm::logbook::LogEntry e;
+                    e.date = QDateTime(QDate(2024, 1, 1).addDays(*k % 365), QTime(0, 0));
+                    e.sent = e.qsl = QDateTime(QDate(1910, 1, 1), QTime(12, 0));
+                    e.station = QStringLiteral("S%1").arg(*k);
+                    e.details = QString(300, QLatin1Char('d'));
+                    if (!store->add(e))
+                        return false;
+                    return *k % 3 != 0
+                           || store->update(*k / 2, e) == qm::logbook::LogStore::UpdateResult::Updated;
+                }};
     }
-    return 2;
+    return {};
+}
+
+// From here on no file can grow past limit bytes; a write past it fails
+// with EFBIG, as on a full disk, instead of ending the process.
+bool limitFileSize(rlim_t limit)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{limit, limit};
+    return ::setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    enum class Mode { Loop, Once, FullDisk } mode = Mode::Loop;
+    rlim_t limit = 0;
+    if (!args.isEmpty() && args[0] == QLatin1String("--once")) {
+        mode = Mode::Once;
+        args.removeFirst();
+    } else if (args.size() >= 2 && args[0] == QLatin1String("--full-disk")) {
+        mode = Mode::FullDisk;
+        limit = rlim_t(args[1].toULongLong());
+        args = args.mid(2);
+    }
+    if (args.size() < 2)
+        return 2;
+    const std::string kind = args[0].toStdString();
+    const QString folder = args[1];
+    QDir().mkpath(folder);
+    qm::Paths::setTestRoot(folder);
+
+    const Job job = makeJob(kind, folder, args.mid(2));
+    if (!job.write)
+        return 2;
+    if (!job.prepare())
+        return 3;
+    if (mode == Mode::FullDisk) {
+        if (!limitFileSize(limit))
+            return 3;
+        return job.write(true) ? 0 : 5;
+    }
+    if (!job.write(false))
+        return 4;
+    if (mode == Mode::Once)
+        return 0;
+    ready();
+    for (bool second = true;; second = !second)
+        if (!job.write(second))
+            return 4;
 }
