@@ -1,0 +1,71 @@
+// The schedule window opened on a season of realistic size: the working copy
+// holds the shipped season's lines repeated with shifted frequencies.
+#include "StallProbe.h"
+
+#include "app/ui/App.h"
+#include "base/core/Paths.h"
+#include "schedule/ui/EIBIWIndow.h"
+#include "schedule/ui/ScheduleListModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+QByteArray generatedSeason(int entryLines)
+{
+    QFile f(qm::Paths::resourceFile(QStringLiteral("eibi-sked.csv")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QByteArray out = lines.value(0) + '\n';
+    int n = 0;
+    for (int pass = 0; n < entryLines; ++pass)
+        for (qsizetype i = 1; i < lines.size() && n < entryLines; ++i) {
+            if (lines[i].trimmed().isEmpty())
+                continue;
+            QByteArray l = lines[i];
+            if (pass > 0) {
+                const qsizetype semi = l.indexOf(';');
+                l = QByteArray::number(l.left(semi).toDouble() + pass) + l.mid(semi);
+            }
+            out += l + '\n';
+            ++n;
+        }
+    return out + '\n';
+}
+
+void closeNow(QWidget* w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenSchedule(benchmark::State& state)
+{
+    qm::test::stallRoot(QStringLiteral("schedule"));
+    ::App* app = qm::App();
+    app->noUpdateCheck = true;
+    const QByteArray season = generatedSeason(int(state.range(0)));
+    {
+        qm::Paths::ensureFolder(qm::Paths::appDataFolder());
+        QFile f(qm::Paths::appDataFile(QStringLiteral("eibi-sked.csv")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(season) != season.size()) {
+            state.SkipWithError("cannot write the working copy");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        EIBIWIndow* w = nullptr;
+        const auto r = qm::test::measureStall(
+            [&] { w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow"))); },
+            [&] { return w && w->listModel->rowCount() > 0; });
+        qm::test::reportStall(state, r);
+        state.counters["rows"] = w ? w->listModel->rowCount() : 0;
+        if (w)
+            closeNow(w);
+    }
+}
+BENCHMARK(BM_OpenSchedule)->Arg(12274)->Arg(16102)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
