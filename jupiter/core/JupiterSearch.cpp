@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 namespace qm::jupiter {
@@ -35,7 +36,13 @@ QString eventLine(const QDateTime& start, double startProb, double startAlt, con
            + values(endProb, endAlt) + QStringLiteral(" deg");
 }
 
-SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& s, const std::atomic<bool>* cancel)
+int64_t searchMinutes(int64_t days)
+{
+    return days < 0 ? 0 : days * 1440 + 1;
+}
+
+SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& s, const std::atomic<bool>* cancel,
+                             std::atomic<int64_t>* minutesDone)
 {
     SearchResult result;
     JupiterCalculators calc;
@@ -73,6 +80,8 @@ SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& s
         }
         last = t;
         t = t.addSecs(60);
+        if (minutesDone)
+            minutesDone->fetch_add(1, std::memory_order_relaxed);
     }
     // Still running when the period ends: it ends at the last minute examined.
     if (inside && start < last)
@@ -96,6 +105,13 @@ void UpcomingSearch::stop()
     running_ = false;
 }
 
+double UpcomingSearch::progress() const
+{
+    if (!running_ || !done_ || total_ <= 0)
+        return 0;
+    return std::min(1.0, double(done_->load(std::memory_order_relaxed)) / double(total_));
+}
+
 bool UpcomingSearch::start(const QByteArray& combined, const SearchSettings& settings)
 {
     if (running_)
@@ -103,11 +119,14 @@ bool UpcomingSearch::start(const QByteArray& combined, const SearchSettings& set
     if (thread_.joinable())
         thread_.join();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
+    done_ = std::make_shared<std::atomic<int64_t>>(0);
+    total_ = searchMinutes(settings.days);
     running_ = true;
     QPointer<UpcomingSearch> self(this);
     auto cancel = cancel_;
-    thread_ = std::thread([self, cancel, combined, settings] {
-        SearchResult r = ComputeUpcoming(combined, settings, cancel.get());
+    auto done = done_;
+    thread_ = std::thread([self, cancel, done, combined, settings] {
+        SearchResult r = ComputeUpcoming(combined, settings, cancel.get(), done.get());
         if (r.cancelled)
             return;
         // The owner waits for this thread before it goes, so it is alive here;

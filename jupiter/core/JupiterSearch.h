@@ -19,6 +19,10 @@ struct SearchResult {
     bool cancelled = false;
 };
 
+// The longest period a search may cover (about a century); the window
+// refuses more.
+inline constexpr int64_t kMaxSearchDays = 36500;
+
 struct SearchSettings {
     QDateTime startUtc;          // seconds are dropped
     double minProb = 55;
@@ -31,12 +35,17 @@ struct SearchSettings {
 QString eventLine(const QDateTime& start, double startProb, double startAlt, const QDateTime& end, double endProb,
                   double endAlt);
 
+// How many minutes a search examines: days x 1440 + 1, none for a negative count.
+int64_t searchMinutes(int64_t days);
+
 // Runs the whole search on the caller's thread with its own calculators
 // and the given combined grid; stops early (cancelled) when cancel is set.
 // An event still running at the last minute examined, begun before it, ends
-// there with that minute's values.
+// there with that minute's values. minutesDone, when given, counts the
+// minutes examined so far.
 SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& settings,
-                             const std::atomic<bool>* cancel = nullptr);
+                             const std::atomic<bool>* cancel = nullptr,
+                             std::atomic<int64_t>* minutesDone = nullptr);
 
 // The search on a worker thread. finished() arrives on the owner's thread;
 // destroying the object cancels a running search and waits for it.
@@ -49,6 +58,8 @@ public:
     // False when a search is already running.
     bool start(const QByteArray& combined, const SearchSettings& settings);
     bool running() const { return running_; }
+    // The share of the running search's minutes examined, 0 to 1.
+    double progress() const;
 
 signals:
     void finished(const QStringList& lines, const std::vector<double>& times);
@@ -57,6 +68,8 @@ private:
     void stop();
     std::thread thread_;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<std::atomic<int64_t>> done_;
+    int64_t total_ = 0;
     bool running_ = false;
 };
 

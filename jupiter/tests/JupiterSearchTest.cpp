@@ -123,6 +123,20 @@ TEST(JupiterSearch, EmptyPeriodsAndEverythingQualifying)
     EXPECT_TRUE(ComputeUpcoming(QByteArray(100, 80), settings(1)).lines.isEmpty());
 }
 
+TEST(JupiterSearch, CountsTheMinutesItExamines)
+{
+    const struct {
+        int64_t days, minutes;
+    } cases[] = {{-2, 0}, {0, 1}, {1, 1441}, {3, 4321}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        std::atomic<int64_t> done{0};
+        ComputeUpcoming(quietGrid(), settings(c.days), nullptr, &done);
+        EXPECT_EQ(done.load(), c.minutes);
+        EXPECT_EQ(searchMinutes(c.days), c.minutes);
+    }
+}
+
 TEST(JupiterSearch, EventLineLayout)
 {
     EXPECT_EQ(eventLine(at(5, 14, 23), 61.4, 12.6, at(5, 16, 11), 0.2, -3.4),

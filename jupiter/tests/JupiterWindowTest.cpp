@@ -4,6 +4,7 @@
 #include "jupiter/ui/JupiterWindow.h"
 
 #include "app/ui/App.h"
+#include "base/ui/RowListModel.h"
 #include "base/core/Clock.h"
 #include "base/core/Paths.h"
 #include "jupiter/core/JupiterMap.h"
@@ -16,7 +17,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QProgressBar>
+#include <QTreeView>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -99,6 +101,10 @@ protected:
         w->TextFieldDay->setText(QString::fromLatin1(d));
         w->TextFieldYear->setText(QString::fromLatin1(y));
     }
+    static void selectRow(JupiterPredictionsWindow* list, int row)
+    {
+        list->Listbox1->setCurrentIndex(list->listModel->index(row, 0));
+    }
     static QString dateText(JupiterWindow* w)
     {
         return w->TextFieldMonth->text() + "/" + w->TextFieldDay->text() + "/" + w->TextFieldYear->text();
@@ -176,6 +182,14 @@ TEST_F(JupiterWindowTest, SearchDefaultsReplaceValuesBelowOne)
     EXPECT_EQ(w->TextFieldMinAlt->text(), "5");
     EXPECT_EQ(app->prefsJupiterMinAlt, 5);
     EXPECT_EQ(w->TextFieldMinProb->text(), "3");
+    EXPECT_EQ(app->prefsJupiterDaysOut, 14);
+
+    // A count above the bound, stored by an earlier run, gives the default too.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->prefsJupiterDaysOut = 999999999;
+    w = open();
+    EXPECT_EQ(w->TextFieldDaysOut->text(), "14");
     EXPECT_EQ(app->prefsJupiterDaysOut, 14);
 }
 
@@ -260,12 +274,12 @@ TEST_F(JupiterWindowTest, SearchListsEventsAndDoubleClickShowsTheirDate)
     JupiterPredictionsWindow* list = predictions();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), "Upcoming Jupiter Emissions Events");
-    ASSERT_GE(list->Listbox1->count(), 2);
-    EXPECT_TRUE(list->Listbox1->item(0)->text().startsWith("2024-03-11 "));
+    ASSERT_GE(list->listModel->rowCount(), 2);
+    EXPECT_TRUE(list->rowText(0).startsWith("2024-03-11 "));
 
     // A double click shows the event's date and unticks "Use Current Date".
-    list->Listbox1->setCurrentRow(1);
-    const double ts = list->Listbox1->item(1)->data(Qt::UserRole).toDouble();
+    selectRow(list, 1);
+    const double ts = list->rowTag(1);
     const QDate day = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(ts), Qt::UTC).date();
     list->Listbox1_DoubleClick();
     EXPECT_FALSE(w->CheckBoxCurrentTime->isChecked());
@@ -279,8 +293,8 @@ TEST_F(JupiterWindowTest, SearchListsEventsAndDoubleClickShowsTheirDate)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(closed);
     EXPECT_FALSE(app->existingWindow(QStringLiteral("JupiterWindow")));
-    list->Listbox1->setCurrentRow(0);
-    const double ts0 = list->Listbox1->item(0)->data(Qt::UserRole).toDouble();
+    selectRow(list, 0);
+    const double ts0 = list->rowTag(0);
     const QDate day0 = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(ts0), Qt::UTC).date();
     list->Listbox1_DoubleClick();
     auto* again = qobject_cast<JupiterWindow*>(app->existingWindow(QStringLiteral("JupiterWindow")));
@@ -304,10 +318,10 @@ TEST_F(JupiterWindowTest, SearchFieldsReadTheirLeadingNumber)
     EXPECT_EQ(app->prefsJupiterMinAlt, -3);
     EXPECT_EQ(app->prefsJupiterDaysOut, 0);
     ASSERT_TRUE(predictions());
-    ASSERT_EQ(predictions()->Listbox1->count(), 1);
-    EXPECT_EQ(predictions()->Listbox1->item(0)->text(), "No events in the time period");
+    ASSERT_EQ(predictions()->listModel->rowCount(), 1);
+    EXPECT_EQ(predictions()->listModel->text(0, 0), "No events in the time period");
     // Its row has no tag: a double click changes nothing.
-    predictions()->Listbox1->setCurrentRow(0);
+    selectRow(predictions(), 0);
     predictions()->Listbox1_DoubleClick();
     EXPECT_TRUE(w->CheckBoxCurrentTime->isChecked());
 
@@ -319,6 +333,57 @@ TEST_F(JupiterWindowTest, SearchFieldsReadTheirLeadingNumber)
     EXPECT_TRUE(platform.messages[0].contains("Minimum probability"));
     EXPECT_EQ(w->TextFieldMinProb->text(), "7");
     EXPECT_EQ(app->prefsJupiterMinProb, 7);
+}
+
+TEST_F(JupiterWindowTest, DaysOutAboveTheBoundIsRefused)
+{
+    writeAllGrids(0);
+    JupiterWindow* w = open();
+    for (const char* typed : {"999999999", "36501", "36500.5e3"}) {
+        SCOPED_TRACE(typed);
+        platform.messages.clear();
+        w->TextFieldDaysOut->setText(QString::fromLatin1(typed));
+        w->PushButtonCalcUpcoming->click();
+        EXPECT_FALSE(w->searchRunning());
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].contains("Days out to calculate"));
+        EXPECT_TRUE(platform.messages[0].contains("36,500 days"));
+        EXPECT_EQ(w->TextFieldDaysOut->text(), "14");
+        EXPECT_EQ(app->prefsJupiterDaysOut, 14);
+    }
+    // The bound itself is taken.
+    platform.messages.clear();
+    w->TextFieldDaysOut->setText("36500");
+    w->PushButtonCalcUpcoming->click();
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_TRUE(w->searchRunning());
+    EXPECT_EQ(app->prefsJupiterDaysOut, 36500);
+}
+
+TEST_F(JupiterWindowTest, RunningSearchShowsItsProgress)
+{
+    writeAllGrids(0);
+    JupiterWindow* w = open();
+    EXPECT_TRUE(w->ProgressBarSearch->isHidden());
+    // A short search: the bar shows while it runs and goes when its list comes.
+    w->TextFieldDaysOut->setText("1");
+    w->PushButtonCalcUpcoming->click();
+    EXPECT_FALSE(w->ProgressBarSearch->isHidden());
+    ASSERT_TRUE(waitForSearch(w));
+    EXPECT_TRUE(w->ProgressBarSearch->isHidden());
+    ASSERT_TRUE(predictions());
+
+    // A long one moves the bar on while it runs.
+    w->TextFieldDaysOut->setText("3650");
+    w->PushButtonCalcUpcoming->click();
+    ASSERT_TRUE(w->searchRunning());
+    EXPECT_FALSE(w->ProgressBarSearch->isHidden());
+    QElapsedTimer t;
+    t.start();
+    while (w->ProgressBarSearch->value() <= 0 && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(w->ProgressBarSearch->value(), 0);
+    EXPECT_LT(w->ProgressBarSearch->value(), w->ProgressBarSearch->maximum());
 }
 
 TEST_F(JupiterWindowTest, ClosingMidSearchIsSafe)

@@ -2,9 +2,11 @@
 
 #include "JupiterWindow.h"
 #include "app/ui/App.h"
+#include "base/ui/RowListModel.h"
 
 #include <QFontDatabase>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace qm::jupiter {
 
@@ -12,38 +14,46 @@ JupiterPredictionsWindow::JupiterPredictionsWindow()
     : QmWindow(QStringLiteral("JupiterPredictionsWindow"), -1, QString())
 {
     setWindowTitle(QStringLiteral("Upcoming Jupiter Emissions Events"));
-    Listbox1 = new QListWidget(this);
+    listModel = new qm::RowListModel({QString()}, this);
+    Listbox1 = new QTreeView(this);
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
+    qm::setUpLongList(Listbox1, listModel);
+    Listbox1->header()->hide();
+    Listbox1->header()->setStretchLastSection(true);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Listbox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setCentralWidget(Listbox1);
     setMinimumSize(64, 64);
     resize(500, 400);
-    connect(Listbox1, &QListWidget::itemDoubleClicked, this, [this] { Listbox1_DoubleClick(); });
+    connect(Listbox1, &QTreeView::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
 }
 
 void JupiterPredictionsWindow::init(const QStringList& lines, const std::vector<double>& times)
 {
-    Listbox1->clear();
-    if (lines.isEmpty()) {
-        Listbox1->addItem(QStringLiteral("No events in the time period"));
-        return;
-    }
-    for (int i = 0; i < lines.size(); ++i) {
-        auto* item = new QListWidgetItem(lines[i]);
-        if (static_cast<size_t>(i) < times.size())
-            item->setData(Qt::UserRole, times[static_cast<size_t>(i)]);
-        Listbox1->addItem(item);
-    }
+    lines_ = lines.isEmpty() ? QStringList{QStringLiteral("No events in the time period")} : lines;
+    times_ = lines.isEmpty() ? std::vector<double>() : times;
+    listModel->setRows(int(lines_.size()), [this](int row, int) { return lines_.value(row); });
+}
+
+QString JupiterPredictionsWindow::rowText(int row) const
+{
+    return lines_.value(row);
+}
+
+double JupiterPredictionsWindow::rowTag(int row) const
+{
+    return row >= 0 && size_t(row) < times_.size() ? times_[size_t(row)] : 0;
 }
 
 void JupiterPredictionsWindow::Listbox1_DoubleClick()
 {
-    QListWidgetItem* item = Listbox1->currentItem();
-    if (!item || !item->isSelected())
+    const QModelIndexList selected = Listbox1->selectionModel()->selectedRows();
+    if (selected.isEmpty())
         return;
-    const double ts = item->data(Qt::UserRole).toDouble();   // no tag reads 0
+    const double ts = rowTag(listModel->sourceRow(selected.first().row()));
     auto* w = qobject_cast<JupiterWindow*>(qm::App()->showWindow(QStringLiteral("JupiterWindow")));
     if (w)
         w->SetForTimestamp(ts);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -178,6 +179,14 @@ JupiterWindow::JupiterWindow()
     searchRow("Label19", "Days out to calculate:", "TextFieldDaysOut", 88, Label19, TextFieldDaysOut);
     PushButtonCalcUpcoming = named(new QPushButton(QStringLiteral("Calculate"), GroupBox1), "PushButtonCalcUpcoming");
     PushButtonCalcUpcoming->setGeometry(120, 120, 105, 30);
+    ProgressBarSearch = named(new QProgressBar(GroupBox1), "ProgressBarSearch");
+    ProgressBarSearch->setGeometry(8, 124, 105, 22);
+    ProgressBarSearch->setRange(0, 1000);
+    ProgressBarSearch->setFormat(QStringLiteral("%p%"));
+    ProgressBarSearch->hide();
+    TimerSearchProgress = named(new QTimer(this), "TimerSearchProgress");
+    TimerSearchProgress->setInterval(200);
+    connect(TimerSearchProgress, &QTimer::timeout, this, [this] { showSearchProgress(); });
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
@@ -234,7 +243,8 @@ void JupiterWindow::Event_Open()
         TypePopupMenu_Change();
 
     ::App* app = qm::App();
-    if (app->prefsJupiterDaysOut < 1)
+    // A count from before the bound was enforced would start a search of years.
+    if (app->prefsJupiterDaysOut < 1 || app->prefsJupiterDaysOut > kMaxSearchDays)
         app->prefsJupiterDaysOut = 14;
     if (app->prefsJupiterMinAlt < 1)
         app->prefsJupiterMinAlt = 5;
@@ -415,12 +425,19 @@ void JupiterWindow::PushButtonCalcUpcoming_Action()
     QStringList refused;
     int64_t values[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        const auto v = wholeNumber(fields[i].edit->text());
-        if (!v) {
-            refused << QStringLiteral("%1: \"%2\" is not a number.").arg(fields[i].name, fields[i].edit->text());
-            fields[i].edit->setText(QString::number(*fields[i].pref));
-        } else {
+        const QString text = fields[i].edit->text();
+        const auto v = wholeNumber(text);
+        QString why;
+        if (!v)
+            why = QStringLiteral("%1: \"%2\" is not a number.").arg(fields[i].name, text);
+        else if (fields[i].pref == &app->prefsJupiterDaysOut && *v > kMaxSearchDays)
+            why = QStringLiteral("%1: \"%2\" is too many; a search covers at most %3 days.")
+                      .arg(fields[i].name, text, qm::formatNumber(double(kMaxSearchDays), QStringLiteral("#,###")));
+        if (why.isEmpty()) {
             values[i] = *v;
+        } else {
+            refused << why;
+            fields[i].edit->setText(QString::number(*fields[i].pref));
         }
     }
     if (!refused.isEmpty()) {
@@ -443,8 +460,17 @@ void JupiterWindow::ComputeUpcoming(double minProb, double minAlt, int64_t days)
     s.days = days;
     s.lat = app->myLat;
     s.lon = app->myLong;
-    if (search_->start(mCombined, s))
+    if (search_->start(mCombined, s)) {
         PushButtonCalcUpcoming->setEnabled(false);
+        ProgressBarSearch->setValue(0);
+        ProgressBarSearch->show();
+        TimerSearchProgress->start();
+    }
+}
+
+void JupiterWindow::showSearchProgress()
+{
+    ProgressBarSearch->setValue(int(search_->progress() * 1000));
 }
 
 bool JupiterWindow::searchRunning() const
@@ -454,6 +480,8 @@ bool JupiterWindow::searchRunning() const
 
 void JupiterWindow::searchFinished(const QStringList& lines, const std::vector<double>& times)
 {
+    TimerSearchProgress->stop();
+    ProgressBarSearch->hide();
     PushButtonCalcUpcoming->setEnabled(true);
     ::App* app = qm::App();
     auto* w = qobject_cast<JupiterPredictionsWindow*>(app->showWindow(QStringLiteral("JupiterPredictionsWindow")));

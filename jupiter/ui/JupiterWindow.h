@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -78,6 +79,9 @@ public:
     QLabel *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr;
     QLineEdit *TextFieldMinProb = nullptr, *TextFieldMinAlt = nullptr, *TextFieldDaysOut = nullptr;
     QPushButton* PushButtonCalcUpcoming = nullptr;
+    // Shown while a search runs: the share of its minutes examined.
+    QProgressBar* ProgressBarSearch = nullptr;
+    QTimer* TimerSearchProgress = nullptr;
 
     void Timer1_Action();
     void CheckBoxCurrentTime_Action();
@@ -103,6 +107,7 @@ private:
     void writeDateFields(const QDate& d);
     void stepDate(int days);
     void searchFinished(const QStringList& lines, const std::vector<double>& times);
+    void showSearchProgress();
 
     UpcomingSearch* search_ = nullptr;
     QString lastGoodDate_[3];   // month, day, year: the text the date was last read from
