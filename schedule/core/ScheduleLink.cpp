@@ -106,20 +106,34 @@ QStringList markerBatch(const ScheduleEntries& e, int64_t currentUTC, int64_t lo
 
 void ScheduleLink::SdrDxDataAvailable(const QString& message)
 {
+    QStringList keys, values;
     for (const rig::RigItem& item : rig::splitItems(message)) {
         // The message may still carry its NUL and line ends.
         QString key = item.key;
         while (!key.isEmpty() && key.back().unicode() < 33)
             key.chop(1);
-        key = key.trimmed().toLower();
+        keys << key.trimmed().toLower();
+        values << item.value;
+    }
+    handleItems(keys, values, 0);
+}
+
+void ScheduleLink::handleItems(const QStringList& keys, const QStringList& values, qsizetype from)
+{
+    for (qsizetype i = from; i < keys.size(); ++i) {
+        const QString& key = keys[i];
         if (key == QLatin1String("freq")) {
-            NewFreqFromSdr(leadingNumber(item.value) / 1000.0);
+            NewFreqFromSdr(leadingNumber(values[i]) / 1000.0);
         } else if (key == QLatin1String("querydb")) {
-            CheckFreqFromSdr(leadingNumber(item.value) / 1000.0);
+            CheckFreqFromSdr(leadingNumber(values[i]) / 1000.0);
         } else if (key == QLatin1String("reqlb")) {
-            RequestLabelsForRangeFromSdr(item.value);
+            RequestLabelsForRangeFromSdr(values[i]);
         } else if (key == QLatin1String("reloadsked")) {
             host_.OpenDefaultSchedule();
+            // The items after it read the schedule just loaded.
+            if (i + 1 < keys.size())
+                host_.whenScheduleLoaded([this, keys, values, i] { handleItems(keys, values, i + 1); });
+            return;
         }
     }
 }

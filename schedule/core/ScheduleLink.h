@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qm::sked {
@@ -53,6 +54,9 @@ public:
     virtual void restartMarkerTimer() = 0;
     // Loads the schedule anew.
     virtual void OpenDefaultSchedule() = 0;
+    // Runs f once a load begun by OpenDefaultSchedule has been taken in
+    // (at once when the load is done already or none runs).
+    virtual void whenScheduleLoaded(std::function<void()> f) { f(); }
     // Tunes the receiver.
     virtual void tuneKHz(double kHz) = 0;
 };
@@ -74,6 +78,7 @@ public:
     void SendLabelsForRangeSdr();
 
 private:
+    void handleItems(const QStringList& keys, const QStringList& values, qsizetype from);
     ScheduleLinkHost& host_;
 };
 

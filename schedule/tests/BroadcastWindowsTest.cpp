@@ -85,6 +85,15 @@ protected:
         w->close();
         flush();
     }
+    // Turns the event loop until the schedule window, opened by another
+    // window to read from, has read its schedule.
+    static bool scheduleRead()
+    {
+        return test::waitFor([] {
+            auto* w = dynamic_cast<EIBIWIndow*>(qm::App()->existingWindow(QStringLiteral("EIBIWIndow")));
+            return w && !w->scheduleLoading();
+        });
+    }
     OtherBroadcastsWindow* lookup()
     {
         return dynamic_cast<OtherBroadcastsWindow*>(app->newWindow(QStringLiteral("OtherBroadcastsWindow")));
@@ -128,9 +137,11 @@ TEST_F(BroadcastWindowsTest, LookupListsTheScheduleAndOpensIt)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Other Transmissions");
     w->showForFrequency("9420.5");
-    // The schedule window was opened to read from.
+    // The schedule window was opened to read from; the rows come once it has read its files.
     EXPECT_TRUE(app->existingWindow("EIBIWIndow"));
     EXPECT_EQ(w->windowTitle(), "Other Broadcasts on 9420.5 kHz");
+    EXPECT_EQ(w->listModel->rowCount(), 0);
+    ASSERT_TRUE(scheduleRead());
     EXPECT_EQ(w->columnWidths, "2*,0,90,2*,100,80,100,3*");
     EXPECT_TRUE(w->Listbox1->isColumnHidden(1));
     EXPECT_FALSE(w->Listbox1->isColumnHidden(0));
@@ -160,6 +171,7 @@ TEST_F(BroadcastWindowsTest, LookupMenuPassesTheRightCells)
 {
     OtherBroadcastsWindow* w = lookup();
     w->showForFrequency("9420");
+    ASSERT_TRUE(scheduleRead());
     standIn("OtherBroadcastsWindow");
     standIn("RemindersWindow");
     QMenu menu;
@@ -218,6 +230,7 @@ TEST_F(BroadcastWindowsTest, ClickTunesAndDrawsThePath)
                       "English", "AVLIS 38n23-23e36");
     r->Listbox1_CellClick(0);
     EXPECT_TRUE(app->existingWindow("EIBIWIndow"));
+    ASSERT_TRUE(scheduleRead());
     EXPECT_EQ(StandIn::calls, (QStringList{QStringLiteral("one %1 %2").arg(38 + 23 / 60.0).arg(23.6)}));
     ASSERT_TRUE(rigtest::waitUntil([&] { return sdr.datagrams.size() >= 2; }));
     EXPECT_EQ(sdr.datagrams[1], QByteArray("ofreq:9580") + QByteArray(1, '\0'));   // 9.58 kHz: no unit read

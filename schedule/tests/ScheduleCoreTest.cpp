@@ -5,13 +5,17 @@
 #include "base/core/BinaryStream.h"
 #include "base/core/Paths.h"
 #include "schedule/core/Schedule.h"
+#include "schedule/core/ScheduleLoader.h"
 #include "schedule/core/ScheduleUpdate.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -232,6 +236,53 @@ TEST_F(ScheduleFilesTest, FallbackThatCannotBeWrittenKeepsWhatIsShown)
     // A folder where the fallback file should be: it cannot be written.
     QDir().mkpath(fallbackCopyPath());
     EXPECT_EQ(loadSchedule().result, ScheduleLoad::NotCreated);
+}
+
+TEST_F(ScheduleFilesTest, LoaderHandsOverTheNewestWholeLoad)
+{
+    for (const char* n : {"COUNTRY.txt", "LANGUAGE.txt", "TRANSMITTER.txt"})
+        writeFile(res.path() + "/" + n, readData(QStringLiteral("codes/") + QLatin1String(n)));
+    forgetCodeFilesForTest();
+    std::vector<ScheduleOpening> done;
+    ScheduleLoader loader([&](ScheduleOpening& o) { done.push_back(std::move(o)); });
+    const ListFilters noUtes{false, true};
+    loader.start({std::nullopt, 1200, noUtes});
+    EXPECT_TRUE(loader.running());
+    // Asked again before the first is taken in: only the second, which sees the new file, is handed over.
+    writeFile(workingCopyPath(), "kHz\r\n1;0000-2400;;X;Low\r\n9420;1100-1300;;GRC;Voice of Greece;G;Eu;a\r\n");
+    loader.start({std::nullopt, 1200, noUtes});
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!loader.running())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(done.size(), 1u);
+    const ScheduleOpening& o = done[0];
+    ASSERT_EQ(o.load.result, ScheduleLoad::Loaded);
+    EXPECT_EQ(o.load.entries.size(), 2u);
+    EXPECT_TRUE(o.tablesRead);
+    EXPECT_EQ(o.tables.GetCountry("GRC"), "Greece");
+    // The rows are those of the filters asked for: below 2000 kHz is left out, on the air is bold.
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0].cells[0], "Voice of Greece");
+    EXPECT_EQ(o.rows[0].cells[4], "Greece");
+    EXPECT_TRUE(o.rows[0].bold);
+
+    // Given tables are kept as they are; a loader destroyed mid-load hands nothing over.
+    ScheduleOpening again = openSchedule({o.tables, 1200, {}});
+    EXPECT_FALSE(again.tablesRead);
+    EXPECT_EQ(again.rows.size(), 2u);
+    {
+        ScheduleLoader gone([&](ScheduleOpening& x) { done.push_back(std::move(x)); });
+        gone.start({std::nullopt, 1200, {}});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.size(), 1u);
 }
 
 TEST(UtesTest, KeywordsInStationNames)

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -78,7 +79,14 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EIBIWIndow* open() { return dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow"))); }
+    // Opens the window and waits until it has read the schedule.
+    EIBIWIndow* open()
+    {
+        auto* w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow")));
+        if (w)
+            EXPECT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+        return w;
+    }
     QStringList column(EIBIWIndow* w, int c)
     {
         QStringList out;
@@ -146,6 +154,33 @@ TEST_F(ScheduleWindowTest, OpensWithTheStoredFilters)
     EXPECT_TRUE(stations.contains("Radio Two Thousand"));
     for (int r = 0; r < w->listModel->rowCount(); ++r)
         EXPECT_TRUE(w->listModel->row(r).bold);
+}
+
+TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRead)
+{
+    // The window is up before the files are read, and says it is reading them.
+    auto* w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow")));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->scheduleLoading());
+    EXPECT_TRUE(w->LabelLoading->isVisible());
+    EXPECT_EQ(w->listModel->rowCount(), 0);
+    // A filter ticked meanwhile holds for the rows that come.
+    w->CheckBoxNoUTEs->click();
+    ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    EXPECT_FALSE(w->LabelLoading->isVisible());
+    ASSERT_EQ(w->entries.size(), 86u);
+    const QStringList stations = column(w, 0);
+    EXPECT_EQ(stations.size(), int(sked::allRows(w->entries, w->tables, w->currentUTC, {false, true}).size()));
+    EXPECT_FALSE(stations.contains("Radio Low"));
+    EXPECT_TRUE(stations.contains("Radio Two Thousand"));
+    EXPECT_EQ(w->GetCountry("GRC"), "Greece");
+
+    // A reload shows the same, and the list it replaces stays until then.
+    w->OpenDefaultSchedule();
+    EXPECT_TRUE(w->LabelLoading->isVisible());
+    EXPECT_EQ(column(w, 0), stations);
+    ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    EXPECT_EQ(column(w, 0), stations);
 }
 
 TEST_F(ScheduleWindowTest, FiltersBandsSortAndSearch)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QTreeView>
 
 namespace qm::sked {
@@ -29,11 +30,16 @@ void UpdateGraylineMap(const QString& site)
     if (site.size() < 2)
         return;
     EIBIWIndow* schedule = scheduleWindow();
-    double lat = 0, lon = 0;
-    // A known site without coordinates has no place on the map.
-    if (!schedule || !schedule->tables.GetTransmitterLatLon(site, lat, lon))
+    if (!schedule)
         return;
-    qm::prop::DrawGreatCircleToStationOnGraylines(lat, lon);
+    // A schedule window opened for this reads its code tables first.
+    QPointer<EIBIWIndow> from(schedule);
+    schedule->whenLoaded(schedule, [from, site] {
+        double lat = 0, lon = 0;
+        // A known site without coordinates has no place on the map.
+        if (from && from->tables.GetTransmitterLatLon(site, lat, lon))
+            qm::prop::DrawGreatCircleToStationOnGraylines(lat, lon);
+    });
 }
 
 QTreeView* makeEntryList(QWidget* parent, QAbstractItemModel* model)

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -77,6 +78,12 @@ EIBIWIndow::EIBIWIndow() : QmWindow(QStringLiteral("EIBIWIndow"), kKind, QString
     ListboxSWBC->header()->setSortIndicator(-1, Qt::AscendingOrder);
     ListboxSWBC->setSortingEnabled(true);
     qm::setColumnWidths(ListboxSWBC, QString::fromLatin1(kInitialColumnWidths));
+    LabelLoading = new QLabel(QStringLiteral("Loading the schedule\u2026"), content);
+    LabelLoading->setObjectName(QStringLiteral("LabelLoading"));
+    LabelLoading->setAlignment(Qt::AlignCenter);
+    LabelLoading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelLoading->hide();
+    loader_ = new ScheduleLoader([this](ScheduleOpening& o) { scheduleOpened(o); }, this);
 
     for (int i = 0; i < 12; ++i) {
         BandButton[size_t(i)] = new QPushButton(QString::fromLatin1(bandCaptions()[size_t(i)]), content);
@@ -162,7 +169,7 @@ EIBIWIndow::~EIBIWIndow() = default;
 
 void EIBIWIndow::Event_Open()
 {
-    tables.ParseCodeFiles();
+    // The code tables are read with the schedule, on the worker.
     OpenDefaultSchedule();
     PopupMenuSearch2->setCurrentIndex(6);
     ::App* app = qm::App();
@@ -205,6 +212,7 @@ void EIBIWIndow::layoutControls()
     const int w = c->width(), h = c->height();
     const int dy = h - 430;
     ListboxSWBC->setGeometry(20, 8, std::max(0, w - 40), std::max(0, h - 99));
+    LabelLoading->setGeometry(ListboxSWBC->geometry());
     const std::pair<QWidget*, Place> places[] = {
         {PushButton1, {20, 378, 66, 20}},
         {PushButtonAll, {170, 378, 49, 20}},
@@ -242,17 +250,59 @@ void EIBIWIndow::OpenDefaultSchedule()
     TimerRequestSdrDxFreq->setInterval(5000);
     TimerRequestSdrDxFreq->setSingleShot(true);
     TimerRequestSdrDxFreq->start();
-    ScheduleLoad load = loadSchedule();
-    if (load.result == ScheduleLoad::NotCreated)
-        return;
-    if (load.result == ScheduleLoad::NotFound) {
-        qm::platform().messageBox(kNotFoundMessage, this);
+    ScheduleRequest request;
+    if (tablesRead_)
+        request.tables = tables;
+    request.currentUTC = currentUTC;
+    request.filters = filters();
+    LabelLoading->show();
+    LabelLoading->raise();
+    loader_->start(std::move(request));
+}
+
+bool EIBIWIndow::scheduleLoading() const { return loader_->running(); }
+
+void EIBIWIndow::whenLoaded(QObject* context, std::function<void()> f)
+{
+    if (!scheduleLoading()) {
+        f();
         return;
     }
-    entries = std::move(load.entries);
-    // The clock read the old schedule's date; the title shows the new one's.
-    SetCurrentUTC();
-    fullRebuild();
+    afterLoad_.emplace_back(context, std::move(f));
+}
+
+void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
+{
+    LabelLoading->hide();
+    if (o.tablesRead) {
+        tables = std::move(o.tables);
+        tablesRead_ = true;
+    }
+    if (o.load.result == ScheduleLoad::NotFound)
+        qm::platform().messageBox(kNotFoundMessage, this);
+    if (o.load.result == ScheduleLoad::Loaded) {
+        entries = std::move(o.load.entries);
+        // The clock read the old schedule's date; the title shows the new one's.
+        SetCurrentUTC();
+        const ListFilters now = filters();
+        // A filter changed or a minute passed while the rows were made: make them again.
+        if (o.currentUTC == currentUTC && o.filters.onlyOnNow == now.onlyOnNow && o.filters.noUtes == now.noUtes)
+            setRows(std::move(o.rows));
+        else
+            fullRebuild();
+    }
+    auto waiting = std::move(afterLoad_);
+    afterLoad_.clear();
+    for (size_t k = 0; k < waiting.size(); ++k) {
+        // One of them began another load: the rest wait for that one, ahead of any queued since.
+        if (scheduleLoading()) {
+            afterLoad_.insert(afterLoad_.begin(), std::make_move_iterator(waiting.begin() + qsizetype(k)),
+                              std::make_move_iterator(waiting.end()));
+            break;
+        }
+        if (waiting[k].first)
+            waiting[k].second();
+    }
 }
 
 // ---------------------------------------------------------------- list
@@ -418,7 +468,11 @@ void EIBIWIndow::ListboxSWBC_ContextualMenuAction(int number)
 
 // ---------------------------------------------------------------- receiver link
 
-void EIBIWIndow::SdrDxDataAvailable(const QString& message) { link.SdrDxDataAvailable(message); }
+void EIBIWIndow::SdrDxDataAvailable(const QString& message)
+{
+    // Messages that come while the schedule is read wait for it, in order.
+    whenLoaded(this, [this, message] { link.SdrDxDataAvailable(message); });
+}
 
 void EIBIWIndow::SetSdrDxMsg(const QString& message)
 {

@@ -21,15 +21,19 @@
 #include "radio/core/RigDispatch.h"
 #include "schedule/core/Schedule.h"
 #include "schedule/core/ScheduleLink.h"
+#include "schedule/core/ScheduleLoader.h"
 #include "schedule/core/ScheduleUpdate.h"
 
 #include <QList>
+#include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 
 class DownloadUrlClass;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -92,6 +96,13 @@ public:
     // The list's first visible row.
     int firstVisibleRow() const;
 
+    // The schedule is read on a worker; meanwhile the window says so.
+    QLabel* LabelLoading = nullptr;
+    bool scheduleLoading() const;
+    // Runs f once the schedule being read has been taken in (at once when
+    // none is being read); nothing when context has gone by then.
+    void whenLoaded(QObject* context, std::function<void()> f);
+
     // ReceiverFollower
     void SdrDxDataAvailable(const QString& message) override;
 
@@ -104,6 +115,7 @@ public:
     void drawPaths(const QList<double>& lats, const QList<double>& lons) override;
     void restartMarkerTimer() override;
     void tuneKHz(double kHz) override;
+    void whenScheduleLoaded(std::function<void()> f) override { whenLoaded(this, std::move(f)); }
 
 public slots:
     void OpenDefaultSchedule() override;
@@ -138,9 +150,13 @@ private:
     void startScheduleDownload(std::optional<qm::sked::ScheduleVersion> version);
     void downloadFinished(bool ok);
     void layoutControls();
+    void scheduleOpened(qm::sked::ScheduleOpening& opening);
 
     bool userDownload_ = false;
     std::optional<qm::sked::ScheduleVersion> pendingVersion_;
+    qm::sked::ScheduleLoader* loader_ = nullptr;
+    bool tablesRead_ = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterLoad_;
 };
 
 // Registers EIBIWIndow with the application.

@@ -50,8 +50,15 @@ void OtherBroadcastsWindow::runQuery(LookupKind kind, const QString& argument)
         listModel->setRows({});
         return;
     }
-    const auto matches = qm::sked::runLookup(schedule->entries, schedule->tables, kind, argument, schedule->currentUTC);
-    listModel->setRows(qm::sked::lookupRows(schedule->entries, schedule->tables, matches));
+    // A schedule window opened for this lookup is still reading its files.
+    listModel->setRows({});
+    QPointer<EIBIWIndow> from(schedule);
+    schedule->whenLoaded(this, [this, from, kind, argument] {
+        if (!from)
+            return;
+        const auto matches = qm::sked::runLookup(from->entries, from->tables, kind, argument, from->currentUTC);
+        listModel->setRows(qm::sked::lookupRows(from->entries, from->tables, matches));
+    });
     // The schedule window opened on top of the lookup the user asked for.
     if (!scheduleWasOpen) {
         raise();
