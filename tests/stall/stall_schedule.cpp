@@ -41,8 +41,18 @@ void closeNow(QWidget* w)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The first window of a run pays for the style and the fonts, which the
+// program's first window has paid for long before the schedule opens.
+void warmUp()
+{
+    QWidget plain;
+    plain.show();
+    qm::test::measureStall([] {}, {}, 1000, 300);
+}
+
 void BM_OpenSchedule(benchmark::State& state)
 {
+    warmUp();
     qm::test::stallRoot(QStringLiteral("schedule"));
     ::App* app = qm::App();
     app->noUpdateCheck = true;
