@@ -83,8 +83,9 @@ protected:
     EIBIWIndow* open()
     {
         auto* w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow")));
-        if (w)
+        if (w) {
             EXPECT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+        }
         return w;
     }
     QStringList column(EIBIWIndow* w, int c)
