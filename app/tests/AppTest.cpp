@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
@@ -582,4 +583,35 @@ TEST_F(AppTest, ReceiverMessagesOpenCloseAndReachFollowingWindows)
 
     app->NewRigPacket("closewindow:grayline");
     EXPECT_EQ(app->existingWindow("GraylineWindow"), nullptr);
+}
+
+namespace {
+constexpr const char* kExitChild = "QM_APP_EXIT_CHILD";
+}
+
+// Run in a child process only: leaves a window open, with the focus in a
+// field, for the application object's destruction at the end of main.
+TEST(AppExitChild, LeavesAWindowOpen)
+{
+    if (qEnvironmentVariableIsEmpty(kExitChild))
+        GTEST_SKIP() << "run by AppExit only";
+    auto* w = new FakeWindow("ExitWindow", -1, QString());
+    auto* field = new QLineEdit(w);
+    w->setCentralWidget(field);
+    w->show();
+    w->activateWindow();
+    field->setFocus();
+    wait(50);
+}
+
+TEST(AppExit, AWindowStillOpenWhenTheProgramEndsDoesNotCrashIt)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kExitChild, "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AppExitChild.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0);
 }

@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
@@ -159,6 +160,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
 
 App::~App()
 {
+    // Windows still open go while the application they report to is whole:
+    // the base class would destroy them after our members, and the focus
+    // moving away from them would reach the menus already gone.
+    disconnect(this, &QApplication::focusChanged, this, nullptr);
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : topLevelWidgets())
+        if (qobject_cast<QmWindow*>(w))
+            windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
     // The receiver link reports to the window directory: it goes first.
     rigControl.reset();
 }
