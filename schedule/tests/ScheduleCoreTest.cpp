@@ -75,8 +75,9 @@ TEST(ScheduleEntriesTest, FieldsOfALine)
         // The loader's byte path reads the same.
         const ScheduleEntries fromBytes = parseMainSchedule(QByteArray("header\n") + c.line + "\n");
         ASSERT_EQ(fromBytes.size(), QByteArray(c.line).isEmpty() ? 0u : 1u) << c.line;
-        if (fromBytes.size() == 1)
+        if (fromBytes.size() == 1) {
             EXPECT_EQ(fromBytes.freqArray[0], c.freq) << c.line;
+        }
     }
     ScheduleEntries e;
     e.appendLine(QStringLiteral("7300;1200-1300"));
