@@ -1,5 +1,6 @@
 #include "AmStations.h"
 
+#include "base/core/LocaleNumber.h"
 #include "base/core/NumberFormat.h"
 #include "base/core/TextUtil.h"
 #include "geo/core/GreatCircle.h"
@@ -187,9 +188,11 @@ QByteArray searchBody(int64_t kHz)
     return body;
 }
 
-int64_t fieldFrequency(const QString& text)
+std::optional<int64_t> fieldFrequency(const QString& text)
 {
-    return qm::leadingInteger(text);
+    if (const std::optional<double> v = qm::typedNumber(text))
+        return qm::wholeNumber(*v);
+    return std::nullopt;
 }
 
 QString GetTextBetweenTags(const QString& text, int n)

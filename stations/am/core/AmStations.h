@@ -55,8 +55,10 @@ inline constexpr ServiceKey kAmSearchForm{"am-search-form", ""};
 inline constexpr const char* kAmSearchPath = "/cgi-bin/amsearch96a.pl";
 // The form body for kHz, form-URL-encoded.
 QByteArray searchBody(int64_t kHz);
-// The whole kHz a frequency field's text begins with (0 when none).
-int64_t fieldFrequency(const QString& text);
+// The whole kHz a Frequency field's text begins with, typed in the user's
+// form or with "." ("530.7" -> 530); nothing when it begins with no number
+// ("", "abc"), which the window refuses.
+std::optional<int64_t> fieldFrequency(const QString& text);
 // Cell n of a row piece: the text after the n-th "<", when it holds exactly
 // one ">", from there to the next "<".
 QString GetTextBetweenTags(const QString& text, int n);

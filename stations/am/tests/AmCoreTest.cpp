@@ -112,8 +112,9 @@ TEST(AmWebSearch, BodyFieldAndCells)
 {
     EXPECT_EQ(searchBody(1280), "freq=1280&B4=Show+All+Stations&class=button&value=Show+All+Stations&pwrant=on&lowpwr=on");
     EXPECT_EQ(fieldFrequency("530.7"), 530);
-    EXPECT_EQ(fieldFrequency("abc"), 0);
-    EXPECT_EQ(fieldFrequency(""), 0);
+    EXPECT_EQ(fieldFrequency("1010abc"), 1010);
+    EXPECT_EQ(fieldFrequency("abc"), std::nullopt);
+    EXPECT_EQ(fieldFrequency(""), std::nullopt);
     EXPECT_TRUE(searchBody(0).startsWith("freq=0&"));
 
     const auto rows = ParseContents("<html>head<tr bgcolor=#87CEFA><th>1280<td>WAAA<td>Town<td>ST<td>5000<td>1000<td>DA2"

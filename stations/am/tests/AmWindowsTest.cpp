@@ -566,6 +566,18 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
     test::waitFor([] { return false; }, 1500);   // the slow page would be whole by now
     EXPECT_EQ(column(w->Listbox1, 1), QStringList{"WONE"});
 
+    // A field that holds no number posts nothing, says so and goes back to
+    // the frequency last searched.
+    for (const char* typed : {"abc", "", "-"}) {
+        platform.messages.clear();
+        w->TextEditSearchFrequency->setText(QString::fromLatin1(typed));
+        w->PushButtonSearch->click();
+        ASSERT_EQ(platform.messages.size(), 1) << typed;
+        EXPECT_EQ(platform.messages[0], "The Frequency field holds no number of kHz; it stays at 530.") << typed;
+        EXPECT_EQ(w->TextEditSearchFrequency->text(), "530") << typed;
+    }
+    EXPECT_EQ(fast.requests().size(), 1u);
+
     // A 404 keeps the rows and says so.
     missing.serveStatus(path, 404);
     root->writeServices({{"am-search-form", missing.url()}});

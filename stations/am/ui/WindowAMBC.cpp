@@ -3,6 +3,7 @@
 #include "AmListItem.h"
 #include "app/ui/App.h"
 #include "base/net/HTTPSocket.h"
+#include "base/platform/Platform.h"
 #include "base/ui/ListColumns.h"
 #include "stations/am/core/AmStations.h"
 
@@ -76,7 +77,16 @@ void WindowAMBC::DoFrequency(qint64 kHz)
 
 void WindowAMBC::PushButtonSearch_Action()
 {
-    SearchFrequency(qm::am::fieldFrequency(TextEditSearchFrequency->text()));
+    const std::optional<int64_t> kHz = qm::am::fieldFrequency(TextEditSearchFrequency->text());
+    if (!kHz) {
+        // Nothing is posted and the field goes back to the frequency last searched.
+        TextEditSearchFrequency->setText(QString::number(lastFrequency_));
+        qm::platform().messageBox(
+            QStringLiteral("The Frequency field holds no number of kHz; it stays at %1.").arg(lastFrequency_), this);
+        return;
+    }
+    lastFrequency_ = *kHz;
+    SearchFrequency(*kHz);
 }
 
 void WindowAMBC::SearchFrequency(qint64 kHz)

@@ -33,4 +33,7 @@ public slots:
 
 protected:
     void Event_Open() override;
+
+private:
+    qint64 lastFrequency_ = 1280;   // what the field goes back to when it holds no number
 };
