@@ -1,7 +1,5 @@
 #include "MarkStamps.h"
 
-#include "geo/core/BaseMap.h"
-
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -167,19 +165,6 @@ void MarkStamps::label(const Sheet& sheet, int x, int y, const QString& callsign
         stamp(sheet, x, y, g.mask, colour);
         x += g.advance;
     }
-}
-
-double MarkStamps::ordinate(size_t index, double latitude)
-{
-    if (index >= seen_.size())
-        seen_.resize(index + 1);
-    Seen& s = seen_[index];
-    if (!s.known || s.latitude != latitude) {
-        s.latitude = latitude;
-        s.ordinate = geo::MercatorOrdinate(latitude);
-        s.known = true;
-    }
-    return s.ordinate;
 }
 
 } // namespace qm::stations::map

@@ -37,9 +37,6 @@ public:
     // end of its baseline at (x, y), in colour; both clipped to the picture.
     void dot(const Sheet& sheet, int x, int y, QRgb colour);
     void label(const Sheet& sheet, int x, int y, const QString& callsign, QRgb colour);
-    // The Mercator ordinate of the station at index of the list being drawn,
-    // worked out again only when its latitude changes.
-    double ordinate(size_t index, double latitude);
 
 private:
     struct Run {
@@ -70,17 +67,10 @@ private:
     const Glyph& glyph(QChar c);
     Glyph makeGlyph(QChar c) const;
 
-    struct Seen {
-        double latitude = 0;
-        double ordinate = 0;
-        bool known = false;
-    };
-
     QFont font_;
     Mask dot_;
     Glyph ascii_[128];
     std::unordered_map<char16_t, Glyph> others_;
-    std::vector<Seen> seen_;
 };
 
 } // namespace qm::stations::map

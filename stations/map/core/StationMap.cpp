@@ -80,7 +80,7 @@ bool inside(const QPointF& p, int w, int h)
 namespace {
 QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
                    const QString& rowText, const StationSource& stations, double homeLat, double homeLon,
-                   MarkStamps* stamps)
+                   MarkStamps& stamps)
 {
     QImage pic(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     pic.fill(Qt::white);
@@ -96,49 +96,30 @@ QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, c
     p.originX = originX;
     p.originY = originY;
 
-    QFont font = g.font();
-    font.setBold(true);
-    font.setPixelSize(14);
-    g.setFont(font);
-    const QColor red(255, 0, 0);
+    const QRgb red = qRgb(255, 0, 0);
     const Selection sel = selectionFor(band, rowText);
-    if (stamps) {
-        // Straight into the pixels, each mark at its nearest whole pixel.
-        g.end();
-        const MarkStamps::Sheet sheet(pic);
-        for (size_t i = 0; i < stations.size(); ++i) {
-            const bool logged = stations.logged(i);
-            if (!sel.accepts(stations.key(i), logged))
-                continue;
-            // Across first: most stations of a close view end there, before
-            // any logarithm.
-            const double ax = (stations.longitude(i) + 180) * p.k - p.originX;
-            if (!(ax >= 0 && ax <= w))
-                continue;
-            const double ay = p.originY - stamps->ordinate(i, stations.latitude(i)) * p.yScale;
-            if (!(ay >= 0 && ay <= h))
-                continue;
-            const int x = int(std::floor(ax + 0.5));
-            const int y = int(std::floor(ay + 0.5));
-            stamps->dot(sheet, x, y, red.rgb());
-            stamps->label(sheet, x, y, stations.callsign(i), logged ? red.rgb() : qRgb(0, 0, 0));
-        }
-        g.begin(&pic);
-        g.setRenderHint(QPainter::Antialiasing, false);
-    }
-    for (size_t i = 0; !stamps && i < stations.size(); ++i) {
+    // Straight into the pixels, each mark at its nearest whole pixel.
+    g.end();
+    const MarkStamps::Sheet sheet(pic);
+    for (size_t i = 0; i < stations.size(); ++i) {
         const bool logged = stations.logged(i);
         if (!sel.accepts(stations.key(i), logged))
             continue;
-        const QPointF at = p.at(stations.latitude(i), stations.longitude(i));
-        if (!inside(at, w, h))
+        // Across first: most stations of a close view end there, before any
+        // logarithm.
+        const double ax = (stations.longitude(i) + 180) * p.k - p.originX;
+        if (!(ax >= 0 && ax <= w))
             continue;
-        g.setPen(Qt::NoPen);
-        g.setBrush(red);
-        g.drawEllipse(QRectF(at.x() - 2, at.y() - 2, 5, 5));
-        g.setPen(logged ? red : QColor(0, 0, 0));
-        g.drawText(at, stations.callsign(i));
+        const double ay = p.originY - geo::MercatorOrdinate(stations.latitude(i)) * p.yScale;
+        if (!(ay >= 0 && ay <= h))
+            continue;
+        const int x = int(std::floor(ax + 0.5));
+        const int y = int(std::floor(ay + 0.5));
+        stamps.dot(sheet, x, y, red);
+        stamps.label(sheet, x, y, stations.callsign(i), logged ? red : qRgb(0, 0, 0));
     }
+    g.begin(&pic);
+    g.setRenderHint(QPainter::Antialiasing, false);
 
     auto drawHome = [&] {
         const QPointF home = p.at(homeLat, homeLon);
@@ -167,14 +148,15 @@ QImage drawPicture(const MapView& view, int w, int h, const MapLayers& layers, c
 QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
                       const QString& rowText, const StationSource& stations, double homeLat, double homeLon)
 {
-    return drawPicture(view, w, h, layers, band, rowText, stations, homeLat, homeLon, nullptr);
+    MarkStamps stamps;
+    return drawPicture(view, w, h, layers, band, rowText, stations, homeLat, homeLon, stamps);
 }
 
 QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
                       const QString& rowText, const StationSource& stations, double homeLat, double homeLon,
                       MarkStamps& stamps)
 {
-    return drawPicture(view, w, h, layers, band, rowText, stations, homeLat, homeLon, &stamps);
+    return drawPicture(view, w, h, layers, band, rowText, stations, homeLat, homeLon, stamps);
 }
 
 int64_t PickStation(const MapView& view, int w, int h, const BandPolicy& band, const QString& rowText,

@@ -133,19 +133,19 @@ struct MapLayers {
     bool counties = false;
 };
 
+class MarkStamps;
 // The whole map picture, w by h: white, the base map, every selected station
 // inside the picture as a red dot with its call sign (red when logged, else
-// black), home as a green dot, a black frame.
-QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
-                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon);
-
-class MarkStamps;
-// The same picture with the station marks stamped from kept masks, each at
-// its nearest whole pixel: for maps of many stations. A picture made with
-// stamps kept from earlier paints equals one made with new stamps.
+// black), home as a green dot, a black frame. The station marks are stamped
+// from the masks of `stamps`, each at its nearest whole pixel; a window keeps
+// its stamps from paint to paint, and a picture made with kept stamps equals
+// one made with new stamps.
 QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
                       const QString& rowText, const StationSource& stations, double homeLat, double homeLon,
                       MarkStamps& stamps);
+// The same with stamps made for this picture alone.
+QImage DrawStationMap(const MapView& view, int w, int h, const MapLayers& layers, const BandPolicy& band,
+                      const QString& rowText, const StationSource& stations, double homeLat, double homeLon);
 
 // The index of the first station the picture of that size draws whose
 // position lies less than kPickReach pixels from (x, y) on both axes; -1
