@@ -28,7 +28,8 @@ bool keepFM(const FMStationClass& s)
 }
 
 template <class T>
-StationFileLoad<T> readFile(const QString& path, qsizetype minRecord, const std::function<bool(T&)>& keep)
+StationFileLoad<T> readFile(const QString& path, qsizetype minRecord, const std::function<bool(T&)>& keep,
+                            const std::atomic<bool>* cancel)
 {
     StationFileLoad<T> load;
     QByteArray bytes;
@@ -55,6 +56,10 @@ StationFileLoad<T> readFile(const QString& path, qsizetype minRecord, const std:
     std::vector<std::shared_ptr<T>> list;
     list.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            load.status = StationFileStatus::Cancelled;
+            return load;
+        }
         auto s = std::make_shared<T>();
         if (!readRecord(r, *s)) {
             load.status = StationFileStatus::Damaged;
@@ -233,25 +238,26 @@ bool readRecord(BinaryReader& r, TVStationClass& s)
     return r.ok();
 }
 
-StationFileLoad<AMStationClass> readAMStationFile(const QString& path)
+StationFileLoad<AMStationClass> readAMStationFile(const QString& path, const std::atomic<bool>* cancel)
 {
-    return readFile<AMStationClass>(path, kMinAM, {});
+    return readFile<AMStationClass>(path, kMinAM, {}, cancel);
 }
 
-StationFileLoad<FMStationClass> readFMStationFile(const QString& path)
+StationFileLoad<FMStationClass> readFMStationFile(const QString& path, const std::atomic<bool>* cancel)
 {
-    return readFile<FMStationClass>(path, kMinFM, keepFM);
+    return readFile<FMStationClass>(path, kMinFM, keepFM, cancel);
 }
 
-StationFileLoad<TVStationClass> readTVStationFile(const QString& path)
+StationFileLoad<TVStationClass> readTVStationFile(const QString& path, const std::atomic<bool>* cancel)
 {
-    return readFile<TVStationClass>(path, kMinTV, {});
+    return readFile<TVStationClass>(path, kMinTV, {}, cancel);
 }
 
 QString stationFileMessage(StationFileStatus status, const QString& fileName)
 {
     switch (status) {
     case StationFileStatus::Ok:
+    case StationFileStatus::Cancelled:
         return {};
     case StationFileStatus::OlderFormat:
         return QStringLiteral("The %1 file is of an older format, please download/update the FCC files.").arg(fileName);

@@ -38,6 +38,7 @@ enum class StationFileStatus {
     Unreadable,    // missing or cannot be opened
     OlderFormat,   // a version other than 1
     Damaged,       // ends before its last record
+    Cancelled,     // the reader was told to stop
 };
 
 template <class T>
@@ -50,14 +51,15 @@ struct StationFileLoad {
 // reads, so a caller replaces its list only then. Each record gets the
 // loading rules of the station windows: latitude clamped to -89..89, logged
 // and addedFromLogs false; the FM reader leaves out the call sign "NEW" and
-// call signs that do not begin with a letter A to Z.
-StationFileLoad<AMStationClass> readAMStationFile(const QString& path);
-StationFileLoad<FMStationClass> readFMStationFile(const QString& path);
-StationFileLoad<TVStationClass> readTVStationFile(const QString& path);
+// call signs that do not begin with a letter A to Z. A reader given a cancel
+// flag stops when it is raised and returns Cancelled.
+StationFileLoad<AMStationClass> readAMStationFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+StationFileLoad<FMStationClass> readFMStationFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+StationFileLoad<TVStationClass> readTVStationFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 // The window's message for a load that did not succeed ("There was a
 // problem reading AM-stations.dat, ..." or "The AM-stations.dat file is of an
-// older format, ..."); empty for Ok.
+// older format, ..."); empty for Ok and Cancelled.
 QString stationFileMessage(StationFileStatus status, const QString& fileName);
 
 enum class StationWriteOutcome { Written, Failed, Cancelled };

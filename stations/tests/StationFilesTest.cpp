@@ -97,6 +97,11 @@ TEST(StationFiles, ReadersGiveAListOnlyWhenTheWholeFileReads)
         EXPECT_EQ(load.status, status) << bytes.size();
         EXPECT_TRUE(load.stations.empty());
     }
+    // A reader told to stop gives no list.
+    const std::atomic<bool> stop{true};
+    auto cancelled = readAMStationFile(put(dir, "ok.dat", fileOf(rec + rec, 2)), &stop);
+    EXPECT_EQ(cancelled.status, StationFileStatus::Cancelled);
+    EXPECT_TRUE(cancelled.stations.empty());
     EXPECT_EQ(readTVStationFile(dir.filePath("missing.dat")).status, StationFileStatus::Unreadable);
     EXPECT_EQ(readTVStationFile(dir.path()).status, StationFileStatus::Unreadable);
     EXPECT_EQ(stationFileMessage(StationFileStatus::Damaged, "AM-stations.dat"),

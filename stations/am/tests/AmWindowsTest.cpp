@@ -50,6 +50,7 @@ public:
     static inline QStringList calls;
 
 public slots:
+    void SetLoggedStations() { calls << QStringLiteral("mark ") + className(); }
     void InitFromData(const QDateTime& when, const QString& freq, const QString& station, const QString& city,
                       const QString& country, const QString& state, const QString& watts, double lat, double lon)
     {
@@ -170,10 +171,19 @@ protected:
             out << list->topLevelItem(r)->text(c);
         return out;
     }
+    // A station window is opened with its station file read.
     template <class W>
     W* open(const char* cls)
     {
-        return dynamic_cast<W*>(app->showWindow(QString::fromLatin1(cls)));
+        auto* w = dynamic_cast<W*>(app->showWindow(QString::fromLatin1(cls)));
+        if constexpr (std::is_base_of_v<StationBandWindow, W>)
+            loaded(w);
+        return w;
+    }
+    static void loaded(StationBandWindow* w)
+    {
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(test::waitFor([&] { return !w->loading(); }));
     }
     static int notices(const QString& title)
     {
@@ -420,6 +430,39 @@ TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)
     EXPECT_EQ(app->prefsAMZoom, 45000);
 }
 
+// The window is up at once and says that it reads the station file; the
+// list arrives in one step, and the open mediumwave logbook is asked to mark
+// its stations again, since a new list has no marks.
+TEST_F(AmWindowsTest, OpeningReadsTheStationFileOnAWorker)
+{
+    writeAmFile({station("KXYZ", 1000, 40, -75), station("WABC", 1010, 40.5, -74)});
+    app->prefsLastAMWindowFrequency = -1;
+    auto* w = dynamic_cast<AMStationsWindow*>(app->showWindow(QStringLiteral("AMStationsWindow")));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->loading());
+    EXPECT_EQ(w->LabelStatus->text(), "Reading AM-stations.dat ...");
+    EXPECT_EQ(w->Canvas1->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(app->amStations.empty());
+    EXPECT_EQ(StandIn::calls, QStringList{"open LogBookMediumwaveWindow"});
+    loaded(w);
+    EXPECT_EQ(app->amStations.size(), 2u);
+    EXPECT_EQ(w->LabelStatus->text(), "-");
+    EXPECT_EQ(w->Canvas1->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_TRUE(test::waitFor([] { return StandIn::calls.contains("mark LogBookMediumwaveWindow"); }));
+
+    // A status line written meanwhile stays; a reload started during a
+    // reload hands over only the newest file.
+    w->LoadFCCFiles();
+    w->NewFreqFromSdr(1010);
+    writeAmFile({station("WNEW", 1000, 40, -75)});
+    w->LoadFCCFiles();
+    loaded(w);
+    ASSERT_EQ(app->amStations.size(), 1u);
+    EXPECT_EQ(app->amStations[0]->callsign, "WNEW");
+    EXPECT_EQ(w->LabelStatus->text(), "");
+}
+
 TEST_F(AmWindowsTest, AmMapPickSearchDetailsAndLogging)
 {
     writeAmFile({station("WFAR", 1003, 45, -100), station("KXYZ", 1230, 39.8, -89.65), station("WEDGE", 1706, 40, -75)});
@@ -533,6 +576,7 @@ TEST_F(AmWindowsTest, AmStationFileProblemsKeepTheList)
     f.resize(bytes.size() - 3);   // cut short
     f.close();
     w->LoadFCCFiles();
+    loaded(w);
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("There was a problem reading AM-stations.dat"));
     EXPECT_EQ(app->amStations.size(), 1u);
@@ -541,6 +585,7 @@ TEST_F(AmWindowsTest, AmStationFileProblemsKeepTheList)
     f.write(bytes);
     f.close();
     w->LoadFCCFiles();
+    loaded(w);
     EXPECT_TRUE(platform.messages.last().startsWith("The AM-stations.dat file is of an older format"));
     EXPECT_EQ(app->amStations.size(), 1u);
 }
@@ -606,9 +651,10 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
     EXPECT_FALSE(app->existingWindow("AMStationsWindow"));
     w->Listbox1->topLevelItem(4)->setSelected(true);
     w->Listbox1_DoubleClick();
+    // The search waits for the station file the opening reads.
     auto* amw = dynamic_cast<AMStationsWindow*>(app->existingWindow("AMStationsWindow"));
     ASSERT_TRUE(amw);
-    ASSERT_TRUE(amw->clickedRecord);
+    ASSERT_TRUE(test::waitFor([&] { return amw->clickedRecord != nullptr; }));
     EXPECT_EQ(amw->clickedRecord->callsign, "WCCC");
 }
 

@@ -3,9 +3,7 @@
 #include "WindowAMBC.h"
 #include "WindowFccTis.h"
 #include "app/ui/App.h"
-#include "base/core/Paths.h"
 #include "base/core/TextUtil.h"
-#include "base/platform/Platform.h"
 #include "radio/core/RigControlClass.h"
 #include "stations/am/core/AmStations.h"
 #include "stations/core/StationFiles.h"
@@ -13,122 +11,85 @@
 #include "stations/map/ui/StationMapCanvas.h"
 #include "stations/map/ui/WindowFuzzySearchResults.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 using namespace qm::stations::map;
 
 namespace {
-
 auto amSource(const std::vector<std::shared_ptr<AMStationClass>>& list)
 {
     return listSource(list, [](const AMStationClass& s) { return s.frequency; });
 }
-
-// The wait cursor for the length of a search.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 AMStationsWindow::AMStationsWindow()
-    : QmWindow(QStringLiteral("AMStationsWindow"), 20, QStringLiteral("AMStationsWindow open"))
+    : StationBandWindow(QStringLiteral("AMStationsWindow"), 20, QStringLiteral("AMStationsWindow open"))
 {
     setWindowTitle(QStringLiteral("AM Radio Stations"));
     setMinimumSize(943, 447);
     resize(1000, 463);
-    auto* central = new QWidget(this);
-    Canvas1 = new StationMapCanvas(central);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setMinimumSize(200, 120);
-    LabelStatus = new QLabel(QStringLiteral("-"), central);
-    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-    LabelStatus->setWordWrap(true);
+    QWidget* central = centralWidget();
+    CheckBoxCounties->setText(QStringLiteral("Counties"));
     LabelStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelStatus2 = new QLabel(QStringLiteral("-"), central);
     LabelStatus2->setObjectName(QStringLiteral("LabelStatus2"));
     LabelStatus2->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CheckBoxCounties = new QCheckBox(QStringLiteral("Counties"), central);
     PushButtonMinusFreq = new QPushButton(QStringLiteral("-"), central);
     PushButtonMinusFreq->setFixedWidth(30);
-    PopupMenuFrequency = new QComboBox(central);
-    PopupMenuFrequency->setObjectName(QStringLiteral("PopupMenuFrequency"));
     PopupMenuFrequency->setFixedWidth(91);
     PushButtonPlusFreq = new QPushButton(QStringLiteral("+"), central);
     PushButtonPlusFreq->setFixedWidth(30);
-    TextFieldSearch = new QLineEdit(central);
-    TextFieldSearch->setObjectName(QStringLiteral("TextFieldSearch"));
     PushButtonSearchCall = new QPushButton(QStringLiteral("Search"), central);
     PushButtonSearchCall->setObjectName(QStringLiteral("PushButtonSearchCall"));
-    CheckBoxFuzzy = new QCheckBox(QStringLiteral("Fuzzy"), central);
-    ZoomInButton = new QPushButton(QStringLiteral("Zoom In"), central);
-    ZoomOutButton = new QPushButton(QStringLiteral("Zoom Out"), central);
     LogDayButton = new QPushButton(QStringLiteral("Log Day"), central);
     LogNightButton = new QPushButton(QStringLiteral("Log Night"), central);
     LogDayButton->setEnabled(false);
     LogNightButton->setEnabled(false);
-    PushButton1 = new QPushButton(QStringLiteral("Update FCC Files"), central);
+    layOut({CheckBoxCounties, PushButtonMinusFreq, PopupMenuFrequency, PushButtonPlusFreq, TextFieldSearch,
+            PushButtonSearchCall, CheckBoxFuzzy, ZoomInButton, ZoomOutButton, LogDayButton, LogNightButton,
+            PushButton1},
+           {LabelStatus2}, 14);
 
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxCounties, PushButtonMinusFreq, PopupMenuFrequency,
-                                                      PushButtonPlusFreq, TextFieldSearch, PushButtonSearchCall,
-                                                      CheckBoxFuzzy, ZoomInButton, ZoomOutButton, LogDayButton,
-                                                      LogNightButton, PushButton1})
-        row->addWidget(w);
-    auto* v = new QVBoxLayout(central);
-    v->setContentsMargins(20, 14, 20, 10);
-    v->addWidget(Canvas1, 1);
-    v->addWidget(LabelStatus);
-    v->addWidget(LabelStatus2);
-    v->addLayout(row);
-    setCentralWidget(central);
-
-    Canvas1->onPaint = [this](QPainter& p, int w, int h) { p.drawImage(0, 0, DrawMap(w, h)); };
-    Canvas1->onMouseDown = [this](QPoint at) {
-        lastDragX = at.x();
-        lastDragY = at.y();
-    };
-    Canvas1->onMouseDrag = [this](QPoint at) {
-        view.drag(double(lastDragX), double(lastDragY), at.x(), at.y());
-        lastDragX = at.x();
-        lastDragY = at.y();
-        Canvas1->update();
-    };
-    Canvas1->onDoubleClick = [this](QPoint at) { Canvas1_DoubleClick(at); };
-
-    connect(CheckBoxCounties, &QCheckBox::toggled, Canvas1, qOverload<>(&QWidget::update));
     connect(PushButtonMinusFreq, &QPushButton::clicked, this, &AMStationsWindow::PushButtonMinusFreq_Action);
     connect(PushButtonPlusFreq, &QPushButton::clicked, this, &AMStationsWindow::PushButtonPlusFreq_Action);
     connect(PushButtonSearchCall, &QPushButton::clicked, this, &AMStationsWindow::PushButtonSearchCall_Action);
     connect(TextFieldSearch, &QLineEdit::returnPressed, PushButtonSearchCall, &QPushButton::click);
-    connect(ZoomInButton, &QPushButton::clicked, this, &AMStationsWindow::ZoomInButton_Action);
-    connect(ZoomOutButton, &QPushButton::clicked, this, &AMStationsWindow::ZoomOutButton_Action);
     connect(LogDayButton, &QPushButton::clicked, this, [this] { LogCurrentStation(false); });
     connect(LogNightButton, &QPushButton::clicked, this, [this] { LogCurrentStation(true); });
-    connect(PushButton1, &QPushButton::clicked, this, &AMStationsWindow::PushButton1_Action);
     connect(PopupMenuFrequency, &QComboBox::currentIndexChanged, this, &AMStationsWindow::PopupMenuFrequency_Change);
     connect(PopupMenuFrequency, &QComboBox::activated, this, &AMStationsWindow::PopupMenuFrequency_Activated);
+}
+
+const BandPolicy& AMStationsWindow::band() const
+{
+    return kAMBand;
+}
+
+std::unique_ptr<StationSource> AMStationsWindow::source() const
+{
+    return amSource(qm::App()->amStations);
+}
+
+QString AMStationsWindow::titleFor(const std::optional<QDateTime>& updated) const
+{
+    return qm::am::title(updated);
+}
+
+QString AMStationsWindow::logbookClass() const
+{
+    return QStringLiteral("LogBookMediumwaveWindow");
 }
 
 void AMStationsWindow::Event_Open()
 {
     ::App* app = qm::App();
     LoadFCCFiles();
-    view.centerLat = app->myLat;
-    view.centerLon = app->myLong;
-    view.mapScale = drawableScale(double(app->prefsAMZoom));
-    CheckBoxCounties->setChecked(app->prefsCheckBoxCounties);
+    openView(app->prefsAMZoom);
     PopupMenuFrequency->clear();
     PopupMenuFrequency->addItems(qm::am::frequencyRows());
     if (app->prefsLastAMWindowFrequency < 0) {
@@ -141,13 +102,14 @@ void AMStationsWindow::Event_Open()
     }
     Canvas1->update();
     InitSdrDxStuff();
+    opened();
 }
 
-void AMStationsWindow::Event_Close()
+void AMStationsWindow::storeChoices()
 {
     ::App* app = qm::App();
     app->prefsCheckBoxCounties = CheckBoxCounties->isChecked();
-    app->prefsAMZoom = static_cast<int64_t>(std::trunc(view.mapScale));
+    app->prefsAMZoom = savedZoom();
     app->prefsLastAMWindowFrequency = static_cast<int64_t>(std::trunc(selectedValue()));
     if (PopupMenuFrequency->currentText() == QLatin1String("Logged"))
         app->prefsLastAMWindowFrequency = -1;
@@ -159,32 +121,9 @@ void AMStationsWindow::InitSdrDxStuff()
         rig->PollFreqMode();
 }
 
-double AMStationsWindow::selectedValue() const
-{
-    return qm::leadingNumber(PopupMenuFrequency->currentText());
-}
-
 void AMStationsWindow::LoadFCCFiles()
 {
-    const QString path = qm::Paths::appDataFile(QString::fromLatin1(qm::stations::kAMStationsFile));
-    auto load = qm::stations::readAMStationFile(path);
-    if (load.status != qm::stations::StationFileStatus::Ok) {
-        qm::platform().messageBox(
-            qm::stations::stationFileMessage(load.status, QString::fromLatin1(qm::stations::kAMStationsFile)), this);
-        return;
-    }
-    qm::App()->amStations = std::move(load.stations);
-    updateDate = QFileInfo(path).lastModified();
-    setWindowTitle(qm::am::title(updateDate));
-    Canvas1->update();
-}
-
-QImage AMStationsWindow::DrawMap(int width, int height) const
-{
-    ::App* app = qm::App();
-    const MapLayers layers{&app->stateLines, &app->countyLines, CheckBoxCounties->isChecked()};
-    return DrawStationMap(view, width, height, layers, kAMBand, PopupMenuFrequency->currentText(),
-                          *amSource(app->amStations), app->myLat, app->myLong);
+    loadStationFile(qm::stations::kAMStationsFile, &qm::stations::readAMStationFile, qm::App()->amStations);
 }
 
 void AMStationsWindow::PopupMenuFrequency_Change()
@@ -209,23 +148,16 @@ void AMStationsWindow::PopupMenuFrequency_Activated(int)
         SetSdrDxFreq(v);
 }
 
-void AMStationsWindow::stepRow(int delta)
-{
-    const int r = PopupMenuFrequency->currentIndex() + delta;
-    if (r < 0 || r >= PopupMenuFrequency->count())
-        return;
-    PopupMenuFrequency->setCurrentIndex(r);
-    PopupMenuFrequency_Activated(r);
-}
-
 void AMStationsWindow::PushButtonMinusFreq_Action()
 {
-    stepRow(-1);
+    if (stepRow(-1))
+        PopupMenuFrequency_Activated(PopupMenuFrequency->currentIndex());
 }
 
 void AMStationsWindow::PushButtonPlusFreq_Action()
 {
-    stepRow(1);
+    if (stepRow(1))
+        PopupMenuFrequency_Activated(PopupMenuFrequency->currentIndex());
 }
 
 void AMStationsWindow::SdrDxDataAvailable(const QString& message)
@@ -286,31 +218,6 @@ void AMStationsWindow::OpenLogbookIfNeeded()
     activateWindow();
 }
 
-void AMStationsWindow::Canvas1_DoubleClick(QPoint at)
-{
-    const int64_t i = PickStation(view, Canvas1->width(), Canvas1->height(), kAMBand, PopupMenuFrequency->currentText(),
-                                  *amSource(qm::App()->amStations), at.x(), at.y());
-    if (i >= 0)
-        DIsplayInfoForStation(i);
-}
-
-void AMStationsWindow::ZoomInButton_Action()
-{
-    view.zoomIn();
-    Canvas1->repaint();
-}
-
-void AMStationsWindow::ZoomOutButton_Action()
-{
-    view.zoomOut();
-    Canvas1->repaint();
-}
-
-void AMStationsWindow::PushButton1_Action()
-{
-    qm::App()->showWindow(QStringLiteral("FCCUpdateWindow"));
-}
-
 void AMStationsWindow::ZoomMapToStation(int64_t index)
 {
     const auto& list = qm::App()->amStations;
@@ -355,6 +262,8 @@ void AMStationsWindow::DIsplayInfoForStation(int64_t index)
 
 void AMStationsWindow::PushButtonSearchCall_Action()
 {
+    if (deferWhileLoading([this] { PushButtonSearchCall_Action(); }))
+        return;
     const QString text = TextFieldSearch->text();
     if (CheckBoxFuzzy->isChecked()) {
         DoFuzzySearch(text, selectedValue());

@@ -221,10 +221,18 @@ protected:
         popup->setCurrentIndex(r);
         emit popup->activated(r);
     }
+    // A station window is opened with its station file read.
     template <class W>
     W* open(const char* cls)
     {
-        return dynamic_cast<W*>(app->showWindow(QString::fromLatin1(cls)));
+        auto* w = dynamic_cast<W*>(app->showWindow(QString::fromLatin1(cls)));
+        loaded(w);
+        return w;
+    }
+    static void loaded(StationBandWindow* w)
+    {
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(test::waitFor([&] { return !w->loading(); }));
     }
     void closeWindow(QWidget* w)
     {
@@ -350,6 +358,7 @@ TEST_F(FmTvWindowsTest, StationFilesLoadOnlyWhole)
         else
             b.make();
         QMetaObject::invokeMethod(w, "LoadFCCFiles", Qt::DirectConnection);
+        loaded(w);
         EXPECT_EQ(platform.messages, QStringList{QString::fromLatin1(b.message)});
         ASSERT_EQ(app->fmStations.size(), 2u);
         EXPECT_TRUE(app->fmStations[0]->logged);
@@ -360,10 +369,12 @@ TEST_F(FmTvWindowsTest, StationFilesLoadOnlyWhole)
     // A good reload replaces the list whole, marks gone; a count of 0 empties it.
     writeFm({{"WAAA", 98.1}, {"wxyz", 98.1}});
     w->LoadFCCFiles();
+    loaded(w);
     ASSERT_EQ(app->fmStations.size(), 2u);
     EXPECT_FALSE(app->fmStations[1]->logged);
     writeFm({});
     w->LoadFCCFiles();
+    loaded(w);
     EXPECT_TRUE(app->fmStations.empty());
 
     writeTv({{"NEW", 7}, {"WXYZ-TV", 33, 8, -90}});
@@ -532,8 +543,10 @@ TEST_F(FmTvWindowsTest, UpdateButtonShowsTheUpdateWindowWhichReloads)
     writeFm({{"WAAA", 98.1}});
     writeTv({{"WAAA-TV", 7}});
     // What the update window does when it has written new files.
-    for (QWidget* win : {static_cast<QWidget*>(w), static_cast<QWidget*>(t)})
+    for (StationBandWindow* win : {static_cast<StationBandWindow*>(w), static_cast<StationBandWindow*>(t)})
         QMetaObject::invokeMethod(win, "LoadFCCFiles", Qt::DirectConnection);
+    loaded(w);
+    loaded(t);
     EXPECT_EQ(app->fmStations.size(), 1u);
     EXPECT_EQ(app->tvStations.size(), 1u);
 }

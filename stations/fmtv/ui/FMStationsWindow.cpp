@@ -19,14 +19,6 @@
 using namespace qm::stations::map;
 using namespace qm::fmtv;
 
-namespace {
-// The wait cursor for the length of a search.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
-
 FMStationsWindow::FMStationsWindow()
     : StationBandWindow(QStringLiteral("FMStationsWindow"), 33, QStringLiteral("FMStationsWindow open"))
 {
@@ -92,13 +84,12 @@ void FMStationsWindow::storeChoices()
 
 void FMStationsWindow::LoadFCCFiles()
 {
-    const QString name = QString::fromLatin1(qm::stations::kFMStationsFile);
-    const QString path = qm::Paths::appDataFile(name);
-    auto load = qm::stations::readFMStationFile(path);
-    if (loadFailed(load.status, name))
-        return;
-    qm::App()->fmStations = std::move(load.stations);
-    loadDone(path);
+    loadStationFile(qm::stations::kFMStationsFile, &qm::stations::readFMStationFile, qm::App()->fmStations);
+}
+
+QString FMStationsWindow::logbookClass() const
+{
+    return QStringLiteral("LogBookFmWindow");
 }
 
 void FMStationsWindow::PopupMenuFrequency_Change()
@@ -116,23 +107,16 @@ void FMStationsWindow::PopupMenuFrequency_Activated(int)
         SetSdrDxFreq(v);
 }
 
-void FMStationsWindow::stepRow(int delta)
-{
-    const int r = PopupMenuFrequency->currentIndex() + delta;
-    if (r < 0 || r >= PopupMenuFrequency->count())
-        return;
-    PopupMenuFrequency->setCurrentIndex(r);
-    PopupMenuFrequency_Activated(r);
-}
-
 void FMStationsWindow::PushButtonMinusFreq_Action()
 {
-    stepRow(-1);
+    if (stepRow(-1))
+        PopupMenuFrequency_Activated(PopupMenuFrequency->currentIndex());
 }
 
 void FMStationsWindow::PushButtonPlusFreq_Action()
 {
-    stepRow(1);
+    if (stepRow(1))
+        PopupMenuFrequency_Activated(PopupMenuFrequency->currentIndex());
 }
 
 void FMStationsWindow::SdrDxDataAvailable(const QString& message)
@@ -231,6 +215,8 @@ void FMStationsWindow::DIsplayInfoForStation(int64_t index)
 
 void FMStationsWindow::PushButtonSearchCall_Action()
 {
+    if (deferWhileLoading([this] { PushButtonSearchCall_Action(); }))
+        return;
     const QString text = TextFieldSearch->text();
     if (CheckBoxFuzzy->isChecked()) {
         DoFuzzySearch(text, selectedValue());

@@ -3,7 +3,7 @@
 // map around home, chosen by frequency; tunes and follows the receiver in
 // tenths of a MHz, finds stations by call sign (exactly or by sound-alike
 // letters), shows a picked station's details and logs it.
-#include "StationBandWindow.h"
+#include "stations/map/ui/StationBandWindow.h"
 #include "radio/core/RigDispatch.h"
 #include "stations/core/FMStationClass.h"
 #include "stations/fmtv/core/FmTvStations.h"
@@ -49,7 +49,5 @@ protected:
     const qm::stations::map::BandPolicy& band() const override;
     std::unique_ptr<qm::stations::map::StationSource> source() const override;
     QString titleFor(const std::optional<QDateTime>& updated) const override;
-
-private:
-    void stepRow(int delta);
+    QString logbookClass() const override;
 };

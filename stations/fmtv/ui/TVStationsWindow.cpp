@@ -19,13 +19,6 @@
 using namespace qm::stations::map;
 using namespace qm::fmtv;
 
-namespace {
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
-
 TVStationsWindow::TVStationsWindow()
     : StationBandWindow(QStringLiteral("TVStationsWindow"), 34, QStringLiteral("TVStationsWindow open"))
 {
@@ -79,13 +72,7 @@ void TVStationsWindow::storeChoices()
 
 void TVStationsWindow::LoadFCCFiles()
 {
-    const QString name = QString::fromLatin1(qm::stations::kTVStationsFile);
-    const QString path = qm::Paths::appDataFile(name);
-    auto load = qm::stations::readTVStationFile(path);
-    if (loadFailed(load.status, name))
-        return;
-    qm::App()->tvStations = std::move(load.stations);
-    loadDone(path);
+    loadStationFile(qm::stations::kTVStationsFile, &qm::stations::readTVStationFile, qm::App()->tvStations);
 }
 
 void TVStationsWindow::PopupMenuFrequency_Change()
@@ -137,6 +124,8 @@ void TVStationsWindow::DIsplayInfoForStation(int64_t index)
 
 void TVStationsWindow::PushButton2_Action()
 {
+    if (deferWhileLoading([this] { PushButton2_Action(); }))
+        return;
     const QString text = TextFieldSearch->text();
     if (CheckBoxFuzzy->isChecked()) {
         DoFuzzySearch(text, selectedValue());

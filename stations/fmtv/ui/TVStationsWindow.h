@@ -3,7 +3,7 @@
 // around home, chosen by RF channel; finds stations by call sign (exactly or
 // by sound-alike letters) and shows a picked station's details. It neither
 // follows nor tunes the receiver and logs nothing.
-#include "StationBandWindow.h"
+#include "stations/map/ui/StationBandWindow.h"
 #include "stations/core/TVStationClass.h"
 
 class TVStationsWindow : public StationBandWindow {

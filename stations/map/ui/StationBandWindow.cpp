@@ -1,10 +1,9 @@
 #include "StationBandWindow.h"
 
+#include "StationMapCanvas.h"
 #include "app/ui/App.h"
-#include "base/core/Paths.h"
 #include "base/core/TextUtil.h"
 #include "base/platform/Platform.h"
-#include "stations/map/ui/StationMapCanvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,16 +67,18 @@ StationBandWindow::StationBandWindow(const QString& className, int kind, const Q
     connect(PushButton1, &QPushButton::clicked, this, &StationBandWindow::PushButton1_Action);
 }
 
-void StationBandWindow::layOut(const QList<QWidget*>& bottomRow)
+void StationBandWindow::layOut(const QList<QWidget*>& bottomRow, const QList<QWidget*>& underStatus, int top)
 {
     auto* row = new QHBoxLayout;
     for (QWidget* w : bottomRow)
         row->addWidget(w);
     row->addStretch(1);
     auto* v = new QVBoxLayout(centralWidget());
-    v->setContentsMargins(20, 21, 20, 10);
+    v->setContentsMargins(20, top, 20, 10);
     v->addWidget(Canvas1, 1);
     v->addWidget(LabelStatus);
+    for (QWidget* w : underStatus)
+        v->addWidget(w);
     v->addLayout(row);
 }
 
@@ -93,6 +94,15 @@ void StationBandWindow::openView(int64_t zoom)
 int64_t StationBandWindow::savedZoom() const
 {
     return static_cast<int64_t>(std::trunc(view.mapScale));
+}
+
+bool StationBandWindow::stepRow(int delta)
+{
+    const int r = PopupMenuFrequency->currentIndex() + delta;
+    if (r < 0 || r >= PopupMenuFrequency->count())
+        return false;
+    PopupMenuFrequency->setCurrentIndex(r);
+    return true;
 }
 
 double StationBandWindow::selectedValue() const
@@ -150,18 +160,45 @@ void StationBandWindow::PushButton1_Action()
     qm::App()->showWindow(QStringLiteral("FCCUpdateWindow"));
 }
 
-bool StationBandWindow::loadFailed(qm::stations::StationFileStatus status, const QString& fileName)
+void StationBandWindow::loadStarted(const QString& fileName)
 {
-    if (status == qm::stations::StationFileStatus::Ok)
-        return false;
-    qm::platform().messageBox(qm::stations::stationFileMessage(status, fileName), this);
-    return true;
+    loadingText_ = QStringLiteral("Reading %1 ...").arg(fileName);
+    // What a read still running left there is not the text to put back.
+    if (LabelStatus->text() != loadingText_)
+        statusBefore_ = LabelStatus->text();
+    LabelStatus->setText(loadingText_);
+    Canvas1->setCursor(Qt::BusyCursor);
 }
 
-void StationBandWindow::loadDone(const QString& path)
+void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const QString& fileName,
+                                  const QString& path, const std::function<void()>& replaceList)
 {
-    const QDateTime modified = QFileInfo(path).lastModified();
-    updateDate = modified.isValid() ? std::optional<QDateTime>(modified) : std::nullopt;
-    setWindowTitle(titleFor(updateDate));
-    Canvas1->update();
+    using qm::stations::StationFileStatus;
+    // Unless something else has written the status line meanwhile.
+    if (LabelStatus->text() == loadingText_)
+        LabelStatus->setText(statusBefore_);
+    Canvas1->unsetCursor();
+    if (status == StationFileStatus::Ok) {
+        replaceList();
+        const QDateTime modified = QFileInfo(path).lastModified();
+        updateDate = modified.isValid() ? std::optional<QDateTime>(modified) : std::nullopt;
+        setWindowTitle(titleFor(updateDate));
+        Canvas1->update();
+        // A new list has no marks: the open logbook marks its stations again.
+        if (const QString cls = logbookClass(); !cls.isEmpty())
+            if (QmWindow* logbook = qm::App()->existingWindow(cls))
+                QMetaObject::invokeMethod(logbook, "SetLoggedStations", Qt::QueuedConnection);
+    } else if (status != StationFileStatus::Cancelled) {
+        qm::platform().messageBox(qm::stations::stationFileMessage(status, fileName), this);
+    }
+    for (const auto& action : std::exchange(afterLoad_, {}))
+        action();
+}
+
+bool StationBandWindow::deferWhileLoading(std::function<void()> action)
+{
+    if (!loading())
+        return false;
+    afterLoad_.push_back(std::move(action));
+    return true;
 }
