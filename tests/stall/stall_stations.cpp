@@ -107,12 +107,14 @@ void writeFiles(size_t am, size_t fm, size_t tv, unsigned seed)
 // whole run: closing the last window quits the program.
 void closeAll()
 {
-    static bool kept = [] {
+    static const bool registered = [] {
         qm::App()->registerWindowClass(QStringLiteral("StallKeeper"),
                                        [] { return new QmWindow(QStringLiteral("StallKeeper"), -1, QString()); });
-        return qm::App()->showWindow(QStringLiteral("StallKeeper")) != nullptr;
+        return true;
     }();
-    (void)kept;
+    (void)registered;
+    if (!qm::App()->existingWindow(QStringLiteral("StallKeeper")))
+        qm::App()->showWindow(QStringLiteral("StallKeeper"));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() != QLatin1String("StallKeeper"))
             w->close();
