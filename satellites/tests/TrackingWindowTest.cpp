@@ -763,7 +763,7 @@ TEST_F(TrackingPeerTest, NoaaOnlyFollowsTheNoaaPass)
                 return true;
         return false;
     }));
-    for (const QString& m : peer.messages())
+    for (const QByteArray& m : peer.messages())
         EXPECT_FALSE(m.startsWith("satdistkm:02222") || m.startsWith("satdistkm:03333")) << m.toStdString();
     w->ListboxFreqInfo->setCurrentItem(w->ListboxFreqInfo->topLevelItem(0));
     w->Timer2_Action();

@@ -7,12 +7,12 @@
 #include "schedule/core/ScheduleEntries.h"
 #include "schedule/core/ScheduleList.h"
 
+#include "base/core/BackgroundLoad.h"
+
 #include <QObject>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 
 namespace qm::sked {
 
@@ -42,23 +42,15 @@ public:
     using Done = std::function<void(ScheduleOpening&)>;
     // done runs on the owner's thread with each load's result.
     explicit ScheduleLoader(Done done, QObject* parent = nullptr);
-    // Cancels a running load and waits for it.
-    ~ScheduleLoader() override;
 
-    // Starts a load. Asked while one runs, it starts when that one ends,
-    // whose result is then dropped: the files may have changed since.
+    // Starts a load. Asked while one runs, the older one stops and only the
+    // newer one, which sees the files as they are now, is handed over.
     void start(ScheduleRequest request);
-    bool running() const { return running_; }
+    bool running() const { return load_.running(); }
 
 private:
-    void launch(ScheduleRequest request);
-    void finished(const std::shared_ptr<ScheduleOpening>& opening);
-
     Done done_;
-    std::thread thread_;
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::optional<ScheduleRequest> next_;
-    bool running_ = false;
+    BackgroundLoad load_;   // last: it stops and waits for its reads first
 };
 
 } // namespace qm::sked

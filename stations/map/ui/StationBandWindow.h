@@ -6,7 +6,7 @@
 // popup rows and its own buttons.
 #include "app/ui/QmWindow.h"
 #include "base/core/Paths.h"
-#include "stations/core/BackgroundLoad.h"
+#include "base/core/BackgroundLoad.h"
 #include "stations/core/StationFiles.h"
 #include "stations/map/core/MarkStamps.h"
 #include "stations/map/core/StationMap.h"
@@ -120,7 +120,7 @@ private:
     QString loadingText_;     // what the status line says while reading
     QString statusBefore_;    // and what it said before
     std::vector<std::function<void()>> afterLoad_;
-    qm::stations::BackgroundLoad loader_;
+    qm::BackgroundLoad loader_;
 };
 
 template <class T>

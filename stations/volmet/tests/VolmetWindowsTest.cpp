@@ -250,7 +250,9 @@ protected:
     {
         auto* w = open<WindowNoaaWeatherRadio>("WindowNoaaWeatherRadio");
         EXPECT_TRUE(w);
-        if (w) EXPECT_TRUE(qm::test::waitFor([&] { return w->downloadEnded(); }, 10000));
+        if (w) {
+            EXPECT_TRUE(qm::test::waitFor([&] { return w->downloadEnded(); }, 10000));
+        }
         return w;
     }
     qm::test::HttpsServer tls;

@@ -1,6 +1,6 @@
 #include "BackgroundLoad.h"
 
-namespace qm::stations {
+namespace qm {
 
 BackgroundLoad::BackgroundLoad() : context_(std::make_unique<QObject>()) {}
 
@@ -44,4 +44,4 @@ void BackgroundLoad::reap()
     }
 }
 
-} // namespace qm::stations
+} // namespace qm

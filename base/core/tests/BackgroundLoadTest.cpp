@@ -1,4 +1,4 @@
-#include "stations/core/BackgroundLoad.h"
+#include "base/core/BackgroundLoad.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-using namespace qm::stations;
+using namespace qm;
 using namespace std::chrono_literals;
 
 namespace {

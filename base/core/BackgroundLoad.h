@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace qm::stations {
+namespace qm {
 
 class BackgroundLoad {
 public:
@@ -74,4 +74,4 @@ private:
     std::vector<std::pair<std::shared_ptr<Run>, std::thread>> threads_;
 };
 
-} // namespace qm::stations
+} // namespace qm
