@@ -251,7 +251,8 @@ ZipUnpackResult unpackZip(const QString& archivePath, const QString& targetFolde
     line(QStringLiteral("FileCount: %1").arg(r.entryCount));
     progress();
 
-    std::vector<char> piece(kPieceBytes);
+    // Left unfilled: a small archive touches only the pages it reads into.
+    const std::unique_ptr<char[]> piece(new char[kPieceBytes]);
     std::vector<std::pair<QString, QDateTime>> folderDates;
     const QLocale locale;
 
@@ -324,14 +325,14 @@ ZipUnpackResult unpackZip(const QString& archivePath, const QString& targetFolde
                         unzCloseCurrentFile(zip.get());
                         return fail(ZipOutcome::Cancelled, {});
                     }
-                    const int n = unzReadCurrentFile(zip.get(), piece.data(), kPieceBytes);
+                    const int n = unzReadCurrentFile(zip.get(), piece.get(), kPieceBytes);
                     if (n < 0) {
                         unzCloseCurrentFile(zip.get());
                         return fail(ZipOutcome::EntryUnreadable, zlibText(n));
                     }
                     if (n == 0)
                         break;
-                    if (!writeAll(fd, piece.data(), size_t(n))) {
+                    if (!writeAll(fd, piece.get(), size_t(n))) {
                         const int e = errno;
                         unzCloseCurrentFile(zip.get());
                         return fail(ZipOutcome::WriteFailed, errnoText(e), target);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::stations {
@@ -212,7 +213,11 @@ bool TableReader::open(const QString& path)
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         return false;
-    buf_.resize(kBlock);
+    // A file smaller than a block fits whole (with a byte to spare, so its
+    // last line is never taken for an overlong one).
+    struct stat st {};
+    const bool small = ::fstat(fd_, &st) == 0 && st.st_size >= 0 && uint64_t(st.st_size) < kBlock;
+    buf_.resize(small ? size_t(st.st_size) + 1 : kBlock);
     return true;
 }
 
@@ -434,10 +439,28 @@ void FccParseRun::amEngDataLine(std::string_view line)
     facilities_[facility].push_back(app);
 }
 
+// The indexes grow to the largest id read, so a short table costs no
+// index over the whole id range.
+namespace {
+
+void setIndex(std::vector<int32_t>& index, int64_t id, size_t pos)
+{
+    if (size_t(id) >= index.size())
+        index.resize(size_t(id) + 1, -1);
+    index[size_t(id)] = int32_t(pos);
+}
+
+int32_t findIndex(const std::vector<int32_t>& index, int64_t id)
+{
+    return id >= 0 && size_t(id) < index.size() ? index[size_t(id)] : -1;
+}
+
+} // namespace
+
 void FccParseRun::beginFacility()
 {
-    fmIndex_.assign(size_t(kFacilityLimit + 1), -1);
-    tvIndex_.assign(size_t(kFacilityLimit + 1), -1);
+    fmIndex_.clear();
+    tvIndex_.clear();
 }
 
 void FccParseRun::facilityLine(std::string_view line)
@@ -464,7 +487,7 @@ void FccParseRun::facilityLine(std::string_view line)
         s.country = fieldText(f[9]);
         s.city = fieldText(f[1]);
         s.frequency = fieldNumber(f[10]);
-        fmIndex_[size_t(id)] = int32_t(fmStations.size() - 1);
+        setIndex(fmIndex_, id, fmStations.size() - 1);
         return;
     }
     if (tv) {
@@ -483,7 +506,7 @@ void FccParseRun::facilityLine(std::string_view line)
         s.network = fieldText(f[27]);
         s.serviceArea = fieldText(f[28]);
         s.virtual_channel = fieldInteger(f[29]);
-        tvIndex_[size_t(id)] = int32_t(tvStations.size() - 1);
+        setIndex(tvIndex_, id, tvStations.size() - 1);
         return;
     }
 
@@ -558,9 +581,9 @@ void FccParseRun::fmEngLine(std::string_view line)
     TableLine& f = fields_;
     f.split(line, 71);
     const int64_t id = fieldInteger(f[21]);
-    if (id < 0 || id >= kFacilityLimit || fmIndex_.empty() || notCurrent(f[20]))
+    if (notCurrent(f[20]))
         return;
-    const int32_t pos = fmIndex_[size_t(id)];
+    const int32_t pos = findIndex(fmIndex_, id);
     if (pos < 0)
         return;
     FMStationClass& s = fmStations[size_t(pos)];
@@ -592,9 +615,7 @@ void FccParseRun::dtvLine(std::string_view line)
     TableLine& f = fields_;
     f.split(line, 10);
     const int64_t id = fieldInteger(f[1]);
-    if (id < 0 || id >= kFacilityLimit || tvIndex_.empty())
-        return;
-    const int32_t pos = tvIndex_[size_t(id)];
+    const int32_t pos = findIndex(tvIndex_, id);
     if (pos < 0)
         return;
     TVStationClass& s = tvStations[size_t(pos)];

@@ -119,6 +119,45 @@ TEST(FccFields, PackedDegreesOfTheChannelTable)
     EXPECT_DOUBLE_EQ(packedDegrees(""), 0);
 }
 
+// Small files are read in one buffer of their own size, large ones in blocks
+// that are refilled; both give the same lines.
+TEST(FccFields, TableReaderLines)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/t.dat";
+    auto linesOf = [&](const QByteArray& contents) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contents);
+        f.close();
+        TableReader r;
+        EXPECT_TRUE(r.open(path));
+        std::vector<std::string> out;
+        std::string_view l;
+        while (r.next(l))
+            out.emplace_back(l);
+        EXPECT_FALSE(r.failed());
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(linesOf(""), Lines{});
+    EXPECT_EQ(linesOf("x"), Lines{"x"});
+    EXPECT_EQ(linesOf("a|1\nb|2"), (Lines{"a|1", "b|2"}));
+    EXPECT_EQ(linesOf("a\r\nb\r\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(linesOf("\n\r\n"), (Lines{"", ""}));
+
+    // Over 4 MB: lines of 999 bytes cross the block's end.
+    QByteArray big;
+    for (int i = 0; i < 5000; ++i)
+        big += QByteArray::number(i).leftJustified(999, '.') + '\n';
+    const Lines lines = linesOf(big + "last");
+    ASSERT_EQ(lines.size(), 5001u);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(lines[size_t(i)], QByteArray::number(i).leftJustified(999, '.').toStdString()) << i;
+    EXPECT_EQ(lines.back(), "last");
+    EXPECT_FALSE(TableReader().open(tmp.path() + "/missing.dat"));
+}
+
 TEST(FccTables, AntennaRowsFoldIntoOneRecordPerApplication)
 {
     FccParseRun run;
