@@ -1,16 +1,39 @@
 #!/bin/sh
 # Runs every fuzz program of a fuzz build for SECONDS each (JOBS at once),
-# growing a working corpus from the seed corpus. Prints one line per target:
-# executions, coverage and features, and whether it found a crash, a hang
-# (over 5 s) or a sanitizer report; exits 1 if any did.
+# growing a working corpus from the seed corpus. Each program brings its own
+# -max_len (fuzz/CMakeLists.txt). Prints one line per target: executions
+# (and per second), coverage, features and the size of the working corpus,
+# and what it found: a crash, a hang (over 5 s), running out of memory or a
+# sanitizer report, with the input that shows it. Exits 1 if any did.
 # Usage: tools/run-fuzz.sh BUILD_DIR SECONDS [JOBS [NAME...]]
 set -u
 src=$(cd "$(dirname "$0")/.." && pwd)
 
+# The number after the last match of PATTERN in the log, 0 when none.
+number() { n=$(grep -o "$1[0-9]*" "$log" | tail -1 | grep -o '[0-9]*$'); echo "${n:-0}"; }
+
+# What a failed run found, from libFuzzer's and the sanitizers' own lines.
+finding() {
+  if grep -q 'ERROR: libFuzzer: timeout' "$log"; then echo "hang (an input ran over 5 s)"
+  elif grep -q 'ERROR: libFuzzer: out-of-memory' "$log"; then echo "out of memory ($(grep -o 'out-of-memory ([^)]*)' "$log" | head -1))"
+  elif grep -q 'ERROR: LeakSanitizer' "$log"; then echo "LeakSanitizer: memory leak"
+  elif grep -q 'ERROR: AddressSanitizer' "$log"; then
+    echo "AddressSanitizer: $(grep -o 'ERROR: AddressSanitizer: [^ ]*' "$log" | head -1 | sed 's/.*: //')"
+  elif grep -q 'runtime error:' "$log"; then
+    echo "UndefinedBehaviorSanitizer: $(grep -m1 'runtime error:' "$log" | sed 's/.*runtime error: //')"
+  elif grep -q 'ERROR: libFuzzer: deadly signal' "$log"; then echo "crash (deadly signal)"
+  elif grep -q 'ERROR: libFuzzer: fuzz target exited' "$log"; then echo "the target exited"
+  elif grep -q 'ERROR: libFuzzer' "$log"; then grep -m1 -o 'ERROR: libFuzzer: .*' "$log"
+  else echo "stopped with exit code $1"
+  fi
+}
+
 if [ "${1:-}" = --one ]; then
   build=$2 seconds=$3 name=$4
   work="$build/fuzz-work/$name"
+  log="$work/log.txt"
   mkdir -p "$work/corpus" "$work/crashes"
+  rm -f "$work/summary.txt"
   dict=""
   [ -f "$src/fuzz/dict/$name.dict" ] && dict="-dict=$src/fuzz/dict/$name.dict"
   seeds="$src/fuzz/corpus/$name"
@@ -18,15 +41,19 @@ if [ "${1:-}" = --one ]; then
     while read -r d; do [ -n "$d" ] && seeds="$seeds $src/$d"; done < "$seeds/SEEDS"
   fi
   # shellcheck disable=SC2086
+  UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/crashes/" $dict \
-      "$work/corpus" $seeds > "$work/log.txt" 2>&1
+      "$work/corpus" $seeds > "$log" 2>&1
   rc=$?
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | grep -o '[0-9]*$')
-  ft=$(grep -o 'ft: [0-9]*' "$work/log.txt" | tail -1 | grep -o '[0-9]*')
-  cov=$(grep -o 'cov: [0-9]*' "$work/log.txt" | tail -1 | grep -o '[0-9]*')
-  if [ $rc -eq 0 ]; then verdict=ok; else verdict="FAILED (see $work/log.txt)"; fi
-  echo "$name: ${execs:-0} executions, cov ${cov:-0}, features ${ft:-0}: $verdict" > "$work/summary.txt"
+  line="$name: $(number 'stat::number_of_executed_units: *') executions ($(number 'stat::average_exec_per_sec: *')/s),"
+  line="$line cov $(number ' cov: '), features $(number ' ft: '), corpus $(find "$work/corpus" -type f | wc -l) inputs"
+  if [ $rc -eq 0 ]; then
+    echo "$line: ok" > "$work/summary.txt"
+  else
+    input=$(grep -o 'Test unit written to .*' "$log" | tail -1 | sed 's/Test unit written to //')
+    echo "$line: FAILED, $(finding $rc)${input:+, input $input} (see $log)" > "$work/summary.txt"
+  fi
   exit $rc
 fi
 
@@ -39,11 +66,21 @@ if [ $# -gt 0 ]; then
 else
   names=$(find "$build/fuzz" -maxdepth 1 -type f -perm -u+x -name 'fuzz_*' -printf '%f\n' | sed 's/^fuzz_//' | sort)
 fi
+if [ -z "$names" ]; then
+  echo "no fuzz programs in $build/fuzz" >&2
+  exit 1
+fi
 # shellcheck disable=SC2086
 printf '%s\n' $names | xargs -P "$jobs" -I NAME "$0" --one "$build" "$seconds" NAME
 status=0
 for n in $names; do
-  cat "$build/fuzz-work/$n/summary.txt"
-  grep -q ': ok$' "$build/fuzz-work/$n/summary.txt" || status=1
+  summary="$build/fuzz-work/$n/summary.txt"
+  if [ -f "$summary" ]; then
+    cat "$summary"
+    grep -q ': ok$' "$summary" || status=1
+  else
+    echo "$n: FAILED, no result (is $build/fuzz/fuzz_$n there?)"
+    status=1
+  fi
 done
 exit $status

@@ -7,25 +7,48 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+QString root() { return qm::fuzz::scratchFolder() + QStringLiteral("/licences"); }
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// Creating the database syncs it to disk: done once, and every input starts
+// from a copy of the empty file's bytes.
+const QByteArray& emptyDatabase()
+{
+    static const QByteArray bytes = [] {
+        QDir().mkpath(root() + QStringLiteral("/cat"));
+        const QString path = root() + QStringLiteral("/empty.sqlite");
+        QString error;
+        QFile f(path);
+        if (!qm::vhfuhf::createDatabaseFile(path, &error) || !f.open(QIODevice::ReadOnly)) {
+            qFatal("cannot create the empty licence database: %s", qPrintable(error));
+        }
+        return f.readAll();
+    }();
+    return bytes;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString root = qm::fuzz::scratchFolder() + QStringLiteral("/licences");
-    QDir(root).removeRecursively();
-    QDir().mkpath(root + QStringLiteral("/cat"));
+    const QByteArray& empty = emptyDatabase();
     const QList<QByteArray> parts = qm::fuzz::bytes(data, size).split('\0');
     const char* names[] = {"LO.dat", "EN.dat", "EM.dat", "FR.dat"};
-    for (int i = 0; i < 4; ++i) {
-        QFile f(root + QStringLiteral("/cat/") + QLatin1String(names[i]));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(i < parts.size() ? parts[i] : QByteArray());
-    }
-    const QString db = root + QStringLiteral("/vhfuhf.sqlite");
-    QString error;
-    if (!qm::vhfuhf::createDatabaseFile(db, &error))
-        return 0;
+    for (int i = 0; i < 4; ++i)
+        writeFile(root() + QStringLiteral("/cat/") + QLatin1String(names[i]), i < parts.size() ? parts[i] : QByteArray());
+    const QString db = root() + QStringLiteral("/vhfuhf.sqlite");
+    writeFile(db, empty);
     qm::vhfuhf::AddRecordsToDbThreadClass loader(qm::vhfuhf::UpdateStatus{});
     loader.dbToProcess = {QStringLiteral("cat")};
-    loader.dataFolder = root;
+    loader.dataFolder = root();
     loader.databaseFile = db;
     loader.myLat = 40;
     loader.myLong = -75;
