@@ -34,6 +34,10 @@ if [ "${1:-}" = --one ]; then
   log="$work/log.txt"
   mkdir -p "$work/corpus" "$work/crashes"
   rm -f "$work/summary.txt"
+  if [ ! -x "$build/fuzz/fuzz_$name" ]; then
+    echo "$name: FAILED, no program $build/fuzz/fuzz_$name" > "$work/summary.txt"
+    exit 1
+  fi
   dict=""
   [ -f "$src/fuzz/dict/$name.dict" ] && dict="-dict=$src/fuzz/dict/$name.dict"
   seeds="$src/fuzz/corpus/$name"
@@ -79,7 +83,7 @@ for n in $names; do
     cat "$summary"
     grep -q ': ok$' "$summary" || status=1
   else
-    echo "$n: FAILED, no result (is $build/fuzz/fuzz_$n there?)"
+    echo "$n: FAILED, no result"
     status=1
   fi
 done
