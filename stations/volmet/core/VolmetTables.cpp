@@ -15,7 +15,8 @@ namespace qm::volmet {
 
 namespace {
 
-int64_t wholePart(const QString& s) { return int64_t(std::trunc(qm::leadingNumber(s))); }
+// Toward zero; a number past the 64-bit range stays at its end.
+int64_t wholePart(const QString& s) { return qm::leadingInteger(s); }
 
 template <typename V>
 void permute(V& v, const std::vector<size_t>& order)

@@ -35,6 +35,7 @@ TEST(VolmetHours, OneDashGivesStartAndEndElseTheWholeDay)
 {
     const std::tuple<const char*, int64_t, int64_t> cases[] = {
         {"0600-1800", 600, 1800}, {"H24", 0, 2400}, {"0000-1200-1800", 0, 2400}, {"0100-2300\r", 100, 2300},
+        {"1e300-99999999999999999999", 9200000000000000000, 9200000000000000000},
     };
     for (const auto& [text, s, e] : cases) {
         int64_t a = -5, b = -5;
@@ -77,6 +78,14 @@ TEST(VolmetTable, AcceptsNineFieldLinesOneRowPerMinuteSortedByMinute)
                        size_t(t.city.size()), t.latitude.size(), t.longitude.size(), size_t(t.notes.size()),
                        t.startTime.size(), t.endTime.size()})
         EXPECT_EQ(len, n);
+}
+
+// Minutes past the 64-bit range keep their sign and sort to the ends.
+TEST(VolmetTable, MinutesOutOfRangeSortToTheEnds)
+{
+    VolmetTable t;
+    CreateList(QStringLiteral("1,1e300;5;-1e300,A,B,C,D,0 0 0,0 0 0,H24\n"), t);
+    EXPECT_EQ(t.minutes, (std::vector<int64_t>{-9200000000000000000, 5, 9200000000000000000}));
 }
 
 TEST(MaritimeTable, FiveCellRowsWithTheCallSignRule)
