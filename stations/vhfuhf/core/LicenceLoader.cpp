@@ -3,6 +3,7 @@
 #include "LicenceDatabase.h"
 #include "base/core/TextUtil.h"
 #include "geo/core/GreatCircle.h"
+#include "stations/core/FccTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,23 @@ double degrees(const std::vector<std::string_view>& f, size_t first, char negati
     if (f[first + 3].size() == 1 && f[first + 3][0] == negative)
         v = -v;
     return v;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The database holds UTF-8: licence text that is not UTF-8 is Windows-1252,
+// as in the broadcast tables.
+std::string utf8Text(std::string_view field)
+{
+    if (isAscii(field))
+        return std::string(field);
+    return stations::fieldText(field).toStdString();
 }
 
 std::string plainNumber(double v)
@@ -318,9 +336,9 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
                if (!inRange.count(id))
                    return;
                LocationVhfUhfClass& l = locations[LocationKey{id, identifier(f[8])}];
-               l.city.assign(f[12]);
-               l.county.assign(f[13]);
-               l.state.assign(f[14]);
+               l.city = utf8Text(f[12]);
+               l.county = utf8Text(f[13]);
+               l.state = utf8Text(f[14]);
                l.elevation = plainNumber(number(f[18]));
                l.latitude = plainNumber(degrees(f, 19, 'S'));
                l.longitude = plainNumber(degrees(f, 23, 'W'));
@@ -341,8 +359,8 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
                 return;
             auto [it, fresh] = entities.try_emplace(id);
             if (fresh) {
-                it->second.type.assign(f[5]);
-                it->second.name.assign(f[7]);
+                it->second.type = utf8Text(f[5]);
+                it->second.name = utf8Text(f[7]);
             }
         });
     }
@@ -359,7 +377,7 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
         eachLine(folder, "EM.dat", kMinFieldsEM, status_, cancel_, [&](const std::vector<std::string_view>& f) {
             const int64_t id = identifier(f[1]);
             if (IDs.count(id))
-                emissions[id].assign(f[9]);
+                emissions[id] = utf8Text(f[9]);
         });
     }
     if (cancel_.load())
@@ -386,7 +404,12 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
     const EntityVhfUhfClass noEntity;
     const std::string noEmission;
     auto text = [st](int n, std::string_view v) {
-        sqlite3_bind_text(st, n, v.data(), int(v.size()), SQLITE_STATIC);
+        if (isAscii(v)) {
+            sqlite3_bind_text(st, n, v.data(), int(v.size()), SQLITE_STATIC);
+        } else {
+            const QByteArray u = stations::fieldText(v).toUtf8();
+            sqlite3_bind_text(st, n, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        }
     };
     int64_t rows = 0;
     bool diskFailed = false;

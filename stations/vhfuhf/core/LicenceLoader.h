@@ -4,7 +4,8 @@
 // licences that have a location within the radius of home, one row per
 // frequency. It runs on its own thread with its own connection to the file
 // it fills, one prepared INSERT and one transaction per folder, and reports
-// through the shared status lines and progress numbers.
+// through the shared status lines and progress numbers. Text that is not
+// UTF-8 is read as Windows-1252; the database holds UTF-8.
 #include "base/core/WorkerStatus.h"
 
 #include <QString>

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace qm::vhfuhf;
 using namespace vhfuhftest;
@@ -179,4 +180,38 @@ TEST(LicenceLoader, InstallsTheNewFileOnlyWhenAllWentWell)
     EXPECT_TRUE(loader.succeeded());
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(cli(live, "SELECT count(*) FROM Frequencies"), QStringList{"0"});
+}
+
+TEST(LicenceLoader, TextThatIsNotUtf8IsReadAsWindows1252)
+{
+    // Windows-1252 bytes (CA\xD1ON, DO\xD1A, O\x92NEIL) beside a line that is UTF-8 already.
+    Load l;
+    l.run({"l_coast"}, 36, -106, 400, {fixtures() + "/l_coast"});
+    ASSERT_TRUE(l.ok) << l.lines.join('\n').toStdString();
+    EXPECT_EQ(l.rows("Callsign, City, County, Name"),
+              (QStringList{QString::fromUtf8("WQE301|CAÑON CITY|FREMONT|O’Neil Radio"),
+                           QString::fromUtf8("WQE302|LAS CRUCES|DOÑA ANA|Peña Towers"),
+                           QString::fromUtf8("WQE303|ESPAÑOLA|RIO ARRIBA|Peña Towers")}));
+    EXPECT_EQ(l.rows("hex(City)").first(), "4341C3914F4E2043495459");
+
+    // A search typed in lower case finds them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(l.db).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto where = [](QString SearchFields::*field, const char* text) {
+        SearchFields f;
+        f.*field = QString::fromUtf8(text);
+        return f;
+    };
+    struct Case { SearchFields fields; const char* call; } cases[] = {
+        {where(&SearchFields::city, "cañon"), "WQE301"},
+        {where(&SearchFields::county, "doña"), "WQE302"},
+        {where(&SearchFields::city, "españ"), "WQE303"},
+    };
+    for (const Case& c : cases) {
+        const auto rows = runSearch(db, c.fields, 36, -106);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 1u) << c.call;
+        EXPECT_EQ(rows->front().callsign, c.call);
+    }
+    sqlite3_close(db);
 }

@@ -4,6 +4,7 @@
   l_LMpriv/LO.dat EN.dat EM.dat FR.dat   a category folder (home 40 N, 75 W, 50 miles)
   l_LMpriv.zip                            those four files as top-level entries
   l_paging.zip                            a second, small category
+  l_coast/                                text in Windows-1252 beside UTF-8 (home 36 N, 106 W, 400 miles)
   hostile.zip                             entries that must not leave the category folder
   damaged.zip                             an entry whose data fails its CRC check
   notzip.zip                              a text file under an archive's name
@@ -96,6 +97,25 @@ PAGING = {
 }
 
 
+# Place and licensee names as the real files hold them: Windows-1252 bytes
+# in most lines, UTF-8 in a newer one.
+ENCODINGS = {
+    "LO.dat": [
+        lo(3001, "WQE301", 1, "CAÑON CITY", "FREMONT", "CO", "1630", (38, 26, "0", "N"), (105, 14, "0", "W")).encode("cp1252"),
+        lo(3002, "WQE302", 1, "LAS CRUCES", "DOÑA ANA", "NM", "1190", (32, 19, "0", "N"), (106, 46, "0", "W")).encode("cp1252"),
+        lo(3003, "WQE303", 1, "ESPAÑOLA", "RIO ARRIBA", "NM", "1700", (35, 59, "0", "N"), (106, 4, "0", "W")).encode("utf-8"),
+    ],
+    "EN.dat": [
+        en(3001, "WQE301", "L", "O’Neil Radio").encode("cp1252"),
+        en(3002, "WQE302", "L", "Peña Towers").encode("cp1252"),
+        en(3003, "WQE303", "L", "Peña Towers").encode("utf-8"),
+    ],
+    "EM.dat": [em(i, c, "11K2F3E").encode() for i, c in ((3001, "WQE301"), (3002, "WQE302"), (3003, "WQE303"))],
+    "FR.dat": [fr(i, c, 1, "FB", m).encode() for i, c, m in
+               ((3001, "WQE301", "154.10000000"), (3002, "WQE302", "154.20000000"), (3003, "WQE303", "154.30000000"))],
+}
+
+
 def text(lines):
     return "".join(l + "\r\n" for l in lines).encode("latin-1")
 
@@ -114,6 +134,11 @@ files = {"LO.dat": LO, "EN.dat": EN, "EM.dat": EM, "FR.dat": FR}
 for name, lines in files.items():
     with open(os.path.join(OUT, "l_LMpriv", name), "wb") as f:
         f.write(text(lines))
+
+os.makedirs(os.path.join(OUT, "l_coast"), exist_ok=True)
+for name, lines in ENCODINGS.items():
+    with open(os.path.join(OUT, "l_coast", name), "wb") as f:
+        f.write(b"".join(l + b"\r\n" for l in lines))
 
 with zipfile.ZipFile(os.path.join(OUT, "l_LMpriv.zip"), "w") as z:
     for name, lines in files.items():
