@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTableView>
 #include <QTreeView>
 #include <QComboBox>
 #include <QCoreApplication>

@@ -158,10 +158,20 @@ private:
 
 } // namespace
 
-std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields& f, double homeLat, double homeLon)
+std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields& f, double homeLat, double homeLon,
+                                                const std::atomic<bool>* cancel)
 {
     if (!db)
         return std::nullopt;
+    // A cancelled search stops inside SQLite too.
+    struct Interrupt {
+        sqlite3* db;
+        ~Interrupt() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } interrupt{db};
+    if (cancel)
+        sqlite3_progress_handler(
+            db, 10000, [](void* c) { return static_cast<const std::atomic<bool>*>(c)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(cancel));
     const SearchStatement s = searchStatement(f);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
@@ -180,6 +190,10 @@ std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields&
     SharedTexts shared;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (cancel && cancel->load()) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
         ResultRow& r = rows.emplace_back();
         r.callsign = columnText(st, 0);
         r.mhz = sqlite3_column_double(st, 1);
@@ -245,6 +259,41 @@ QStringList ResultRow::cells() const
     for (int c = 0; c < kResultColumns; ++c)
         out << cell(c);
     return out;
+}
+
+ResultSortKeys::ResultSortKeys(const std::vector<ResultRow>& rows, int column)
+{
+    if (isNumericColumn(column)) {
+        numbers_.reserve(rows.size());
+        for (const ResultRow& r : rows)
+            numbers_.push_back(r.sortValue(column));
+        return;
+    }
+    texts_.reserve(rows.size());
+    if (column == 0 || column == 3) {
+        for (const ResultRow& r : rows)
+            texts_.push_back(r.cell(column).toCaseFolded());
+        return;
+    }
+    // Places, types and emissions are texts shared between rows (see
+    // SharedTexts): each is folded once.
+    std::unordered_map<const QChar*, QString> folded;
+    for (const ResultRow& r : rows) {
+        const QString cell = r.cell(column);
+        auto it = folded.find(cell.constData());
+        if (it == folded.end())
+            it = folded.emplace(cell.constData(), cell.toCaseFolded()).first;
+        texts_.push_back(it->second);
+    }
+}
+
+bool ResultSortKeys::less(int a, int b) const
+{
+    if (!numbers_.empty())
+        return numbers_[size_t(a)] < numbers_[size_t(b)];
+    if (!texts_.empty())
+        return texts_[size_t(a)] < texts_[size_t(b)];
+    return false;
 }
 
 QString displayColumnWidths(const std::vector<bool>& shown)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -90,9 +91,26 @@ struct ResultRow {
     QStringList cells() const;
 };
 
-// Runs the search; nothing when the database reports an error. Rows hold the
-// twelve cell texts of the result list; Miles from home (homeLat, homeLon).
-std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields& f, double homeLat, double homeLon);
+// Runs the search; nothing when the database reports an error or *cancel
+// was raised. Rows hold the twelve cell texts of the result list; Miles
+// from home (homeLat, homeLon). Order "Miles" sorts them nearest first.
+std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields& f, double homeLat, double homeLon,
+                                                const std::atomic<bool>* cancel = nullptr);
+
+// What the result list sorts a column by, made once per sort: the value a
+// number column shows (0 when its cell is empty), the text of the others
+// without regard to letter case.
+class ResultSortKeys {
+public:
+    ResultSortKeys() = default;
+    ResultSortKeys(const std::vector<ResultRow>& rows, int column);
+    // Row a sorts before row b.
+    bool less(int a, int b) const;
+
+private:
+    std::vector<double> numbers_;
+    std::vector<QString> texts_;
+};
 
 // The result list's columns: headings, context-menu texts, default widths.
 inline const QStringList kColumnHeadings = {"Callsign", "MHz", "Emission", "Entitiy", "Type", "City",

@@ -2,6 +2,7 @@
 #include "stations/vhfuhf/core/LicenceDatabase.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -120,6 +121,39 @@ TEST(LicenceSearch, CellsAndOrders)
     EXPECT_EQ(s.column(f, 3), (QStringList{"Dog's Hill Radio", "Lat Zero", "Near Co", "Nowhere Co", "Zed Co"}));
     f.order = SortBy::Elevation;
     EXPECT_EQ(s.column(f, 8).last(), "650");
+}
+
+TEST(LicenceSearch, HeadingSortKeys)
+{
+    // Text without regard to letter case, rows that compare equal in their
+    // order; numbers by value, an empty cell as 0.
+    auto row = [](const char* city, double mhz, double elevation, double lat, double lon) {
+        ResultRow r;
+        r.city = city;
+        r.mhz = mhz;
+        r.elevation = elevation;
+        r.latitude = lat;
+        r.longitude = lon;
+        r.miles = lat != 0 ? 10 * lat : 0;
+        return r;
+    };
+    const std::vector<ResultRow> rows = {row("dover", 10, 5, 3, -75), row("Camden", 9.5, -3, 0, -75),
+                                         row("DOVER", 146.52, 650.4, 1, -75), row("camden", 460, 0, 2, -75)};
+    struct Case { int column; QStringList cells; } cases[] = {
+        {5, {"Camden", "camden", "dover", "DOVER"}},
+        {1, {"9.5000", "10.0000", "146.5200", "460.0000"}},
+        {8, {"", "", "5", "650"}},
+        {11, {"", "10", "20", "30"}},
+    };
+    for (const Case& c : cases) {
+        const ResultSortKeys keys(rows, c.column);
+        std::vector<int> order = {0, 1, 2, 3};
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys.less(a, b); });
+        QStringList cells;
+        for (int i : order)
+            cells << rows[size_t(i)].cell(c.column);
+        EXPECT_EQ(cells, c.cells) << c.column;
+    }
 }
 
 TEST(LicenceSearch, NoDatabaseOrABrokenOneGivesNothing)

@@ -5,6 +5,7 @@
 #include "app/ui/App.h"
 #include "base/core/Paths.h"
 #include "base/net/Transfer.h"
+#include "base/ui/RowListModel.h"
 #include "peers/SdrProgramPeers.h"
 #include "peers/TestLoop.h"
 #include "peers/TestRig.h"
@@ -27,7 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -96,8 +97,8 @@ protected:
     static QStringList column(VhfUhfWindow* w, int c)
     {
         QStringList out;
-        for (int r = 0; r < w->sorted->rowCount(); ++r)
-            out << w->sorted->index(r, c).data().toString();
+        for (int r = 0; r < w->results->rowCount(); ++r)
+            out << w->results->index(r, c).data().toString();
         return out;
     }
     static void find(VhfUhfWindow* w, const QString& a, const QString& b)
@@ -105,6 +106,7 @@ protected:
         w->TextFieldFreq1->setText(a);
         w->TextFieldFreq2->setText(b);
         w->PushButtonSearch->click();
+        waitFor([w] { return !w->searching(); }, 10000);
     }
 
     ::App* app = nullptr;
@@ -123,9 +125,9 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_TRUE(w->windowTitle().startsWith("VHF / UHF FCC Database    Updated: ")) << w->windowTitle().toStdString();
     EXPECT_EQ(w->columnWidthText, "80,80,80,3*,50,2*,2*,50,60,70,70,50");
-    EXPECT_EQ(w->sorted->rowCount(), 0);   // opening runs no search
+    EXPECT_EQ(w->results->rowCount(), 0);   // opening runs no search
     // Entity, City and County share what the fixed columns leave, 3 : 2 : 2.
-    QHeaderView* heads = w->ListboxResults->horizontalHeader();
+    QHeaderView* heads = w->ListboxResults->header();
     EXPECT_FALSE(w->ListboxResults->isColumnHidden(5));
     EXPECT_EQ(heads->sectionSize(0), 80);
     EXPECT_GT(heads->sectionSize(3), heads->sectionSize(5));
@@ -135,11 +137,11 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     EXPECT_EQ(column(w, 1), (QStringList{"146.5190", "146.5200", "146.5210"}));
     EXPECT_EQ(column(w, 3), (QStringList{"First Name Co", "Dog's Hill Radio", "Dog's Hill Radio"}));
     find(w, "160", "150");
-    EXPECT_EQ(w->sorted->rowCount(), 0);
+    EXPECT_EQ(w->results->rowCount(), 0);
 
     // Headings of number columns sort by value.
     find(w, "9", "11");
-    QHeaderView* h = w->ListboxResults->horizontalHeader();
+    QHeaderView* h = w->ListboxResults->header();
     emit h->sectionClicked(10);
     EXPECT_EQ(column(w, 10), (QStringList{"-75.0000", "-70.0000"}));
     emit h->sectionClicked(1);
@@ -148,6 +150,7 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     // Order "Miles" searches again; the row without a position comes first.
     find(w, "140", "470");
     w->PopupMenuSortBy->setCurrentIndex(7);
+    ASSERT_TRUE(waitFor([w] { return !w->searching(); }, 10000));
     QStringList miles = column(w, 11);
     EXPECT_EQ(miles.first(), "");
     EXPECT_EQ(miles.mid(1), (QStringList{"7", "12", "15", "26", "32", "103"}));
@@ -155,7 +158,7 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     // A field with no number is refused, naming it; the list stays.
     find(w, "abc", "");
     EXPECT_EQ(platform.messages.last(), "The first \"Freq:\" field holds no number of MHz.");
-    EXPECT_EQ(w->sorted->rowCount(), 7);
+    EXPECT_EQ(w->results->rowCount(), 7);
 }
 
 TEST_F(VhfUhfWindowTest, ColumnMenuAndAMissingDatabase)
@@ -165,7 +168,8 @@ TEST_F(VhfUhfWindowTest, ColumnMenuAndAMissingDatabase)
     EXPECT_EQ(platform.messages, QStringList{"Database file not found vhfuhf.sqlite. Please press the Update Database button to create it."});
     EXPECT_EQ(w->windowTitle(), "VHF / UHF FCC Database");
     w->PushButtonSearch->click();   // no database: nothing happens
-    EXPECT_EQ(w->sorted->rowCount(), 0);
+    EXPECT_FALSE(w->searching());
+    EXPECT_EQ(w->results->rowCount(), 0);
 
     QMenu menu;
     EXPECT_TRUE(w->ListboxResults_ConstructContextualMenu(&menu));
@@ -195,8 +199,8 @@ TEST_F(VhfUhfWindowTest, AClickTunesTheReceiver)
     makeDatabase();
     VhfUhfWindow* w = search();
     find(w, "146.52", "146.52");
-    ASSERT_EQ(w->sorted->rowCount(), 1);
-    const QModelIndex cell = w->sorted->index(0, 5);
+    ASSERT_EQ(w->results->rowCount(), 1);
+    const QModelIndex cell = w->results->index(0, 5);
     emit w->ListboxResults->clicked(cell);
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.received.contains("ofreq:"); }));
     EXPECT_TRUE(peer.received.contains(QByteArray("ofreq:146520000") + '\0')) << peer.received.toStdString();

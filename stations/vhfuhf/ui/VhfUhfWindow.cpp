@@ -5,6 +5,7 @@
 #include "base/core/LocaleNumber.h"
 #include "base/core/TextUtil.h"
 #include "base/platform/Platform.h"
+#include "base/ui/RowListModel.h"
 #include "radio/core/RigControlClass.h"
 
 #include <QAction>
@@ -17,7 +18,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
+#include <QTreeView>
+
+#include <utility>
 
 namespace qm::vhfuhf {
 
@@ -55,32 +58,23 @@ VhfUhfWindow::VhfUhfWindow()
     PushButtonSearch->setGeometry(848, 10, 80, 26);
     PushButtonSearch->setAutoDefault(false);
 
-    results = new LicenceResultsModel(this);
-    sorted = new LicenceSortProxy(this);
-    sorted->setSourceModel(results);
-    ListboxResults = new QTableView(c);
-    ListboxResults->setModel(sorted);
+    results = new RowListModel(kColumnHeadings, this);
+    ListboxResults = new QTreeView(c);
+    setUpLongList(ListboxResults, results);
     ListboxResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListboxResults->setSelectionMode(QAbstractItemView::SingleSelection);
     ListboxResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListboxResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListboxResults->verticalHeader()->hide();
-    ListboxResults->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ListboxResults->setWordWrap(false);
-    QHeaderView* h = ListboxResults->horizontalHeader();
+    QHeaderView* h = ListboxResults->header();
     h->setSectionsClickable(true);
     h->setSortIndicatorShown(false);
     h->setStretchLastSection(false);
-    h->setSectionResizeMode(QHeaderView::Interactive);
-    // A heading click sorts by that column, again in the other direction.
-    connect(h, &QHeaderView::sectionClicked, this, [this, h](int column) {
-        Qt::SortOrder order = Qt::AscendingOrder;
-        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder)
-            order = Qt::DescendingOrder;
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(column, order);
-        sorted->sort(column, order);
-    });
+    h->setSectionsMovable(false);
+    // Every column sorts by the keys made for it at its heading's click.
+    for (int column = 0; column < kResultColumns; ++column)
+        results->setColumnLess(column, [this](int a, int b) { return sortKeys_.less(a, b); });
+    connect(h, &QHeaderView::sectionClicked, this, &VhfUhfWindow::ListboxResults_HeadingClick);
     ListboxResults->setContextMenuPolicy(Qt::CustomContextMenu);
     h->setContextMenuPolicy(Qt::CustomContextMenu);
     auto menuAt = [this](QWidget* from, const QPoint& p) {
@@ -94,7 +88,7 @@ VhfUhfWindow::VhfUhfWindow()
     connect(h, &QWidget::customContextMenuRequested, this,
             [h, menuAt](const QPoint& p) { menuAt(h, p); });
     ListboxResults->viewport()->installEventFilter(this);
-    connect(ListboxResults, &QTableView::clicked, this,
+    connect(ListboxResults, &QTreeView::clicked, this,
             [this](const QModelIndex& i) { ListboxResults_CellClick(i.row()); });
 
     Label6 = label(QStringLiteral("Results Order:"), 20, 320, 100, 20);
@@ -119,6 +113,12 @@ VhfUhfWindow::VhfUhfWindow()
     setTabOrder(TextFieldState, PopupMenuSortBy);
     setTabOrder(PopupMenuSortBy, PushButton1);
     placeControls();
+}
+
+VhfUhfWindow::~VhfUhfWindow()
+{
+    // The list reads the rows no more once they are gone.
+    results->setRows(0, {});
 }
 
 void VhfUhfWindow::Event_Open()
@@ -194,7 +194,7 @@ void VhfUhfWindow::applyColumnWidths()
 {
     if (columnWidthText.isEmpty())
         return;
-    QHeaderView* h = ListboxResults->horizontalHeader();
+    QHeaderView* h = ListboxResults->header();
     // Hidden are the columns written as 0; a share column of a list not yet
     // laid out keeps a small width until the viewport has its size.
     const QStringList entries = columnWidthText.split(QLatin1Char(','));
@@ -230,9 +230,9 @@ void VhfUhfWindow::ListboxResults_ContextualMenuAction(int column)
 
 void VhfUhfWindow::ListboxResults_CellClick(int row)
 {
-    if (row < 0 || row >= sorted->rowCount())
+    if (row < 0 || row >= results->rowCount())
         return;
-    const double mhz = leadingNumber(sorted->index(row, 1).data().toString());
+    const double mhz = leadingNumber(results->index(row, 1).data().toString());
     if (auto rig = qm::App()->rigControl)
         rig->SetFreqKHz(mhz * 1000);
 }
@@ -264,18 +264,57 @@ void VhfUhfWindow::PushButtonSearch_Action()
     f.state = TextFieldState->text();
     f.order = SortBy(std::clamp(PopupMenuSortBy->currentIndex(), 0, int(kSortByRows.size()) - 1));
     ::App* app = qm::App();
-    auto rows = runSearch(db.handle(), f, app->myLat, app->myLong);
+    const double lat = app->myLat, lon = app->myLong;
+    const QString path = databasePath();
+    ListboxResults->setCursor(Qt::BusyCursor);
+    // A newer search stops this one; only the newest reaches the list.
+    loader_.start<std::optional<std::vector<ResultRow>>>(
+        [f, lat, lon, path](const std::atomic<bool>& cancel) -> std::optional<std::vector<ResultRow>> {
+            // This thread's own connection to the file the window has open.
+            LicenceDb conn;
+            if (!conn.openReadOnly(path))
+                return std::nullopt;
+            return runSearch(conn.handle(), f, lat, lon, &cancel);
+        },
+        [this, order = f.order](std::optional<std::vector<ResultRow>>& rows) { searchFinished(order, rows); });
+}
+
+void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<ResultRow>>& rows)
+{
+    ListboxResults->unsetCursor();
+    // A search the database refused keeps the rows shown.
     if (!rows)
         return;
-    QHeaderView* h = ListboxResults->horizontalHeader();
-    sorted->sort(-1);
+    // A long list takes a while to free: a worker does it.
+    loader_.release(std::exchange(rows_, std::move(*rows)));
+    sortKeys_ = {};
+    QHeaderView* h = ListboxResults->header();
     h->setSortIndicatorShown(false);
-    results->setRows(std::move(*rows));
-    if (f.order == SortBy::Miles) {
+    results->setRows(
+        int(rows_.size()), [this](int row, int column) { return rows_[size_t(row)].cell(column); },
+        [](int, int column, int role) -> QVariant {
+            if (role == Qt::TextAlignmentRole && isNumericColumn(column))
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        });
+    // The rows came nearest first.
+    if (order == SortBy::Miles) {
         h->setSortIndicatorShown(true);
         h->setSortIndicator(11, Qt::AscendingOrder);
-        sorted->sort(11, Qt::AscendingOrder);
     }
+}
+
+void VhfUhfWindow::ListboxResults_HeadingClick(int column)
+{
+    // A click sorts by that column, again on the same heading the other way.
+    QHeaderView* h = ListboxResults->header();
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder)
+        order = Qt::DescendingOrder;
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(column, order);
+    sortKeys_ = ResultSortKeys(rows_, column);
+    results->sort(column, order);
 }
 
 void VhfUhfWindow::PopupMenuSortBy_Change() { PushButtonSearch->click(); }

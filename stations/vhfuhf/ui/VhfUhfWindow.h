@@ -2,18 +2,28 @@
 // The licence search window: frequency range, call sign, city, county and
 // state; the result list with its column menu; the result order; tuning the
 // receiver by a click on a result; the button that opens the update window.
-#include "LicenceResults.h"
+// A search runs on a worker with a connection of its own and its rows reach
+// the list in one step; the list shows them through a model, so a long
+// result costs what its visible rows cost.
 #include "app/ui/QmWindow.h"
+#include "base/core/BackgroundLoad.h"
 #include "stations/vhfuhf/core/LicenceDatabase.h"
 
 #include <QDateTime>
+
+#include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
+class QTreeView;
+
+namespace qm {
+class RowListModel;
+}
 
 namespace qm::vhfuhf {
 
@@ -21,6 +31,7 @@ class VhfUhfWindow : public QmWindow {
     Q_OBJECT
 public:
     VhfUhfWindow();
+    ~VhfUhfWindow() override;
 
     QLabel* Label1 = nullptr;
     QLineEdit* TextFieldFreq1 = nullptr;
@@ -34,12 +45,11 @@ public:
     QLabel* Label5 = nullptr;
     QLineEdit* TextFieldState = nullptr;
     QPushButton* PushButtonSearch = nullptr;
-    QTableView* ListboxResults = nullptr;
+    QTreeView* ListboxResults = nullptr;
     QLabel* Label6 = nullptr;
     QComboBox* PopupMenuSortBy = nullptr;
     QPushButton* PushButton1 = nullptr;
-    LicenceResultsModel* results = nullptr;
-    LicenceSortProxy* sorted = nullptr;
+    RowListModel* results = nullptr;   // the rows of the last search, in list order
 
     LicenceDb db;
     QDateTime updateDate;
@@ -55,6 +65,9 @@ public:
     void PopupMenuSortBy_Change();
     void PushButton1_Action();
 
+    // A search runs whose rows have not reached the list yet.
+    bool searching() const { return loader_.running(); }
+
 protected:
     void Event_Open() override;
     void resizeEvent(QResizeEvent* e) override;
@@ -63,6 +76,12 @@ protected:
 private:
     void applyColumnWidths();
     void placeControls();
+    void ListboxResults_HeadingClick(int column);
+    void searchFinished(SortBy order, std::optional<std::vector<ResultRow>>& rows);
+
+    std::vector<ResultRow> rows_;
+    ResultSortKeys sortKeys_;   // of the column sorted last
+    BackgroundLoad loader_;   // last: it stops and waits for its search first
 };
 
 } // namespace qm::vhfuhf
