@@ -143,11 +143,13 @@ struct AppState {
     std::shared_ptr<NDBClass> currentNDB;
     // Worker progress of the station database updates: status lines queued
     // by the workers and drained by the update window, the progress text,
-    // maximum (negative hides the bar) and value.
+    // maximum (negative hides the bar) and value. dbProcessOwner names the
+    // update they belong to while one runs.
     qm::LineQueue messageBuf;
     qm::SharedText dbProcessText;
     qm::SharedNumber dbProcessMax;
     qm::SharedNumber dbProcessStatus;
+    qm::UpdateSlot dbProcessOwner;
 
     // Satellites and Jupiter
     bool prefsSatelliteSetFrequency = false;

@@ -82,4 +82,79 @@ QString SharedText::get() const
     return text_;
 }
 
+UpdateClaim::UpdateClaim(UpdateClaim&& other) noexcept : slot_(other.slot_), token_(other.token_)
+{
+    other.slot_ = nullptr;
+    other.token_ = 0;
+}
+
+UpdateClaim& UpdateClaim::operator=(UpdateClaim&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        slot_ = other.slot_;
+        token_ = other.token_;
+        other.slot_ = nullptr;
+        other.token_ = 0;
+    }
+    return *this;
+}
+
+void UpdateClaim::release()
+{
+    if (slot_)
+        slot_->release(token_);
+    slot_ = nullptr;
+    token_ = 0;
+}
+
+UpdateSlot& UpdateSlot::operator=(const UpdateSlot& other)
+{
+    if (this != &other) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        name_.clear();
+        token_ = 0;
+    }
+    return *this;
+}
+
+UpdateClaim UpdateSlot::claim(const QString& name, QString* holder)
+{
+    // Tokens never repeat, so a claim from before a reset releases nothing.
+    static std::atomic<uint64_t> lastToken{0};
+    std::lock_guard<std::mutex> lock(mutex_);
+    UpdateClaim c;
+    if (token_ != 0) {
+        if (holder)
+            *holder = name_;
+        return c;
+    }
+    token_ = ++lastToken;
+    name_ = name;
+    c.slot_ = this;
+    c.token_ = token_;
+    return c;
+}
+
+QString UpdateSlot::holder() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return name_;
+}
+
+bool UpdateSlot::freeOr(const UpdateClaim& claim) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return token_ == 0 || (claim.slot_ == this && claim.token_ == token_);
+}
+
+void UpdateSlot::release(uint64_t token)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (token_ == token) {
+        token_ = 0;
+        name_.clear();
+    }
+}
+
 } // namespace qm

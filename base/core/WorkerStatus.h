@@ -2,10 +2,12 @@
 // Status lines and progress that worker threads (the station database
 // updates) hand to the window polling them: each guarded on its own, so a
 // worker and the GUI thread may touch them at once. Copying copies the
-// values (AppState is reset by assignment in tests).
+// values (AppState is reset by assignment in tests). UpdateSlot says which
+// update they belong to.
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace qm {
@@ -61,6 +63,55 @@ public:
 
 private:
     std::atomic<double> value_{0};
+};
+
+class UpdateSlot;
+
+// The hold of one update on the shared lines and progress; given up when
+// released or destroyed. Move-only.
+class UpdateClaim {
+public:
+    UpdateClaim() = default;
+    ~UpdateClaim() { release(); }
+    UpdateClaim(UpdateClaim&& other) noexcept;
+    UpdateClaim& operator=(UpdateClaim&& other) noexcept;
+    UpdateClaim(const UpdateClaim&) = delete;
+    UpdateClaim& operator=(const UpdateClaim&) = delete;
+
+    bool held() const { return slot_ != nullptr; }
+    void release();
+
+private:
+    friend class UpdateSlot;
+    UpdateSlot* slot_ = nullptr;
+    uint64_t token_ = 0;
+};
+
+// Which update owns the shared status lines and progress fields: one at a
+// time, so two update windows never show each other's lines or bar. A copy
+// (AppState reset by assignment) is free.
+class UpdateSlot {
+public:
+    UpdateSlot() = default;
+    UpdateSlot(const UpdateSlot&) {}
+    UpdateSlot& operator=(const UpdateSlot& other);
+
+    // Takes the slot for the update called `name`; an empty claim, with the
+    // holder's name in *holder, when another update has it.
+    UpdateClaim claim(const QString& name, QString* holder = nullptr);
+    // The name of the update that has the slot, empty when it is free.
+    QString holder() const;
+    // True when the slot is free or held by `claim`: whoever may show the
+    // shared lines and progress.
+    bool freeOr(const UpdateClaim& claim) const;
+
+private:
+    friend class UpdateClaim;
+    void release(uint64_t token);
+
+    mutable std::mutex mutex_;
+    QString name_;
+    uint64_t token_ = 0;   // 0 when free
 };
 
 } // namespace qm
