@@ -110,6 +110,13 @@ void FCCUpdateWindow::resizeEvent(QResizeEvent* e)
 void FCCUpdateWindow::PushButtonDownload_Action()
 {
     ::App* app = qm::App();
+    QString holder;
+    qm::UpdateClaim claim = app->dbProcessOwner.claim(QStringLiteral("Update FCC Files"), &holder);
+    if (!claim.held()) {
+        List->addItem(QStringLiteral("%1 is running; nothing was started. Download again when it has ended.").arg(holder));
+        List->scrollToBottom();
+        return;
+    }
     if (!Timer1->isActive())
         Timer1->start();
     LabelStatus->setText(QStringLiteral("Downloading FCC ZIP file"));
@@ -128,6 +135,7 @@ void FCCUpdateWindow::PushButtonDownload_Action()
         qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
         return;
     }
+    claim_ = std::move(claim);
     app->messageBuf.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(archive));
     PushButtonDownload->setEnabled(false);
     downloading_ = true;
@@ -209,7 +217,11 @@ void FCCUpdateWindow::stopWorker()
 void FCCUpdateWindow::Timer1_Action()
 {
     ::App* app = qm::App();
+    // Lines and progress of another update stay out of this window.
+    if (!app->dbProcessOwner.freeOr(claim_))
+        return;
     // Read before the queue is emptied: the worker raises it after its last line.
+    const bool over = !downloading_ && !working();
     const bool done = allDone.load();
     QString line;
     while (app->messageBuf.takeFirst(line))
@@ -233,6 +245,8 @@ void FCCUpdateWindow::Timer1_Action()
     bar->setVisible(NewProgressVisible.load());
     LabelStatus->setVisible(NewProgressVisible.load());
 
+    if (over)
+        claim_.release();
     if (done) {
         allDone = false;
         app->prefsLastFccFileUpdate = qm::momentOf(qm::Clock::nowLocal());
@@ -269,9 +283,12 @@ void FCCUpdateWindow::Event_Close()
     }
     stopWorker();
     // Lines queued since the last tick belong to this window, not the next.
-    QString line;
-    while (qm::App()->messageBuf.takeFirst(line))
-        List->addItem(line);
+    if (qm::App()->dbProcessOwner.freeOr(claim_)) {
+        QString line;
+        while (qm::App()->messageBuf.takeFirst(line))
+            List->addItem(line);
+    }
+    claim_.release();
 }
 
 void registerStationUpdateWindows()

@@ -12,6 +12,7 @@
 // public slot or Q_INVOKABLE of that window), front to back, and this window
 // closes.
 #include "app/ui/QmWindow.h"
+#include "base/core/WorkerStatus.h"
 #include "base/net/Services.h"
 
 #include <atomic>
@@ -72,6 +73,9 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> workerReturned_{false};
     std::thread worker_;
+    // Held from Download until the run has ended: the shared lines and bar
+    // are this window's meanwhile.
+    qm::UpdateClaim claim_;
 };
 
 // Registers FCCUpdateWindow with the application (no window kind, no menu item).

@@ -329,7 +329,7 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
     // Every location of a selected licence, far ones included; a later
     // record of the same location replaces an earlier one.
     std::unordered_map<LocationKey, LocationVhfUhfClass, LocationKeyHash> locations;
-    const UpdateStatus quiet{nullptr, nullptr, nullptr, status_.value};
+    const UpdateStatus quiet{nullptr, nullptr, nullptr, status_.value, status_.muted};
     if (!inRange.empty()
         && !eachLine(folder, "LO.dat", kMinFieldsLO, quiet, cancel_, [&](const std::vector<std::string_view>& f) {
                const int64_t id = identifier(f[1]);

@@ -19,18 +19,21 @@ struct sqlite3;
 
 namespace qm::vhfuhf {
 
-// Where the update work reports; any pointer may be null.
+// Where the update work reports; any pointer may be null. While *muted
+// holds, nothing is reported (the window that showed it has gone).
 struct UpdateStatus {
     LineQueue* lines = nullptr;
     SharedText* text = nullptr;
     SharedNumber* max = nullptr;
     SharedNumber* value = nullptr;
+    const std::atomic<bool>* muted = nullptr;
 
-    void append(const QString& l) const { if (lines) lines->append(l); }
-    void setText(const QString& t) const { if (text) text->set(t); }
-    void setMax(double v) const { if (max) max->set(v); }
-    void setValue(double v) const { if (value) value->set(v); }
-    void addValue(double v) const { if (value) value->add(v); }
+    bool on() const { return !muted || !muted->load(std::memory_order_relaxed); }
+    void append(const QString& l) const { if (lines && on()) lines->append(l); }
+    void setText(const QString& t) const { if (text && on()) text->set(t); }
+    void setMax(double v) const { if (max && on()) max->set(v); }
+    void setValue(double v) const { if (value && on()) value->set(v); }
+    void addValue(double v) const { if (value && on()) value->add(v); }
 };
 
 // Fields a line must have for the positions the loader reads: lines with

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qm::vhfuhf {
 
 namespace {
@@ -43,10 +45,13 @@ QString checkPosition(double lat, double lon, double& radius)
 LicenceUpdate::LicenceUpdate(const QString& dataFolder, UpdateStatus status, QObject* parent)
     : QObject(parent), dataFolder_(dataFolder), status_(status)
 {
+    status_.muted = &muted_;
     Timer1.setInterval(100);
     TimerPollDownload.setInterval(1000);
+    timerLoader_.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, &LicenceUpdate::Timer1_Action);
     connect(&TimerPollDownload, &QTimer::timeout, this, &LicenceUpdate::TimerPollDownload_Action);
+    connect(&timerLoader_, &QTimer::timeout, this, &LicenceUpdate::pollLoader);
 }
 
 LicenceUpdate::~LicenceUpdate()
@@ -58,10 +63,12 @@ LicenceUpdate::~LicenceUpdate()
     }
 }
 
-void LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius)
+bool LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius,
+                          UpdateClaim claim)
 {
-    if (state_ != State::Idle)
-        return;
+    if (state_ != State::Idle || std::find(checked.begin(), checked.end(), true) == checked.end())
+        return false;
+    claim_ = std::move(claim);
     checked_ = checked;
     lat_ = lat;
     lon_ = lon;
@@ -70,14 +77,17 @@ void LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, doubl
     downloadFileNumber_ = 0;
     Timer1.start();
     DownloadNextFile();
+    return true;
 }
 
 void LicenceUpdate::stopDownloads()
 {
     Timer1.stop();
     TimerPollDownload.stop();
-    if (downloadThread)
+    if (downloadThread && downloadThread->running()) {
         downloadThread->cancel();
+        QFile::remove(downloadThread->path() + QStringLiteral(".part"));
+    }
     stopUnpacking_.store(true);
     joinUnpacking();
 }
@@ -96,6 +106,7 @@ void LicenceUpdate::fail()
     status_.setMax(-999);
     status_.setText(QStringLiteral("The update ended early; the old database stays in use."));
     status_.append(QStringLiteral("The update ended early; the old database stays in use."));
+    claim_.release();
     emit failed();
 }
 
@@ -282,7 +293,18 @@ void LicenceUpdate::CreateDatabase()
     }
     ++loadersAlive;
     loader_->start();
+    timerLoader_.start();
     emit loaderStarted();
+}
+
+void LicenceUpdate::pollLoader()
+{
+    if (!loaderDone())
+        return;
+    timerLoader_.stop();
+    state_ = State::Done;
+    claim_.release();
+    emit loaderEnded();
 }
 
 } // namespace qm::vhfuhf

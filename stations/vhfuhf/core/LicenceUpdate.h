@@ -6,6 +6,7 @@
 // failed download or unpacking ends the run with a line naming it and keeps
 // the old database. Lives on the GUI thread; reports through UpdateStatus.
 #include "LicenceLoader.h"
+#include "base/core/WorkerStatus.h"
 #include "base/net/Services.h"
 
 #include <QObject>
@@ -59,10 +60,18 @@ public:
     // Stops transfer, unpacking and loader, and waits for them.
     ~LicenceUpdate() override;
 
-    // Starts the run (once per object).
-    void start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius);
-    // Stops the transfer and the unpacking; a loader that runs goes on.
+    // Starts the run (once per object), holding `claim` on the shared status
+    // until the run has ended. With no category checked it starts nothing
+    // and returns false: a run that asks for nothing must not empty the
+    // database.
+    bool start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius,
+               UpdateClaim claim = {});
+    // Stops the transfer (its NAME.part goes) and the unpacking; a loader
+    // that runs goes on.
     void stopDownloads();
+    // From now on the run reports nothing: its window has closed.
+    void mute() { muted_.store(true); }
+    const UpdateClaim& claim() const { return claim_; }
 
     State state() const { return state_; }
     bool loaderDone() const { return loader_ && loader_->doneCreatingDatabase.load(std::memory_order_acquire); }
@@ -78,6 +87,8 @@ signals:
     void archiveMissing(const QString& name);
     // The loader has been started on the new file.
     void loaderStarted();
+    // The loader has ended (loaderSucceeded() says how).
+    void loaderEnded();
 
 private:
     void DownloadNextFile();
@@ -88,6 +99,7 @@ private:
     void CreateDatabase();
     void fail();
     void joinUnpacking();
+    void pollLoader();
 
     QString dataFolder_;
     UpdateStatus status_;
@@ -99,6 +111,9 @@ private:
     bool allDoneDownloading = false;
     QTimer Timer1;
     QTimer TimerPollDownload;
+    QTimer timerLoader_;
+    UpdateClaim claim_;
+    std::atomic<bool> muted_{false};
     qm::net::FileDownload* downloadThread = nullptr;
     std::thread Thread1;
     std::atomic<bool> unpackDone_{false};

@@ -105,24 +105,6 @@ TEST(LicenceUpdate, TwoCategoriesAreDownloadedUnpackedAndLoaded)
     EXPECT_EQ(retrieved[1].path, "/pub/uls/complete/l_paging.zip");
 }
 
-TEST(LicenceUpdate, NoCategoryGivesAnEmptyTable)
-{
-    UpdateRun r;
-    LicenceUpdate u(r.data, r.status.sink());
-    ASSERT_TRUE(r.run(u, only({})));
-    const QString base = r.ftp.url("") + "/pub/uls/complete/";
-    QStringList expected = {"skip 0 " + base + "l_LMbcast.zip"};
-    const char* names[] = {"l_mdsitfs", "l_LMpriv", "l_LMcomm", "l_paging", "l_coast", "l_market", "l_micro"};
-    for (int i = 1; i < 8; ++i)
-        expected << "okToDownloadNextFile" << QString("skip %1 %2%3.zip").arg(i).arg(base, names[i - 1]);
-    expected << "okToDownloadNextFile" << "Finished downloading files" << "allDoneDownloading"
-             << "Starting to process files" << "Done with files" << "All Done";
-    EXPECT_EQ(r.lines, expected);
-    EXPECT_TRUE(u.loaderSucceeded());
-    EXPECT_EQ(cli(r.dbPath(), "SELECT count(*) FROM Frequencies"), QStringList{"0"});
-    EXPECT_TRUE(r.ftp.requests().empty());
-}
-
 TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
 {
     qm::net::setTimeoutsForTest(5, 1);

@@ -14,6 +14,7 @@
 #include "stations/vhfuhf/ui/FCCVhfUhfUpdateWindow.h"
 #include "stations/vhfuhf/ui/VhfUhfWindow.h"
 #include "stations/vhfuhf/ui/VhfUhfWindows.h"
+#include "stations/ui/FCCUpdateWindow.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
@@ -51,11 +52,12 @@ protected:
         app = qm::App();
         app->resetForTest();
         root = std::make_unique<qm::test::TestRoot>();
-        root->writeServices({{"licence-archives", ftp.url("")}});
+        root->writeServices({{"licence-archives", ftp.url("")}, {"broadcast-station-database", http.url()}});
         app->myLat = 40;
         app->myLong = -75;
         app->myMilesRadius = 50;
         registerVhfUhfWindows();
+        registerStationUpdateWindows();
     }
     void TearDown() override
     {
@@ -94,6 +96,19 @@ protected:
         sqlite3_close(db);
     }
     VhfUhfWindow* search() { return qobject_cast<VhfUhfWindow*>(app->showWindow("VhfUhfWindow")); }
+    FCCVhfUhfUpdateWindow* update() { return qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow")); }
+    static void tick(const std::vector<int>& categories)
+    {
+        for (int i = 0; i < 8; ++i)
+            qm::App()->prefsVhfUhfTypes[size_t(i)] = std::find(categories.begin(), categories.end(), i) != categories.end();
+    }
+    static QStringList lines(QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
     static QStringList column(VhfUhfWindow* w, int c)
     {
         QStringList out;
@@ -112,6 +127,7 @@ protected:
     ::App* app = nullptr;
     qm::FakePlatform platform;
     qm::test::FtpServer ftp;
+    qm::test::HttpServer http;
     std::unique_ptr<qm::test::TestRoot> root;
 };
 
@@ -293,4 +309,68 @@ TEST_F(VhfUhfWindowTest, ChoicesAndTheFolderButton)
     flush();
     u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
     EXPECT_TRUE(u->CheckBoxType[5]->isChecked());
+}
+
+TEST_F(VhfUhfWindowTest, DownloadWithNothingTickedChangesNothing)
+{
+    makeDatabase();
+    const QByteArray before = readFile(databasePath());
+    tick({});
+    FCCVhfUhfUpdateWindow* u = update();
+    u->PushButtonDownload->click();
+    EXPECT_FALSE(u->run);
+    EXPECT_FALSE(u->List->isHidden());
+    EXPECT_EQ(lines(u->List), QStringList{"No category is ticked; nothing was changed."});
+    EXPECT_TRUE(u->PushButtonDownload->isEnabled());
+    EXPECT_FALSE(u->CheckBoxType[2]->isHidden());   // the choice can still be made
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(readFile(databasePath()), before);
+    EXPECT_TRUE(ftp.requests().empty());
+}
+
+TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)
+{
+    ftp.serveStall("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    tick({2});
+    FCCVhfUhfUpdateWindow* u = update();
+    u->PushButtonDownload->click();
+    const QString archive = qm::Paths::appDataFile("l_LMpriv.zip");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }, 10000));
+    u->close();
+    flush();
+    EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
+TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
+{
+    // The licence update holds the shared lines while its download stalls.
+    ftp.serveStall("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    http.serveHang("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip");
+    tick({2});
+    FCCVhfUhfUpdateWindow* u = update();
+    u->PushButtonDownload->click();
+    ASSERT_TRUE(waitFor([&] { return lines(u->List).filter("Download started").size() == 1; }, 10000));
+    auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
+    f->PushButtonDownload->click();
+    EXPECT_EQ(lines(f->List),
+              QStringList{"Update FCC VHF / UHF Files is running; nothing was started. Download again when it has ended."});
+    EXPECT_TRUE(f->PushButtonDownload->isEnabled());
+    waitFor([] { return false; }, 500);
+    EXPECT_TRUE(http.requests().empty());
+
+    // Closed, it gives the lines up; the other update now runs and keeps them.
+    u->close();
+    flush();
+    f->PushButtonDownload->click();
+    EXPECT_FALSE(f->PushButtonDownload->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !http.requests().empty(); }, 10000));
+    u = update();
+    u->PushButtonDownload->click();
+    EXPECT_FALSE(u->run);
+    EXPECT_TRUE(u->PushButtonDownload->isEnabled());
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(lines(u->List), QStringList{"Update FCC Files is running; nothing was started. Download again when it has ended."});
+    EXPECT_EQ(lines(f->List).filter("Download started").size(), 1);
+    EXPECT_TRUE(lines(f->List).filter("l_LMpriv").isEmpty()) << lines(f->List).join('\n').toStdString();
 }

@@ -16,11 +16,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace qm::vhfuhf {
 
 namespace {
 
 const QString kOpeningNote = QStringLiteral("Note: The download files are large, and can take several minutes to process");
+// The name other update windows give when this one holds the shared status.
+const QString kUpdateName = QStringLiteral("Update FCC VHF / UHF Files");
 
 UpdateStatus appStatus()
 {
@@ -95,8 +99,12 @@ FCCVhfUhfUpdateWindow::~FCCVhfUhfUpdateWindow() = default;
 void FCCVhfUhfUpdateWindow::Event_Open()
 {
     ::App* app = qm::App();
-    app->dbProcessMax = 100;
-    app->dbProcessStatus = 0;
+    // Another update's progress is not ours to reset.
+    if (app->dbProcessOwner.holder().isEmpty()) {
+        app->dbProcessMax = 100;
+        app->dbProcessStatus = 0;
+        app->dbProcessText = kOpeningNote;
+    }
     for (int i = 0; i < kCategoryCount; ++i) {
         QCheckBox* b = CheckBoxType[size_t(i)];
         const QSignalBlocker quiet(b);
@@ -106,7 +114,6 @@ void FCCVhfUhfUpdateWindow::Event_Open()
     TextFieldLat->setText(localeNumberText(app->myLat));
     TextFieldLon->setText(localeNumberText(app->myLong));
     TextFieldMiles->setText(localeNumberText(app->myMilesRadius));
-    app->dbProcessText = kOpeningNote;
     Timer2->start();
 }
 
@@ -115,10 +122,34 @@ void FCCVhfUhfUpdateWindow::CheckBoxType_Action(int index)
     qm::App()->prefsVhfUhfTypes[size_t(index)] = CheckBoxType[size_t(index)]->isChecked();
 }
 
+void FCCVhfUhfUpdateWindow::say(const QString& line)
+{
+    // Before a run the list shows its lines below the check boxes.
+    if (List->isHidden()) {
+        List->setGeometry(20, 224, 560, 70);
+        List->show();
+    }
+    List->addItem(line);
+    List->scrollToBottom();
+}
+
 void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
 {
     if (run)
         return;
+    QString holder;
+    UpdateClaim claim = qm::App()->dbProcessOwner.claim(kUpdateName, &holder);
+    if (!claim.held()) {
+        say(QStringLiteral("%1 is running; nothing was started. Download again when it has ended.").arg(holder));
+        return;
+    }
+    std::array<bool, kCategoryCount> checked{};
+    for (int i = 0; i < kCategoryCount; ++i)
+        checked[size_t(i)] = CheckBoxType[size_t(i)]->isChecked();
+    if (std::find(checked.begin(), checked.end(), true) == checked.end()) {
+        say(QStringLiteral("No category is ticked; nothing was changed."));
+        return;
+    }
     // Position fields in the user's number form; a field that holds no
     // number, or a position that cannot be, starts nothing.
     const std::pair<QLineEdit*, const char*> fields[] = {
@@ -150,18 +181,23 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
     PushButtonDownload->setEnabled(false);
     for (QCheckBox* b : CheckBoxType)
         b->hide();
+    List->setGeometry(20, 14, 560, 275);
     List->show();
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, TextFieldLat, TextFieldLon, TextFieldMiles})
         w->hide();
 
-    std::array<bool, kCategoryCount> checked{};
-    for (int i = 0; i < kCategoryCount; ++i)
-        checked[size_t(i)] = CheckBoxType[size_t(i)]->isChecked();
     run = new LicenceUpdate(Paths::appDataFolder(), appStatus(), this);
     connect(run, &LicenceUpdate::archiveMissing, this, [this](const QString& name) {
         platform().messageBox(QStringLiteral("Could not open zip file ") + name, this);
     });
-    run->start(checked, app->myLat, app->myLong, app->myMilesRadius);
+    run->start(checked, app->myLat, app->myLong, app->myMilesRadius, std::move(claim));
+}
+
+bool FCCVhfUhfUpdateWindow::showsSharedStatus() const
+{
+    // Lines and progress of another update stay out of this window.
+    static const UpdateClaim none;
+    return qm::App()->dbProcessOwner.freeOr(run ? run->claim() : none);
 }
 
 void FCCVhfUhfUpdateWindow::drainLines()
@@ -179,15 +215,20 @@ void FCCVhfUhfUpdateWindow::drainLines()
 void FCCVhfUhfUpdateWindow::Timer2_Action()
 {
     ::App* app = qm::App();
-    drainLines();
-    LabelStatus->setText(app->dbProcessText.get());
-    const double max = app->dbProcessMax.get();
-    if (max < 0) {
-        bar->hide();
-    } else {
-        bar->show();
-        bar->setRange(0, int(std::min(max, 2e9)));
-        bar->setValue(int(std::min(app->dbProcessStatus.get(), std::min(max, 2e9))));
+    if (showsSharedStatus()) {
+        drainLines();
+        // Before the run the window keeps its opening note and empty bar.
+        if (run) {
+            LabelStatus->setText(app->dbProcessText.get());
+            const double max = app->dbProcessMax.get();
+            if (max < 0) {
+                bar->hide();
+            } else {
+                bar->show();
+                bar->setRange(0, int(std::min(max, 2e9)));
+                bar->setValue(int(std::min(app->dbProcessStatus.get(), std::min(max, 2e9))));
+            }
+        }
     }
     if (!run)
         return;
@@ -201,10 +242,12 @@ void FCCVhfUhfUpdateWindow::finishRun(bool loaded)
 {
     Timer2->stop();
     // The loader's last lines may have come after this tick's drain.
-    drainLines();
-    LabelStatus->setText(qm::App()->dbProcessText.get());
-    if (qm::App()->dbProcessMax.get() < 0)
-        bar->hide();
+    if (showsSharedStatus()) {
+        drainLines();
+        LabelStatus->setText(qm::App()->dbProcessText.get());
+        if (qm::App()->dbProcessMax.get() < 0)
+            bar->hide();
+    }
     if (loaded) {
         List->addItem(QStringLiteral("Done creating database"));
         List->scrollToBottom();
@@ -232,18 +275,19 @@ void FCCVhfUhfUpdateWindow::Event_Close()
     Timer2->stop();
     if (!run)
         return;
+    if (showsSharedStatus())
+        drainLines();
     run->stopDownloads();
     if (run->state() == LicenceUpdate::State::Loading && !run->loaderDone()) {
-        // The load goes on to its end without the window; the search window
+        // The load goes on to its end without the window, and quietly: its
+        // lines would land in the next update's list. The search window
         // shows the new file when it is next opened.
         LicenceUpdate* r = run;
+        r->mute();
         r->setParent(qm::App());
-        auto* poll = new QTimer(r);
-        connect(poll, &QTimer::timeout, r, [r] {
-            if (r->loaderDone())
-                r->deleteLater();
-        });
-        poll->start(500);
+        connect(r, &LicenceUpdate::loaderEnded, r, &QObject::deleteLater);
+        // Gone before the application's state it reports to.
+        connect(qApp, &QCoreApplication::aboutToQuit, r, [r] { delete r; });
     }
 }
 

@@ -53,6 +53,9 @@ protected:
 private:
     void finishRun(bool loaded);
     void drainLines();
+    // A line in the list, also before a run.
+    void say(const QString& line);
+    bool showsSharedStatus() const;
 };
 
 } // namespace qm::vhfuhf
