@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -155,13 +156,19 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     find(w, "160", "150");
     EXPECT_EQ(w->results->rowCount(), 0);
 
-    // Headings of number columns sort by value.
+    // Headings of number columns sort by value; a second click on one
+    // sorts the other way.
     find(w, "9", "11");
     QHeaderView* h = w->ListboxResults->header();
-    emit h->sectionClicked(10);
+    auto click = [h](int c) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, 5));
+    };
+    click(10);
     EXPECT_EQ(column(w, 10), (QStringList{"-75.0000", "-70.0000"}));
-    emit h->sectionClicked(1);
+    click(1);
     EXPECT_EQ(column(w, 1), (QStringList{"9.5000", "10.0000"}));
+    click(1);
+    EXPECT_EQ(column(w, 1), (QStringList{"10.0000", "9.5000"}));
 
     // Order "Miles" searches again; the row without a position comes first.
     find(w, "140", "470");

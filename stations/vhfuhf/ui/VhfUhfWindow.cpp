@@ -288,6 +288,7 @@ void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<Result
     // A long list takes a while to free: a worker does it.
     loader_.release(std::exchange(rows_, std::move(*rows)));
     sortKeys_ = {};
+    sortColumn_ = -1;
     QHeaderView* h = ListboxResults->header();
     h->setSortIndicatorShown(false);
     results->setRows(
@@ -299,22 +300,25 @@ void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<Result
         });
     // The rows came nearest first.
     if (order == SortBy::Miles) {
+        sortColumn_ = 11;
+        sortOrder_ = Qt::AscendingOrder;
         h->setSortIndicatorShown(true);
-        h->setSortIndicator(11, Qt::AscendingOrder);
+        h->setSortIndicator(sortColumn_, sortOrder_);
     }
 }
 
 void VhfUhfWindow::ListboxResults_HeadingClick(int column)
 {
     // A click sorts by that column, again on the same heading the other way.
+    // The order is kept here: the header has turned its own indicator over
+    // before it reports a click.
+    sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortColumn_ = column;
     QHeaderView* h = ListboxResults->header();
-    Qt::SortOrder order = Qt::AscendingOrder;
-    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder)
-        order = Qt::DescendingOrder;
     h->setSortIndicatorShown(true);
-    h->setSortIndicator(column, order);
+    h->setSortIndicator(sortColumn_, sortOrder_);
     sortKeys_ = ResultSortKeys(rows_, column);
-    results->sort(column, order);
+    results->sort(column, sortOrder_);
 }
 
 void VhfUhfWindow::PopupMenuSortBy_Change() { PushButtonSearch->click(); }

@@ -81,7 +81,9 @@ private:
 
     std::vector<ResultRow> rows_;
     ResultSortKeys sortKeys_;   // of the column sorted last
-    BackgroundLoad loader_;   // last: it stops and waits for its search first
+    int sortColumn_ = -1;       // the list's order, -1 for the search's own
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    BackgroundLoad loader_;     // last: it stops and waits for its search first
 };
 
 } // namespace qm::vhfuhf
