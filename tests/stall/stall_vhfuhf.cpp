@@ -1,6 +1,6 @@
 // The licence search window with a generated licence database: a search
-// that lists every row, and the result order "Miles", at 17,609 rows and at
-// ten times that.
+// that lists every row, the result order "Miles" and a click on the City
+// heading, at 17,609 rows and at ten times that.
 #include "StallProbe.h"
 
 #include "app/ui/App.h"
@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -128,7 +129,25 @@ void ResultsOrderMiles(benchmark::State& state)
     delete w;
 }
 
+void HeadingClickCity(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    VhfUhfWindow* w = openSearch("vhfuhf-heading", rows);
+    w->PushButtonSearch->click();
+    qm::test::measureStall([] {}, [&] { return shownRows(w) == rows; });
+    QHeaderView* h = w->ListboxResults->header();
+    for (auto _ : state) {
+        // Each click sorts the other way: the first row's city changes.
+        const QString before = firstCell(w, 5);
+        const auto r = qm::test::measureStall([&] { emit h->sectionClicked(5); },
+                                              [&] { return firstCell(w, 5) != before; });
+        qm::test::reportStall(state, r);
+    }
+    delete w;
+}
+
 } // namespace
 
 BENCHMARK(SearchListingEveryRow)->Arg(17609)->Arg(176090)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ResultsOrderMiles)->Arg(17609)->Arg(176090)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HeadingClickCity)->Arg(17609)->Arg(176090)->Unit(benchmark::kMillisecond)->Iterations(3);

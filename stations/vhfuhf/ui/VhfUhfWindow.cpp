@@ -266,7 +266,7 @@ void VhfUhfWindow::PushButtonSearch_Action()
     ::App* app = qm::App();
     const double lat = app->myLat, lon = app->myLong;
     const QString path = databasePath();
-    ListboxResults->setCursor(Qt::BusyCursor);
+    setCursor(Qt::BusyCursor);
     // A newer search stops this one; only the newest reaches the list.
     loader_.start<std::optional<std::vector<ResultRow>>>(
         [f, lat, lon, path](const std::atomic<bool>& cancel) -> std::optional<std::vector<ResultRow>> {
@@ -281,7 +281,7 @@ void VhfUhfWindow::PushButtonSearch_Action()
 
 void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<ResultRow>>& rows)
 {
-    ListboxResults->unsetCursor();
+    unsetCursor();
     // A search the database refused keeps the rows shown.
     if (!rows)
         return;
