@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace qm {
@@ -189,18 +190,33 @@ void setUpLongList(QTreeView* view, RowListModel* model)
     view->header()->setSectionResizeMode(QHeaderView::Interactive);
 }
 
-void sortOnHeadingClicks(QTreeView* view, RowListModel* model)
+void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort)
 {
     QHeaderView* header = view->header();
     header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sectionClicked, model, [header, model](int column) {
-        const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
-        const Qt::SortOrder order =
-            again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, order);
-        model->sort(column, order);
-    });
+    // The order is kept here: the header turns its own indicator over before
+    // it reports a click, so reading it back would reverse every click.
+    struct Last {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
+    auto last = std::make_shared<Last>();
+    QObject::connect(header, &QHeaderView::sectionClicked, header,
+                     [header, last, sort = std::move(sort)](int column) {
+                         const bool again = last->column == column && header->isSortIndicatorShown() &&
+                                            header->sortIndicatorSection() == column;
+                         last->order = again && last->order == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                  : Qt::AscendingOrder;
+                         last->column = column;
+                         header->setSortIndicatorShown(true);
+                         header->setSortIndicator(column, last->order);
+                         sort(column, last->order);
+                     });
+}
+
+void sortOnHeadingClicks(QTreeView* view, RowListModel* model)
+{
+    sortOnHeadingClicks(view, [model](int column, Qt::SortOrder order) { model->sort(column, order); });
 }
 
 } // namespace qm

@@ -73,7 +73,9 @@ private:
 void setUpLongList(QTreeView* view, RowListModel* model);
 
 // Rows stay in the owner's order until the user clicks a heading; each click
-// sorts by that column, a second click on it the other way.
+// sorts by that column, a second click on it the other way (a list that hides
+// its sort indicator starts over at ascending). `sort` does the sorting.
+void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort);
 void sortOnHeadingClicks(QTreeView* view, RowListModel* model);
 
 } // namespace qm

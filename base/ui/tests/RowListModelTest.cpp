@@ -1,6 +1,8 @@
 #include "base/ui/RowListModel.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -81,3 +83,32 @@ TEST(RowListModel, AppendedRowsAndRefreshedCellsShow)
 }
 
 } // namespace
+
+TEST(RowListModel, HeadingClicksSortUpThenDownAndANewHeadingStartsUp)
+{
+    Fixture f;
+    QTreeView view;
+    qm::setUpLongList(&view, &f.model);
+    qm::sortOnHeadingClicks(&view, &f.model);
+    view.resize(400, 300);
+    view.show();
+    QHeaderView* h = view.header();
+    // A click as the user makes it: the header turns its own indicator over
+    // before it reports the click.
+    const auto click = [h](int section) {
+        const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    };
+    click(0);
+    EXPECT_EQ(f.shown(), (std::vector<int>{2, 1, 3, 0}));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    click(0);
+    EXPECT_EQ(f.shown(), (std::vector<int>{0, 1, 3, 2}));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    click(0);
+    EXPECT_EQ(f.shown(), (std::vector<int>{2, 1, 3, 0}));
+    click(1);
+    EXPECT_EQ(h->sortIndicatorSection(), 1);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(f.model.sourceRow(0), 2);   // "" first as text
+}

@@ -2,6 +2,7 @@
 // A list row whose chosen columns sort by the number their text begins
 // with (an empty cell as 0); the others sort as text.
 #include "base/core/TextUtil.h"
+#include "base/ui/RowListModel.h"
 
 #include <QHeaderView>
 #include <QSet>
@@ -27,14 +28,5 @@ private:
 // each click sorts by that column, a second click on it the other way.
 inline void sortOnHeadingClicks(QTreeWidget* list)
 {
-    QHeaderView* header = list->header();
-    header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sectionClicked, list, [list, header](int column) {
-        const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
-        const Qt::SortOrder order =
-            again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, order);
-        list->sortItems(column, order);
-    });
+    qm::sortOnHeadingClicks(list, [list](int column, Qt::SortOrder order) { list->sortItems(column, order); });
 }

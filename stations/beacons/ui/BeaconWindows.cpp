@@ -7,6 +7,7 @@
 
 #include "app/ui/App.h"
 #include "base/ui/ListColumns.h"
+#include "base/ui/RowListModel.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -28,15 +29,7 @@ void setUpList(QTreeView* list, const QString& widths, bool manyRows)
     h->setSectionsMovable(false);
     h->setSectionsClickable(true);
     h->setSortIndicatorShown(false);
-    QObject::connect(h, &QHeaderView::sectionClicked, list, [list, h](int column) {
-        // A second click on the same heading reverses the order.
-        const bool same = h->isSortIndicatorShown() && h->sortIndicatorSection() == column;
-        const Qt::SortOrder order =
-            same && h->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(column, order);
-        list->model()->sort(column, order);
-    });
+    qm::sortOnHeadingClicks(list, [list](int column, Qt::SortOrder order) { list->model()->sort(column, order); });
     qm::setColumnWidths(list, widths);
 }
 
