@@ -230,6 +230,7 @@ bool TableReader::next(std::string_view& line)
         if (nl) {
             len = size_t(nl - start);
             begin_ += len + 1;
+            rawLength_ = len + 1;
         } else if (eof_ || (begin_ == 0 && end_ == buf_.size())) {
             // The end of the file, or a line longer than the whole buffer,
             // which is cut there.
@@ -237,6 +238,7 @@ bool TableReader::next(std::string_view& line)
                 return false;
             len = end_ - begin_;
             begin_ = end_;
+            rawLength_ = len;
         } else {
             std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
             end_ -= begin_;

@@ -70,11 +70,13 @@ public:
     // The next line; false at the end of the file (or a read error, see failed()).
     bool next(std::string_view& line);
     bool failed() const { return failed_; }
+    // Bytes of the last line with its line end, for progress reports.
+    size_t rawLength() const { return rawLength_; }
 
 private:
     int fd_ = -1;
     std::vector<char> buf_;
-    size_t begin_ = 0, end_ = 0;
+    size_t begin_ = 0, end_ = 0, rawLength_ = 0;
     bool eof_ = false;
     bool failed_ = false;
 };

@@ -27,67 +27,6 @@ namespace qm::vhfuhf {
 
 namespace {
 
-// Reads a file line by line through one large buffer; a line is handed out
-// as a view without its "\n" or "\r\n".
-class LineReader {
-public:
-    explicit LineReader(const QString& path) : f_(std::fopen(QFile::encodeName(path).constData(), "rb")), buf_(1 << 20) {}
-    ~LineReader()
-    {
-        if (f_)
-            std::fclose(f_);
-    }
-    bool isOpen() const { return f_ != nullptr; }
-    bool failed() const { return f_ && std::ferror(f_); }
-
-    bool next(std::string_view& line)
-    {
-        for (;;) {
-            const char* start = buf_.data() + pos_;
-            const char* nl = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-            if (nl) {
-                size_t len = size_t(nl - start);
-                pos_ += len + 1;
-                rawLength_ = len + 1;
-                if (len && start[len - 1] == '\r')
-                    --len;
-                line = std::string_view(start, len);
-                return true;
-            }
-            if (eof_) {
-                if (pos_ == end_)
-                    return false;
-                size_t len = end_ - pos_;
-                rawLength_ = len;
-                pos_ = end_;
-                if (len && start[len - 1] == '\r')
-                    --len;
-                line = std::string_view(start, len);
-                return true;
-            }
-            // Keep the partial line, grow for a line longer than the buffer.
-            const size_t rest = end_ - pos_;
-            std::memmove(buf_.data(), buf_.data() + pos_, rest);
-            pos_ = 0;
-            end_ = rest;
-            if (end_ == buf_.size())
-                buf_.resize(buf_.size() * 2);
-            const size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
-            end_ += got;
-            if (got == 0)
-                eof_ = true;
-        }
-    }
-    // Bytes of the last line with its line end, for the progress.
-    size_t rawLength() const { return rawLength_; }
-
-private:
-    FILE* f_;
-    std::vector<char> buf_;
-    size_t pos_ = 0, end_ = 0, rawLength_ = 0;
-    bool eof_ = false;
-};
-
 void splitFields(std::string_view line, std::vector<std::string_view>& out)
 {
     out.clear();
@@ -185,8 +124,8 @@ template <typename Use>
 bool eachLine(const QString& folder, const char* file, int minFields, const UpdateStatus& status,
               const std::atomic<bool>& cancel, Use use)
 {
-    LineReader in(QDir(folder).filePath(QLatin1String(file)));
-    if (!in.isOpen()) {
+    stations::TableReader in;
+    if (!in.open(QDir(folder).filePath(QLatin1String(file)))) {
         status.append(QStringLiteral("Could not read %1").arg(QLatin1String(file)));
         return false;
     }
