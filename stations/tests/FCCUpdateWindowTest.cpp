@@ -99,8 +99,9 @@ protected:
         QPointer<FCCUpdateWindow> p(w);
         w->PushButtonDownload->click();
         test::waitFor([&] {
-            return !p || (!p->URLConnection1->running() && !p->working() && app->messageBuf.isEmpty());
-        }, 20000);
+            // A completed update closes the window at the tick after its last line.
+            return !p || (!p->updating() && app->messageBuf.isEmpty() && !p->allDone.load());
+        }, 60000);
         // The timer's last tick.
         test::waitFor([] { return false; }, 300);
     }

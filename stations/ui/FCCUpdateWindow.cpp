@@ -221,7 +221,7 @@ void FCCUpdateWindow::Timer1_Action()
     if (!app->dbProcessOwner.freeOr(claim_))
         return;
     // Read before the queue is emptied: the worker raises it after its last line.
-    const bool over = !downloading_ && !working();
+    const bool over = !updating();
     const bool done = allDone.load();
     QString line;
     while (app->messageBuf.takeFirst(line))

@@ -50,6 +50,8 @@ public:
 
     // The worker was started and has not returned yet.
     bool working() const { return worker_.joinable() && !workerReturned_.load(); }
+    // A download (until its end has been handled) or the worker is running.
+    bool updating() const { return downloading_ || working(); }
 
 public slots:
     void PushButtonDownload_Action();
