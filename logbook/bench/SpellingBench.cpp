@@ -179,14 +179,3 @@ BENCHMARK_CAPTURE(BM_WorkerSuggest, propogation, QStringLiteral("propogation"))-
 BENCHMARK_CAPTURE(BM_WorkerSuggest, longWord, QStringLiteral("internationalisationx"))->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

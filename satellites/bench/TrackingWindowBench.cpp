@@ -95,14 +95,3 @@ static void BM_MapPaint(benchmark::State& state)
     state.counters["trackPoints"] = double(w->data->satellites[0]->lat->size());
 }
 BENCHMARK(BM_MapPaint)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

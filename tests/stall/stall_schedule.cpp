@@ -4,6 +4,7 @@
 
 #include "app/ui/App.h"
 #include "base/core/Paths.h"
+#include "schedule/bench/BenchSchedule.h"
 #include "schedule/ui/EIBIWIndow.h"
 #include "schedule/ui/ScheduleListModel.h"
 
@@ -11,29 +12,6 @@
 #include <QFile>
 
 namespace {
-
-QByteArray generatedSeason(int entryLines)
-{
-    QFile f(qm::Paths::resourceFile(QStringLiteral("eibi-sked.csv")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    QByteArray out = lines.value(0) + '\n';
-    int n = 0;
-    for (int pass = 0; n < entryLines; ++pass)
-        for (qsizetype i = 1; i < lines.size() && n < entryLines; ++i) {
-            if (lines[i].trimmed().isEmpty())
-                continue;
-            QByteArray l = lines[i];
-            if (pass > 0) {
-                const qsizetype semi = l.indexOf(';');
-                l = QByteArray::number(l.left(semi).toDouble() + pass) + l.mid(semi);
-            }
-            out += l + '\n';
-            ++n;
-        }
-    return out + '\n';
-}
 
 void closeNow(QWidget* w)
 {
@@ -56,7 +34,7 @@ void BM_OpenSchedule(benchmark::State& state)
     qm::test::stallRoot(QStringLiteral("schedule"));
     ::App* app = qm::App();
     app->noUpdateCheck = true;
-    const QByteArray season = generatedSeason(int(state.range(0)));
+    const QByteArray season = qm::sked::bench::generatedSchedule(int(state.range(0)));
     {
         qm::Paths::ensureFolder(qm::Paths::appDataFolder());
         QFile f(qm::Paths::appDataFile(QStringLiteral("eibi-sked.csv")));
