@@ -44,13 +44,25 @@ if [ "${1:-}" = --one ]; then
   if [ -f "$seeds/SEEDS" ]; then
     while read -r d; do [ -n "$d" ] && seeds="$seeds $src/$d"; done < "$seeds/SEEDS"
   fi
+  # Targets whose readers take a path rewrite one small file per input; on a
+  # disk file system each truncate and rewrite waits for the disk, so the
+  # scratch folder goes to memory where there is one.
+  scratch=""
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    scratch=$(mktemp -d /dev/shm/qm-fuzz-XXXXXX) && export TMPDIR="$scratch"
+  fi
   # shellcheck disable=SC2086
   UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/crashes/" $dict \
       "$work/corpus" $seeds > "$log" 2>&1
   rc=$?
-  line="$name: $(number 'stat::number_of_executed_units: *') executions ($(number 'stat::average_exec_per_sec: *')/s),"
+  # CPU time of the fuzz program (user and system), from the shell's account
+  # of its children.
+  times > "$work/times.txt"
+  cpu=$(tail -1 "$work/times.txt" | awk '{ n = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); n += t[1] * 60 + t[2] } printf "%d", n }')
+  [ -n "$scratch" ] && rm -rf "$scratch"
+  line="$name: $(number 'stat::number_of_executed_units: *') executions ($(number 'stat::average_exec_per_sec: *')/s, $cpu CPU-seconds),"
   line="$line cov $(number ' cov: '), features $(number ' ft: '), corpus $(find "$work/corpus" -type f | wc -l) inputs"
   if [ $rc -eq 0 ]; then
     echo "$line: ok" > "$work/summary.txt"
