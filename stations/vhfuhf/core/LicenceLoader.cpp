@@ -81,15 +81,6 @@ bool isAscii(std::string_view s)
     return true;
 }
 
-// The database holds UTF-8: licence text that is not UTF-8 is Windows-1252,
-// as in the broadcast tables.
-std::string utf8Text(std::string_view field)
-{
-    if (isAscii(field))
-        return std::string(field);
-    return stations::fieldText(field).toStdString();
-}
-
 std::string plainNumber(double v)
 {
     char b[32];
@@ -275,9 +266,9 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
                if (!inRange.count(id))
                    return;
                LocationVhfUhfClass& l = locations[LocationKey{id, identifier(f[8])}];
-               l.city = utf8Text(f[12]);
-               l.county = utf8Text(f[13]);
-               l.state = utf8Text(f[14]);
+               l.city.assign(f[12]);
+               l.county.assign(f[13]);
+               l.state.assign(f[14]);
                l.elevation = plainNumber(number(f[18]));
                l.latitude = plainNumber(degrees(f, 19, 'S'));
                l.longitude = plainNumber(degrees(f, 23, 'W'));
@@ -298,8 +289,8 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
                 return;
             auto [it, fresh] = entities.try_emplace(id);
             if (fresh) {
-                it->second.type = utf8Text(f[5]);
-                it->second.name = utf8Text(f[7]);
+                it->second.type.assign(f[5]);
+                it->second.name.assign(f[7]);
             }
         });
     }
@@ -316,7 +307,7 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
         eachLine(folder, "EM.dat", kMinFieldsEM, status_, cancel_, [&](const std::vector<std::string_view>& f) {
             const int64_t id = identifier(f[1]);
             if (IDs.count(id))
-                emissions[id] = utf8Text(f[9]);
+                emissions[id].assign(f[9]);
         });
     }
     if (cancel_.load())
@@ -342,6 +333,8 @@ bool AddRecordsToDbThreadClass::AddRecordsToDatabase(sqlite3* db, const QString&
     const LocationVhfUhfClass noLocation;
     const EntityVhfUhfClass noEntity;
     const std::string noEmission;
+    // The database holds UTF-8: licence text that is not UTF-8 is
+    // Windows-1252, as in the broadcast tables.
     auto text = [st](int n, std::string_view v) {
         if (isAscii(v)) {
             sqlite3_bind_text(st, n, v.data(), int(v.size()), SQLITE_STATIC);
