@@ -190,28 +190,39 @@ void setUpLongList(QTreeView* view, RowListModel* model)
     view->header()->setSectionResizeMode(QHeaderView::Interactive);
 }
 
+namespace {
+
+// The order a list was last sorted in, kept on its header: the header turns
+// its own indicator over before it reports a click, so reading the
+// indicator back would reverse every click.
+const char kSortColumn[] = "qmSortColumn";
+const char kSortOrder[] = "qmSortOrder";
+
+} // namespace
+
+void showHeadingSort(QTreeView* view, int column, Qt::SortOrder order)
+{
+    QHeaderView* header = view->header();
+    header->setProperty(kSortColumn, column);
+    header->setProperty(kSortOrder, int(order));
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, order);
+}
+
 void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort)
 {
     QHeaderView* header = view->header();
     header->setSectionsClickable(true);
-    // The order is kept here: the header turns its own indicator over before
-    // it reports a click, so reading it back would reverse every click.
-    struct Last {
-        int column = -1;
-        Qt::SortOrder order = Qt::AscendingOrder;
-    };
-    auto last = std::make_shared<Last>();
-    QObject::connect(header, &QHeaderView::sectionClicked, header,
-                     [header, last, sort = std::move(sort)](int column) {
-                         const bool again = last->column == column && header->isSortIndicatorShown() &&
-                                            header->sortIndicatorSection() == column;
-                         last->order = again && last->order == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                  : Qt::AscendingOrder;
-                         last->column = column;
-                         header->setSortIndicatorShown(true);
-                         header->setSortIndicator(column, last->order);
-                         sort(column, last->order);
-                     });
+    QObject::connect(header, &QHeaderView::sectionClicked, header, [view, header, sort = std::move(sort)](int column) {
+        const QVariant last = header->property(kSortColumn);
+        const bool again = last.isValid() && last.toInt() == column && header->isSortIndicatorShown() &&
+                           header->sortIndicatorSection() == column;
+        const Qt::SortOrder order = again && header->property(kSortOrder).toInt() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        showHeadingSort(view, column, order);
+        sort(column, order);
+    });
 }
 
 void sortOnHeadingClicks(QTreeView* view, RowListModel* model)

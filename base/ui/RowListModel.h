@@ -77,5 +77,9 @@ void setUpLongList(QTreeView* view, RowListModel* model);
 // its sort indicator starts over at ascending). `sort` does the sorting.
 void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort);
 void sortOnHeadingClicks(QTreeView* view, RowListModel* model);
+// Shows a list as sorted by column in order, as a heading click would: for a
+// list sorted by its owner (a search's own order); the next click on that
+// heading sorts the other way.
+void showHeadingSort(QTreeView* view, int column, Qt::SortOrder order);
 
 } // namespace qm

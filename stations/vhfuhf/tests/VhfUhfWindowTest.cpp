@@ -177,6 +177,13 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     QStringList miles = column(w, 11);
     EXPECT_EQ(miles.first(), "");
     EXPECT_EQ(miles.mid(1), (QStringList{"7", "12", "15", "26", "32", "103"}));
+    // The Miles heading shows that order, so a click on it reverses it.
+    EXPECT_TRUE(h->isSortIndicatorShown());
+    EXPECT_EQ(h->sortIndicatorSection(), 11);
+    click(11);
+    miles = column(w, 11);
+    EXPECT_EQ(miles.first(), "103");
+    EXPECT_EQ(miles.last(), "");
 
     // A field with no number is refused, naming it; the list stays.
     find(w, "abc", "");

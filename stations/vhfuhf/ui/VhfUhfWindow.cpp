@@ -74,7 +74,10 @@ VhfUhfWindow::VhfUhfWindow()
     // Every column sorts by the keys made for it at its heading's click.
     for (int column = 0; column < kResultColumns; ++column)
         results->setColumnLess(column, [this](int a, int b) { return sortKeys_.less(a, b); });
-    connect(h, &QHeaderView::sectionClicked, this, &VhfUhfWindow::ListboxResults_HeadingClick);
+    sortOnHeadingClicks(ListboxResults, [this](int column, Qt::SortOrder order) {
+        sortKeys_ = ResultSortKeys(rows_, column);
+        results->sort(column, order);
+    });
     ListboxResults->setContextMenuPolicy(Qt::CustomContextMenu);
     h->setContextMenuPolicy(Qt::CustomContextMenu);
     auto menuAt = [this](QWidget* from, const QPoint& p) {
@@ -288,9 +291,7 @@ void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<Result
     // A long list takes a while to free: a worker does it.
     loader_.release(std::exchange(rows_, std::move(*rows)));
     sortKeys_ = {};
-    sortColumn_ = -1;
-    QHeaderView* h = ListboxResults->header();
-    h->setSortIndicatorShown(false);
+    ListboxResults->header()->setSortIndicatorShown(false);
     results->setRows(
         int(rows_.size()), [this](int row, int column) { return rows_[size_t(row)].cell(column); },
         [](int, int column, int role) -> QVariant {
@@ -299,26 +300,8 @@ void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<Result
             return {};
         });
     // The rows came nearest first.
-    if (order == SortBy::Miles) {
-        sortColumn_ = 11;
-        sortOrder_ = Qt::AscendingOrder;
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(sortColumn_, sortOrder_);
-    }
-}
-
-void VhfUhfWindow::ListboxResults_HeadingClick(int column)
-{
-    // A click sorts by that column, again on the same heading the other way.
-    // The order is kept here: the header has turned its own indicator over
-    // before it reports a click.
-    sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    sortColumn_ = column;
-    QHeaderView* h = ListboxResults->header();
-    h->setSortIndicatorShown(true);
-    h->setSortIndicator(sortColumn_, sortOrder_);
-    sortKeys_ = ResultSortKeys(rows_, column);
-    results->sort(column, sortOrder_);
+    if (order == SortBy::Miles)
+        showHeadingSort(ListboxResults, 11, Qt::AscendingOrder);
 }
 
 void VhfUhfWindow::PopupMenuSortBy_Change() { PushButtonSearch->click(); }

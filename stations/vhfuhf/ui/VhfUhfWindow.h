@@ -76,13 +76,10 @@ protected:
 private:
     void applyColumnWidths();
     void placeControls();
-    void ListboxResults_HeadingClick(int column);
     void searchFinished(SortBy order, std::optional<std::vector<ResultRow>>& rows);
 
     std::vector<ResultRow> rows_;
     ResultSortKeys sortKeys_;   // of the column sorted last
-    int sortColumn_ = -1;       // the list's order, -1 for the search's own
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     BackgroundLoad loader_;     // last: it stops and waits for its search first
 };
 
