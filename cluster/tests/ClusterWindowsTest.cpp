@@ -140,6 +140,7 @@ TEST_F(ClusterWindows, TerminalShowsWhatTheNodeSendsWithItsErases)
     chunk(node, "\r\nDX de W1AW: \xE2\x82");   // a character split over two reads
     chunk(node, "\xAC\r\n");
     EXPECT_EQ(area->toPlainText(), QStringLiteral("Hello K1ABX\b \b\nDX de W1AW: €\n") + M);
+    EXPECT_TRUE(waitFor([&] { return node.received().endsWith('\n'); }));
     EXPECT_EQ(node.received(), QByteArray("K1ABC\n"));
 }
 
@@ -189,6 +190,8 @@ TEST_F(ClusterWindows, EraseOnAnEmptyAreaChangesNothing)
     ASSERT_TRUE(waitFor([&] { return events == 1; }));
     EXPECT_EQ(w->TextAreaCluster->toPlainText(), QString());
     EXPECT_TRUE(w->session().swallowNext());
+    // the login goes out on the first data; it may still be on its way
+    EXPECT_TRUE(waitFor([&] { return node.received().endsWith('\n'); }));
     EXPECT_EQ(node.received(), QByteArray("K1ABC\n"));
 }
 
@@ -249,6 +252,7 @@ TEST_F(ClusterWindows, TwoTerminalsKeepTheirOwnTextAndLogin)
     EXPECT_EQ(b->TextAreaCluster->toPlainText(), "two" + M);
     EXPECT_TRUE(a->session().swallowNext());
     EXPECT_FALSE(b->session().swallowNext());
+    EXPECT_TRUE(waitFor([&] { return second.received().endsWith('\n'); }));
     EXPECT_EQ(second.received(), QByteArray("K1ABC\n"));
     EXPECT_EQ(a->windowTitle(), QStringLiteral("A Cluster "));
     EXPECT_EQ(b->windowTitle(), QStringLiteral("B Cluster "));
@@ -260,6 +264,7 @@ TEST_F(ClusterWindows, LostConnectionIsShownAndTypingStops)
     node.greeting = "Goodbye";
     DxClusterWindow* w = terminal(node);
     ASSERT_TRUE(waitFor([&] { return events == 1; }));
+    ASSERT_TRUE(waitFor([&] { return node.received().endsWith('\n'); }));
     node.closeAfterSent();
     ASSERT_TRUE(waitFor([&] { return !w->EditFieldInput->isEnabled(); }));
     EXPECT_FALSE(w->PushButton1->isEnabled());
