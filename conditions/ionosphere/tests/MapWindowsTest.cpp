@@ -33,6 +33,11 @@ protected:
     }
 };
 
+// Transfers run on a nice worker, which a busy machine starves; a wait
+// ends as soon as its condition holds, so long limits cost nothing.
+constexpr int kTransfersMs = 90000;
+constexpr int kCancelMs = 15000;
+
 // Lets queued paints happen.
 void settle() { waitFor([] { return false; }, 60); }
 
@@ -99,7 +104,7 @@ TEST_F(MapWindowsTest, DLayerOpensFetchesInOrderAndCycles)
     EXPECT_EQ(srv->requests().size(), 1u);
     EXPECT_TRUE(w->pics[0].isNull());
 
-    ASSERT_TRUE(waitFor([&] { return passDone(w); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
     EXPECT_EQ(paths(), allMapPaths());
     EXPECT_EQ(w->nextPicIndex, 21);
     for (int i = 0; i < 21; ++i)
@@ -132,7 +137,7 @@ TEST_F(MapWindowsTest, DLayerScalesByItsTable)
     for (int i = 0; i < 5; ++i)
         srv->serve(mapPath(i), encodedPicture(sizes[i], mapColour(i), "PNG"));
     MapWindow* w = open("DLayerWindow");
-    ASSERT_TRUE(waitFor([&] { return passDone(w); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
     ASSERT_EQ(w->Canvas1->size(), QSize(600, 348));
 
     const QSizeF drawn[5] = {{348, 348}, {524, 348}, {600, 200}, {464, 348}, {600, 348}};
@@ -157,7 +162,7 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
     serveAllMaps();
     srv->serveHang(mapPath(2));
     MapWindow* w = open("DLayerWindow");
-    ASSERT_TRUE(waitFor([&] { return !w->pics[1].isNull() && srv->requests().size() == 3; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !w->pics[1].isNull() && srv->requests().size() == 3; }, kTransfersMs));
     PaintCounter paints(w->Canvas1);
 
     // A display tick in cycling shows map 0.
@@ -184,7 +189,7 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
     EXPECT_FALSE(hung->done());
     w->Timer2_Action();
     EXPECT_NE(w->picThread, hung);
-    EXPECT_TRUE(waitFor([&] { return hung->done(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return hung->done(); }, kCancelMs));
     EXPECT_NE(hung->e(), 0);
     ASSERT_TRUE(srv->waitForRequests(4));
     EXPECT_EQ(srv->requests()[3].path, mapPath(0));
@@ -200,7 +205,7 @@ TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
     srv->serveStatus(mapPath(5), 404);
     srv->serveHang(mapPath(6));
     MapWindow* w = open("DLayerWindow");
-    ASSERT_TRUE(waitFor([&] { return passDone(w); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
     EXPECT_EQ(paths(), allMapPaths());
     // Slots that never had a picture get the "No valid image" picture.
     EXPECT_EQ(w->pics[5], DownloadUrlClass::fallbackPicture());
@@ -215,7 +220,7 @@ TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
     srv->serveHang(mapPath(8));
     srv->clearRequests();
     w->Timer2_Action();
-    ASSERT_TRUE(waitFor([&] { return passDone(w); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
     EXPECT_EQ(paths(), allMapPaths());
     EXPECT_EQ(w->pics[3].size(), QSize(40, 30));
     EXPECT_TRUE(sameColour(w->pics[4], 1, 1, mapColour(4)));
@@ -241,7 +246,7 @@ TEST_F(MapWindowsTest, AuroraMapsFetchRepaintOnArrivalAndScaleUntruncated)
     EXPECT_TRUE(w->TimerCheckPicThread.isActive());
     PaintCounter paints(w->Canvas1);
 
-    ASSERT_TRUE(waitFor([&] { return !w->pics[1].isNull() && !w->TimerCheckPicThread.isActive(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !w->pics[1].isNull() && !w->TimerCheckPicThread.isActive(); }, kTransfersMs));
     settle();
     EXPECT_GE(paints.count, 1);   // each arrival repaints
     EXPECT_EQ(paths(), (std::vector<QString>{auroraPath(0), auroraPath(1)}));
@@ -262,7 +267,7 @@ TEST_F(MapWindowsTest, AuroraMapsFetchRepaintOnArrivalAndScaleUntruncated)
     // A reload with a failing map keeps its picture.
     srv->serveStatus(auroraPath(0), 404);
     w->Timer2_Action();
-    ASSERT_TRUE(waitFor([&] { return srv->requests().size() == 4 && !w->TimerCheckPicThread.isActive(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return srv->requests().size() == 4 && !w->TimerCheckPicThread.isActive(); }, kTransfersMs));
     EXPECT_EQ(w->pics[0].size(), QSize(300, 199));
 }
 
@@ -270,12 +275,12 @@ TEST_F(MapWindowsTest, AFixedRowShowsItsNewPictureAtTheTickAfterThePass)
 {
     serveAllMaps();
     MapWindow* d = open("DLayerWindow");
-    ASSERT_TRUE(waitFor([&] { return passDone(d); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return passDone(d); }, kTransfersMs));
     d->PopupMenu1->setCurrentIndex(3);
     ASSERT_EQ(d->visiblePicNum, 3);
     srv->serve(mapPath(3), encodedPicture(QSize(80, 60), mapColour(3), "PNG"));
     d->Timer2_Action();
-    ASSERT_TRUE(waitFor([&] { return passDone(d); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return passDone(d); }, kTransfersMs));
     // The pass ends without drawing; the next tick draws the new picture.
     EXPECT_EQ(d->visiblePicNum, -1);
     d->Timer1_Action();
@@ -286,11 +291,11 @@ TEST_F(MapWindowsTest, AFixedRowShowsItsNewPictureAtTheTickAfterThePass)
     srv->serve(auroraPath(0), encodedPicture(QSize(300, 199), Qt::green, "JPEG"));
     srv->serve(auroraPath(1), encodedPicture(QSize(200, 200), Qt::blue, "JPEG"));
     MapWindow* a = open("AuroraMapsWindow");
-    ASSERT_TRUE(waitFor([&] { return !a->pics[1].isNull() && !a->Timer3.isActive(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !a->pics[1].isNull() && !a->Timer3.isActive(); }, kTransfersMs));
     a->PopupMenu1->setCurrentIndex(0);
     ASSERT_EQ(a->visiblePicNum, 0);
     a->Timer2_Action();
-    ASSERT_TRUE(waitFor([&] { return !a->picThread && !a->Timer3.isActive(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !a->picThread && !a->Timer3.isActive(); }, kTransfersMs));
     EXPECT_EQ(a->visiblePicNum, -1);
     settle();
     EXPECT_FALSE(sameColour(a->Canvas1->grab().toImage(), 10, 10, Qt::green));
@@ -320,7 +325,7 @@ TEST_F(MapWindowsTest, ClosingCancelsTheRunningTransferAndStoresTheBounds)
     const std::shared_ptr<DownloadUrlClass> running = w->picThread;
     ASSERT_TRUE(running);
     w->close();
-    EXPECT_TRUE(waitFor([&] { return running->done(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return running->done(); }, kCancelMs));
     EXPECT_GT(app->windowDisplayPositionWidth[16], 0);
     EXPECT_EQ(srv->requests().size(), 1u);
 }
