@@ -632,8 +632,8 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
 
     // Unset, nothing is posted and the window says so.
     root->writeServices({});
-    w->DoFrequency(0);
-    EXPECT_EQ(w->TextEditSearchFrequency->text(), "0");
+    w->DoFrequency(1500);
+    EXPECT_EQ(w->TextEditSearchFrequency->text(), "1500");
     EXPECT_TRUE(w->LabelStatus->text().startsWith("No AM station search service is set"));
     EXPECT_EQ(missing.requests().size(), 1u);
 

@@ -65,7 +65,7 @@ int64_t wholeKhz(double khz) { return cutToInteger(std::floor(khz + 0.5)); }
 
 int64_t NextHigherFreq(const Beacons& beacons, int64_t k)
 {
-    int64_t result = 140000;
+    int64_t result = kHighestTuneKhz;
     for (const auto& b : beacons) {
         const int64_t w = wholeKhz(b->khz);
         if (k < w && w < result)
@@ -76,7 +76,7 @@ int64_t NextHigherFreq(const Beacons& beacons, int64_t k)
 
 int64_t NextLowerFreq(const Beacons& beacons, int64_t k)
 {
-    int64_t result = 5;
+    int64_t result = kLowestTuneKhz;
     for (const auto& b : beacons) {
         const int64_t w = wholeKhz(b->khz);
         if (w < k && result < w)

@@ -25,10 +25,15 @@ QStringList beaconRow(const NDBClass& b, double homeLat, double homeLon, bool lo
 // long log costs one number comparison a log.
 std::vector<bool> loggedAmong(const Beacons& beacons, const std::vector<int>& shown, const Logs& logs);
 
+// The frequencies the window tunes, in kHz: stepping ends at them and a
+// typed frequency outside them is refused.
+inline constexpr int64_t kLowestTuneKhz = 5;
+inline constexpr int64_t kHighestTuneKhz = 140000;
+
 // A beacon's frequency in whole kHz for stepping: halves up.
 int64_t wholeKhz(double khz);
-// The lowest whole-kHz beacon frequency above k (140000 when none) and the
-// highest below k (5 when none).
+// The lowest whole-kHz beacon frequency above k (kHighestTuneKhz when none)
+// and the highest below k (kLowestTuneKhz when none).
 int64_t NextHigherFreq(const Beacons& beacons, int64_t k);
 int64_t NextLowerFreq(const Beacons& beacons, int64_t k);
 

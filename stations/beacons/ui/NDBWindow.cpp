@@ -292,15 +292,18 @@ void NDBWindow::PushButtonMinus_Action()
 
 void NDBWindow::PushButtonSet_Action()
 {
-    // No frequency lies below 0 kHz.
+    // The receiver is tuned only where the window's stepping reaches.
     const std::optional<double> v = qm::typedNumber(TextField1->text());
-    if (!v || *v < 0) {
-        qm::platform().messageBox(
-            QStringLiteral("Frequency: \"%1\" is not a number of kHz, 0 or more.").arg(TextField1->text()), this);
+    const int64_t kHz = v ? qm::ndb::cutToInteger(*v) : 0;
+    if (!v || kHz < qm::ndb::kLowestTuneKhz || kHz > qm::ndb::kHighestTuneKhz) {
+        qm::platform().messageBox(QStringLiteral("Frequency: \"%1\" is not a number of kHz from %2 to %3.")
+                                      .arg(TextField1->text(), QString::number(qm::ndb::kLowestTuneKhz),
+                                           QString::number(qm::ndb::kHighestTuneKhz)),
+                                  this);
         TextField1->setText(QString::number(lastSetFreq));
         return;
     }
-    lastSetFreq = qm::ndb::cutToInteger(*v);
+    lastSetFreq = kHz;
     SetSdrDxFreq(double(lastSetFreq));
 }
 
