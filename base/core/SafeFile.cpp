@@ -91,10 +91,29 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
 
 bool readWholeFile(const QString& path, QByteArray& out)
 {
+    out.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: each read below is one read of the file, and a failed one
+    // says so (a buffered QFile hands back the part before a failure as if
+    // the file ended there).
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    out = f.readAll();
+    // One byte more than the size, so the first read can already meet the
+    // end; files whose size says nothing (/proc) grow the buffer.
+    QByteArray data(qMax<qint64>(f.size(), 0) + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == data.size())
+            data.resize(done + qMax<qint64>(done, 65536));
+        const qint64 n = f.read(data.data() + done, data.size() - done);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    out = std::move(data);
     return true;
 }
 

@@ -40,7 +40,8 @@ QString notSavedMessage(const QString& path, const QString& why);
 // with the system's reason in error.
 bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file; false, with out empty, when it cannot be opened or a
+// read fails on the way (a failed read is never taken for the file's end).
 bool readWholeFile(const QString& path, QByteArray& out);
 
 } // namespace qm

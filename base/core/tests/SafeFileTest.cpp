@@ -1,10 +1,14 @@
-// Writing a file whole or not at all, also on a full disk.
+// Writing a file whole or not at all, also on a full disk; and reading one
+// whole or not at all.
 #include "base/core/SafeFile.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +56,34 @@ TEST(SafeFile, AFullDiskFailsTheSaveAndKeepsTheOldFile)
             EXPECT_TRUE(error.contains("nothing was saved")) << error.toStdString();
         }
     }
+}
+
+namespace shim = qm::test::shim;
+
+// A read that fails, at the first byte, midway or where the end would be
+// found, fails the whole read: no part of a file passes for all of it.
+TEST(SafeFile, AReadThatFailsOnTheWayIsAFailure)
+{
+    shim::ResetAtEnd resetShim;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reminders.dat");
+    QByteArray data(200000, 'r');
+    data[123456] = 'x';
+    ASSERT_TRUE(qm::writeFileAtomically(path, data));
+    for (const long long from : {0LL, 1LL, 70000LL, 200000LL}) {
+        SCOPED_TRACE(from);
+        shim::failReadsFrom(path.toStdString(), from, EIO);
+        QByteArray out = "from before";
+        EXPECT_FALSE(qm::readWholeFile(path, out));
+        EXPECT_TRUE(out.isEmpty()) << out.size() << " bytes";
+    }
+    shim::reset();
+    QByteArray out;
+    EXPECT_TRUE(qm::readWholeFile(path, out));
+    EXPECT_EQ(out, data);
+    // A file whose size says nothing is read to its end all the same.
+    ASSERT_TRUE(qm::readWholeFile("/proc/self/status", out));
+    EXPECT_TRUE(out.contains("\nPid:")) << out.size() << " bytes";
 }
 
 } // namespace
