@@ -334,6 +334,12 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
         return fail(i);
     }
     forgetPrevious();
+    // The renames are done; only a synced folder keeps them through a power cut.
+    if (!syncFolder(folder, why)) {
+        if (failedFile)
+            failedFile->clear();
+        return StationWriteOutcome::NotSynced;
+    }
     return StationWriteOutcome::Written;
 }
 

@@ -5,12 +5,14 @@
 #include "stations/core/FccTables.h"
 #include "stations/core/StationFiles.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 
@@ -419,6 +421,20 @@ TEST_F(ParseRunTest, AFileThatCannotBeWrittenLeavesAllThreeOldOnes)
     EXPECT_EQ(bytesOf(data + "/AM-stations.dat"), QByteArray("old"));
     EXPECT_EQ(bytesOf(data + "/TV-stations.dat"), QByteArray("old"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"AM-stations.dat", "TV-stations.dat"}));
+}
+
+// The three new files are in place but their folder cannot be synced: the run
+// stops with a line that says a power cut could still bring back the old ones.
+TEST_F(ParseRunTest, AFolderThatCannotBeSyncedIsReported)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    qm::test::shim::failFolderSyncs(EIO);
+    EXPECT_EQ(parse(), ParseOutcome::Stopped);
+    qm::test::shim::reset();
+    EXPECT_EQ(lines.last(), "Could not make sure that the new station files are safely on the disk (Input/output "
+                            "error): they are in place, but a power cut could still bring back the old ones.");
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+        EXPECT_TRUE(bytesOf(data + "/" + f) == bytesOf(fixtures() + "/golden/" + f)) << f;
 }
 
 TEST_F(ParseRunTest, ACancelledRunWritesNothing)
