@@ -282,7 +282,9 @@ LogStore::OpenResult LogStore::open(const QString& path, QString* error)
         &tables, nullptr);
     if (rc != SQLITE_OK)
         return fail();
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // EXTRA: a commit is the journal's deletion, and only a sync of the folder
+    // keeps a power cut from bringing the journal back to undo it.
+    sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     db_ = db;
     if (tables != 0)
         return created ? OpenResult::Created : OpenResult::Opened;

@@ -335,6 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SyncCase{"stations", "files/AM-stations.dat", "Input/output error"},
                       SyncCase{"download", "download.dat", "power cut"},
                       SyncCase{"licences", "vhfuhf.sqlite", "power cut"},
+                      // an entry added: SQLite's commit is the journal's removal
+                      SyncCase{"logbook", "logbook.sqlite", "disk I/O error"},
                       SyncCase{"newlogbook", "new-logbook.sqlite", "power cut"}),
     [](const auto& info) { return std::string(info.param.kind); });
 
