@@ -241,6 +241,19 @@ QStringList writerArgs(const std::string& kind, const QString& folder, qm::test:
     return QStringList{QString::fromStdString(kind), folder} + more;
 }
 
+// A writer's folder with version a of its file written (--once), and the
+// writer's arguments for more runs.
+struct WrittenOnce {
+    WrittenOnce(const char* kind, int sizeB)
+        : where(writerArgs(kind, dir.path(), server, sizeB)), exitCode(runWriter(QStringList{QStringLiteral("--once")} + where))
+    {
+    }
+    QTemporaryDir dir;
+    qm::test::HttpServer server;
+    QStringList where;
+    int exitCode;   // of the --once run
+};
+
 struct FullDiskCase {
     const char* kind;
     int limit;   // bytes any one file may hold
@@ -254,15 +267,13 @@ class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(FullDisk, TheWriterSaysItFailedAndEveryFileIsAsItWas)
 {
     const FullDiskCase& c = GetParam();
-    QTemporaryDir dir;
-    qm::test::HttpServer server;
-    const QStringList where = writerArgs(c.kind, dir.path(), server, 200000);
-    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--once")} + where), 0);
-    const auto before = filesBelow(dir.path());
+    const WrittenOnce w(c.kind, 200000);
+    ASSERT_EQ(w.exitCode, 0);
+    const auto before = filesBelow(w.dir.path());
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + where), 5)
+    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + w.where), 5)
         << "the writer did not report the failure";
-    EXPECT_EQ(differences(before, filesBelow(dir.path())), "");
+    EXPECT_EQ(differences(before, filesBelow(w.dir.path())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
@@ -294,13 +305,11 @@ class FolderSync : public ::testing::TestWithParam<SyncCase> {};
 TEST_P(FolderSync, TheFolderIsSyncedAfterTheRenameAndAFailedSyncIsReported)
 {
     const SyncCase& c = GetParam();
-    QTemporaryDir dir;
-    qm::test::HttpServer server;
-    const QStringList where = writerArgs(c.kind, dir.path(), server, 5000);
-    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--once")} + where), 0);
+    const WrittenOnce w(c.kind, 5000);
+    ASSERT_EQ(w.exitCode, 0);
 
     QByteArray out;
-    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--syncs")} + where, &out), 0);
+    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--syncs")} + w.where, &out), 0);
     std::vector<qm::test::shim::FolderEvent> events;
     std::set<std::string> changed;
     for (const QByteArray& line : out.split('\n')) {
@@ -314,13 +323,13 @@ TEST_P(FolderSync, TheFolderIsSyncedAfterTheRenameAndAFailedSyncIsReported)
         if (isChange)
             changed.insert(folder);
     }
-    const QString folder = QFileInfo(QFileInfo(dir.filePath(QString::fromLatin1(c.file))).absolutePath())
+    const QString folder = QFileInfo(QFileInfo(w.dir.filePath(QString::fromLatin1(c.file))).absolutePath())
                                .canonicalFilePath();
     EXPECT_TRUE(changed.count(folder.toStdString())) << "the writer changed nothing in " << folder.toStdString();
     const auto unsynced = qm::test::shim::unsyncedFolders(events);
     EXPECT_TRUE(unsynced.empty()) << "left unsynced: " << unsynced.front();
 
-    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--folder-sync-fails")} + where, &out), 5)
+    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--folder-sync-fails")} + w.where, &out), 5)
         << "the writer did not report the failed sync";
     EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
 }

@@ -102,6 +102,14 @@ void noteChanged(int dirfd, const char* name)
         note(FolderEvent::Changed, folderOf(absolute(dirfd, name)));
 }
 
+// The result of a call that made or removed name: noted when it worked.
+int changed(int result, int dirfd, const char* name)
+{
+    if (result == 0)
+        noteChanged(dirfd, name);
+    return result;
+}
+
 // Before a rename: the rule's answer (0 lets it through).
 int renameFault(int fromFd, const char* from, int toFd, const char* to)
 {
@@ -112,10 +120,20 @@ int renameFault(int fromFd, const char* from, int toFd, const char* to)
     return s.renameRule ? s.renameRule(absolute(fromFd, from), absolute(toFd, to)) : 0;
 }
 
-void noteRenamed(int fromFd, const char* from, int toFd, const char* to)
+// A rename by call, failed by the rule or noted.
+template <class Call>
+int renamed(int fromFd, const char* from, int toFd, const char* to, Call call)
 {
-    noteChanged(fromFd, from);
-    noteChanged(toFd, to);
+    if (const int e = renameFault(fromFd, from, toFd, to)) {
+        errno = e;
+        return -1;
+    }
+    const int r = call();
+    if (r == 0) {
+        noteChanged(fromFd, from);
+        noteChanged(toFd, to);
+    }
+    return r;
 }
 
 // Around fsync and fdatasync: the error a folder sync is to fail with.
@@ -136,6 +154,19 @@ void noteSynced(int fd)
     struct stat st;
     if (active && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         note(FolderEvent::Synced, fdPath(fd));
+}
+
+// fsync or fdatasync (next) of fd, failed or noted.
+int synced(int (*next)(int), int fd)
+{
+    if (const int e = syncFault(fd)) {
+        errno = e;
+        return -1;
+    }
+    const int r = next(fd);
+    if (r == 0)
+        noteSynced(fd);
+    return r;
 }
 
 // How much of a read of count bytes may go ahead: count, a smaller count, or
@@ -247,111 +278,61 @@ extern "C" {
 int rename(const char* from, const char* to) noexcept
 {
     static auto next = real<int (*)(const char*, const char*)>("rename");
-    if (const int e = renameFault(AT_FDCWD, from, AT_FDCWD, to)) {
-        errno = e;
-        return -1;
-    }
-    const int r = next(from, to);
-    if (r == 0)
-        noteRenamed(AT_FDCWD, from, AT_FDCWD, to);
-    return r;
+    return renamed(AT_FDCWD, from, AT_FDCWD, to, [&] { return next(from, to); });
 }
 
 int renameat(int fromFd, const char* from, int toFd, const char* to) noexcept
 {
     static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
-    if (const int e = renameFault(fromFd, from, toFd, to)) {
-        errno = e;
-        return -1;
-    }
-    const int r = next(fromFd, from, toFd, to);
-    if (r == 0)
-        noteRenamed(fromFd, from, toFd, to);
-    return r;
+    return renamed(fromFd, from, toFd, to, [&] { return next(fromFd, from, toFd, to); });
 }
 
 int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags) noexcept
 {
     static auto next = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
-    if (const int e = renameFault(fromFd, from, toFd, to)) {
-        errno = e;
-        return -1;
-    }
-    const int r = next(fromFd, from, toFd, to, flags);
-    if (r == 0)
-        noteRenamed(fromFd, from, toFd, to);
-    return r;
+    return renamed(fromFd, from, toFd, to, [&] { return next(fromFd, from, toFd, to, flags); });
 }
 
 int link(const char* from, const char* to) noexcept
 {
     static auto next = real<int (*)(const char*, const char*)>("link");
-    const int r = next(from, to);
-    if (r == 0)
-        noteChanged(AT_FDCWD, to);
-    return r;
+    return changed(next(from, to), AT_FDCWD, to);
 }
 
 int linkat(int fromFd, const char* from, int toFd, const char* to, int flags) noexcept
 {
     static auto next = real<int (*)(int, const char*, int, const char*, int)>("linkat");
-    const int r = next(fromFd, from, toFd, to, flags);
-    if (r == 0)
-        noteChanged(toFd, to);
-    return r;
+    return changed(next(fromFd, from, toFd, to, flags), toFd, to);
 }
 
 int unlink(const char* path) noexcept
 {
     static auto next = real<int (*)(const char*)>("unlink");
-    const int r = next(path);
-    if (r == 0)
-        noteChanged(AT_FDCWD, path);
-    return r;
+    return changed(next(path), AT_FDCWD, path);
 }
 
 int unlinkat(int fd, const char* path, int flags) noexcept
 {
     static auto next = real<int (*)(int, const char*, int)>("unlinkat");
-    const int r = next(fd, path, flags);
-    if (r == 0)
-        noteChanged(fd, path);
-    return r;
+    return changed(next(fd, path, flags), fd, path);
 }
 
 int remove(const char* path) noexcept
 {
     static auto next = real<int (*)(const char*)>("remove");
-    const int r = next(path);
-    if (r == 0)
-        noteChanged(AT_FDCWD, path);
-    return r;
+    return changed(next(path), AT_FDCWD, path);
 }
 
 int fsync(int fd)
 {
     static auto next = real<int (*)(int)>("fsync");
-    if (const int e = syncFault(fd)) {
-        errno = e;
-        return -1;
-    }
-    const int r = next(fd);
-    if (r == 0)
-        noteSynced(fd);
-    return r;
+    return synced(next, fd);
 }
 
 int fdatasync(int fd)
 {
     static auto next = real<int (*)(int)>("fdatasync");
-    if (const int e = syncFault(fd)) {
-        errno = e;
-        return -1;
-    }
-    const int r = next(fd);
-    if (r == 0)
-        noteSynced(fd);
-    return r;
+    return synced(next, fd);
 }
 
 ssize_t read(int fd, void* buf, size_t count)
