@@ -31,17 +31,6 @@ std::shared_ptr<NDBClass> beacon(const char* id, double khz, const char* grid = 
     return b;
 }
 
-std::shared_ptr<NDBLogClass> logOf(const NDBClass& b, double ts)
-{
-    auto l = std::make_shared<NDBLogClass>();
-    l->id = b.ID;
-    l->khz = b.khz;
-    l->state = b.state;
-    l->itu = b.itu;
-    l->timestamp = ts;
-    return l;
-}
-
 double at(int y, int m, int d, int h = 0, int mi = 0)
 {
     return qm::momentOf(QDateTime(QDate(y, m, d), QTime(h, mi), Qt::UTC));

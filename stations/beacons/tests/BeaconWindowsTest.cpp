@@ -104,16 +104,7 @@ protected:
         app->NDBs.push_back(b);
         return b;
     }
-    void addLog(const NDBClass& b, double ts)
-    {
-        auto l = std::make_shared<NDBLogClass>();
-        l->id = b.ID;
-        l->khz = b.khz;
-        l->state = b.state;
-        l->itu = b.itu;
-        l->timestamp = ts;
-        app->ndbLogs.push_back(l);
-    }
+    void addLog(const NDBClass& b, double ts) { app->ndbLogs.push_back(logOf(b, ts)); }
     template <class W> W* open(const char* cls) { return qobject_cast<W*>(app->showWindow(QString::fromLatin1(cls))); }
     static QStringList column(QTreeView* list, int c)
     {

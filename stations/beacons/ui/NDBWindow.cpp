@@ -400,11 +400,5 @@ void NDBWindow::markLogged(int row)
 
 void NDBWindow::AddLog(const QString& id, double khz, const QString& state, const QString& itu, double timestamp)
 {
-    auto l = std::make_shared<NDBLogClass>();
-    l->id = id;
-    l->khz = khz;
-    l->state = state;
-    l->itu = itu;
-    l->timestamp = timestamp;
-    qm::beacons::addLog(std::move(l));
+    qm::beacons::addLog(qm::ndb::makeLog(id, khz, state, itu, timestamp));
 }
