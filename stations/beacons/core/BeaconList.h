@@ -51,7 +51,10 @@ struct ListRow {
     std::shared_ptr<NDBClass> tag;
     int place = -1;   // where the row came from, for the caller
 };
-// Exchange sort by identifier, case ignored; not stable (B1, B2, A gives A, B2, B1).
+// Sorts by identifier, case ignored, into exactly the order of an exchange
+// sort (for each place j, every later row k with a smaller identifier is
+// swapped with row j), which is not stable: B1, B2, A gives A, B2, B1. Runs
+// in n log n.
 void SortList(std::vector<ListRow>& rows);
 // The heading sort: numbers for the numeric columns (no number counts as 0),
 // nothing for the text columns (1 and 5 to 9), which compare as text.
