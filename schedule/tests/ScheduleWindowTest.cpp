@@ -369,6 +369,57 @@ TEST_F(ScheduleWindowTest, ReceiverLinkOverTcp)
     EXPECT_TRUE(rigtest::waitUntil([&] { return peer.messages().contains("poll:0"); }));
 }
 
+// Questions that come while the schedule is read, some of them reading it
+// anew, are answered in the order they came: sent in one burst, and about
+// 150 ms apart over a working copy that takes a while to read. The label of
+// the frequency report at the end comes last.
+TEST_F(ScheduleWindowTest, ReceiverAnswersKeepTheOrderOfTheQuestionsAcrossReloads)
+{
+    rigtest::SdrTcpPeer peer;
+    auto rig = rigtest::testRig();
+    app->rigControl = rig;
+    qm::rig::connectRigToWindows(*rig, app->windowDirectory());
+    rig->prefSdrDxMode = 1;
+    rig->prefsSdrDxTcpPort = peer.port();
+    rig->InitSdrDxInterface();
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+    QByteArray copy = "kHz\r\n";
+    for (int i = 0; i < 60000; ++i)
+        copy += QByteArray::number(2000 + i % 2500) + ";0000-2400;;GRC;Station " + QByteArray::number(i) +
+                ";G;Eu;a;1;;\r\n";
+    writeFile(sked::workingCopyPath(), copy);
+    EIBIWIndow* w = open();
+    ASSERT_EQ(w->entries.size(), 60000u);
+
+    const QByteArray questions[] = {"reloadsked|querydb:5000000", "reloadsked|querydb:6000000", "querydb:7000000",
+                                    "freq:11700000"};
+    const QStringList answers{"queryanswer:005000000,0", "queryanswer:006000000,0", "queryanswer:007000000,0",
+                              "label:11700"};
+    for (int gapMs : {0, 150}) {
+        peer.received.clear();
+        QByteArray burst;
+        for (const QByteArray& q : questions) {
+            if (gapMs == 0) {
+                burst += q + '\0';
+                continue;
+            }
+            peer.send(q + '\0');
+            rigtest::spin(gapMs);
+        }
+        if (!burst.isEmpty())
+            peer.send(burst);
+        const auto sent = [&] {
+            QStringList m;
+            for (const QByteArray& b : peer.messages())
+                if (b != "poll:0")
+                    m << QString::fromLatin1(b);
+            return m;
+        };
+        ASSERT_TRUE(rigtest::waitUntil([&] { return sent().size() >= 4 && !w->scheduleLoading(); }, 60000));
+        EXPECT_EQ(sent(), answers) << gapMs << " ms apart";
+    }
+}
+
 TEST_F(ScheduleWindowTest, UpdateDownload)
 {
     test::HttpServer srv;

@@ -294,9 +294,10 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     auto waiting = std::move(afterLoad_);
     afterLoad_.clear();
     for (size_t k = 0; k < waiting.size(); ++k) {
-        // One of them began another load: the rest wait for that one, ahead of any queued since.
+        // One of them began another load: the rest wait for that one, behind
+        // what that one queued for it (the rest of its own message).
         if (scheduleLoading()) {
-            afterLoad_.insert(afterLoad_.begin(), std::make_move_iterator(waiting.begin() + qsizetype(k)),
+            afterLoad_.insert(afterLoad_.end(), std::make_move_iterator(waiting.begin() + qsizetype(k)),
                               std::make_move_iterator(waiting.end()));
             break;
         }
