@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,62 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
     EXPECT_EQ(column(w, 0), stations);
     ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
     EXPECT_EQ(column(w, 0), stations);
+}
+
+// A heading clicked while the schedule is read sorts the rows that come, and
+// its arrow stays; rows made later (a reload, "All", a filter, a search)
+// keep the order the arrow shows, and the next click reverses it.
+TEST_F(ScheduleWindowTest, AHeadingClickedWhileTheScheduleLoadsSortsTheRowsThatCome)
+{
+    auto* w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow")));
+    ASSERT_TRUE(w);
+    QHeaderView* h = w->ListboxSWBC->header();
+    const auto clickFrequency = [h] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, 5));
+    };
+    const auto arrow = [h] { return h->isSortIndicatorShown() ? h->sortIndicatorSection() : -1; };
+    ASSERT_TRUE(w->scheduleLoading());
+    clickFrequency();
+    ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    ASSERT_EQ(w->listModel->rowCount(), 86);
+    EXPECT_EQ(w->listModel->cell(0, 1), "1999");
+    EXPECT_EQ(w->listModel->cell(85, 1), "28536");
+    EXPECT_EQ(arrow(), 1);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // The second click comes during a reload.
+    w->OpenDefaultSchedule();
+    clickFrequency();
+    ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    const auto sorted = [&](Qt::SortOrder order) {
+        const QStringList f = column(w, 1);
+        for (int r = 1; r < f.size(); ++r)
+            if (order == Qt::AscendingOrder ? f[r].toDouble() < f[r - 1].toDouble()
+                                            : f[r].toDouble() > f[r - 1].toDouble())
+                return false;
+        return !f.isEmpty();
+    };
+    EXPECT_EQ(w->listModel->cell(0, 1), "28536");
+    EXPECT_TRUE(sorted(Qt::DescendingOrder));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    for (const char* rebuild : {"All", "SWBC Only", "search"}) {
+        SCOPED_TRACE(rebuild);
+        if (rebuild == std::string("All"))
+            w->PushButtonAll->click();
+        else if (rebuild == std::string("SWBC Only"))
+            w->CheckBoxNoUTEs->click();
+        else {
+            w->TextFieldSearch1->setText("Radio");
+            w->PushButtonSearch->click();
+        }
+        EXPECT_GT(w->listModel->rowCount(), 1);
+        EXPECT_TRUE(sorted(Qt::DescendingOrder));
+        EXPECT_EQ(arrow(), 1);
+        EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+    clickFrequency();
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(sorted(Qt::AscendingOrder));
 }
 
 TEST_F(ScheduleWindowTest, FiltersBandsSortAndSearch)

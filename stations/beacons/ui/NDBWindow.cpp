@@ -52,7 +52,9 @@ NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLit
     LabelNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     listModel->setHeadings(QStringList(qm::ndb::kListColumns, QString()));
-    qm::beacons::setUpList(Listbox1, qm::ndb::beaconListWidths(), false);
+    // Each rebuild (a frequency, a step, a search) shows its rows in the
+    // order the user chose by a heading; in identifier order until then.
+    qm::beacons::setUpList(Listbox1, qm::ndb::beaconListWidths(), false, qm::NewRows::KeepSort);
     qm::beacons::setUpContextMenu(
         Listbox1, [this](QMenu* menu, int x, int y) { return Listbox1_ConstructContextualMenu(menu, x, y); },
         [this](int number) { Listbox1_ContextualMenuAction(number); });
