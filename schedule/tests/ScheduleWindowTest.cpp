@@ -357,12 +357,7 @@ TEST_F(ScheduleWindowTest, RowActionsReachTheOtherWindows)
 TEST_F(ScheduleWindowTest, ReceiverLinkOverTcp)
 {
     rigtest::SdrTcpPeer peer;
-    auto rig = rigtest::testRig();
-    app->rigControl = rig;
-    qm::rig::connectRigToWindows(*rig, app->windowDirectory());
-    rig->prefSdrDxMode = 1;
-    rig->prefsSdrDxTcpPort = peer.port();
-    rig->InitSdrDxInterface();
+    app->rigControl = rigtest::tcpTestRig(peer, app->windowDirectory());
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
 
     EIBIWIndow* w = open();
@@ -433,12 +428,7 @@ TEST_F(ScheduleWindowTest, ReceiverLinkOverTcp)
 TEST_F(ScheduleWindowTest, ReceiverAnswersKeepTheOrderOfTheQuestionsAcrossReloads)
 {
     rigtest::SdrTcpPeer peer;
-    auto rig = rigtest::testRig();
-    app->rigControl = rig;
-    qm::rig::connectRigToWindows(*rig, app->windowDirectory());
-    rig->prefSdrDxMode = 1;
-    rig->prefsSdrDxTcpPort = peer.port();
-    rig->InitSdrDxInterface();
+    app->rigControl = rigtest::tcpTestRig(peer, app->windowDirectory());
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
     QByteArray copy = "kHz\r\n";
     for (int i = 0; i < 60000; ++i)
