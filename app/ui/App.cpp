@@ -881,6 +881,7 @@ bool App::Event_UnhandledException(const qm::ErrorInfo& error)
             handled = true;
             break;
         case qm::DialogResult::Alternate:
+        case qm::DialogResult::WindowClosed:   // has no window
             handled = true;
             break;
         }

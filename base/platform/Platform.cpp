@@ -12,9 +12,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -37,35 +42,132 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
     return QMessageBox::NoIcon;
 }
 
-class DesktopPlatform : public Platform {
+// While a box is up, a top-level window whose deletion is asked for (a
+// window that deletes itself on close) stays: the code that showed the box
+// may be that window's. Boxes of that window close with it. Once the
+// outermost box has returned, the deletion is asked again, so it runs when
+// that code has returned to its event loop.
+class HeldDeletions : public QObject {
 public:
-    DialogResult showModal(const MessageDialog& d, QWidget* parent) override
+    void enter()
     {
-        QMessageBox box(parent);
-        box.setIcon(boxIcon(d.icon));
-        box.setWindowTitle(d.title);
-        box.setText(d.message);
-        box.setInformativeText(d.explanation);
-        QPushButton* def = box.addButton(d.defaultButton, QMessageBox::AcceptRole);
-        QPushButton* cancel = d.cancelButton.isEmpty() ? nullptr : box.addButton(d.cancelButton, QMessageBox::RejectRole);
-        QPushButton* alt = d.alternateButton.isEmpty() ? nullptr : box.addButton(d.alternateButton, QMessageBox::DestructiveRole);
-        box.setDefaultButton(def);
-        if (cancel)
-            box.setEscapeButton(cancel);
-        box.exec();
-        QAbstractButton* clicked = box.clickedButton();
-        if (clicked && clicked == cancel) return DialogResult::Cancel;
-        if (clicked && clicked == alt) return DialogResult::Alternate;
-        if (!clicked && cancel) return DialogResult::Cancel;
-        return DialogResult::Default;
+        going_.erase(std::remove(going_.begin(), going_.end(), nullptr), going_.end());
+        if (depth_++ == 0 && QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    void leave()
+    {
+        if (--depth_ > 0)
+            return;
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+        boxes_.clear();
+        for (const QPointer<QObject>& o : std::exchange(held_, {})) {
+            if (!o)
+                continue;
+            going_.push_back(o);
+            o->deleteLater();
+        }
+    }
+    // A box on the screen, closed when its window goes.
+    void showing(QDialog* box)
+    {
+        boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), nullptr), boxes_.end());
+        boxes_.emplace_back(box);
+    }
+    // Closed for good: held, or asked to go again and not gone yet.
+    bool going(const QObject* window) const
+    {
+        auto has = [window](const std::vector<QPointer<QObject>>& v) {
+            return std::find(v.begin(), v.end(), window) != v.end();
+        };
+        return has(held_) || has(going_);
     }
 
-    void messageBox(const QString& text, QWidget* parent) override
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        QMessageBox box(parent);
-        box.setText(text);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
+        if (e->type() != QEvent::DeferredDelete || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+            return false;
+        if (std::find(held_.begin(), held_.end(), o) == held_.end())
+            held_.emplace_back(o);
+        for (const QPointer<QDialog>& box : boxes_)
+            if (box && box->parentWidget() && box->parentWidget()->window() == o)
+                box->done(QDialog::Rejected);
+        return true;
+    }
+
+private:
+    int depth_ = 0;
+    std::vector<QPointer<QObject>> held_;
+    std::vector<QPointer<QObject>> going_;
+    std::vector<QPointer<QDialog>> boxes_;
+};
+
+HeldDeletions& heldDeletions()
+{
+    static HeldDeletions h;
+    return h;
+}
+
+// One box's span: the window that showed it, and whether it went meanwhile.
+class BoxSpan {
+public:
+    explicit BoxSpan(QWidget* parent) : hasWindow_(parent != nullptr), window_(parent ? parent->window() : nullptr)
+    {
+        heldDeletions().enter();
+    }
+    ~BoxSpan() { heldDeletions().leave(); }
+    BoxSpan(const BoxSpan&) = delete;
+    BoxSpan& operator=(const BoxSpan&) = delete;
+    bool windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
+
+private:
+    bool hasWindow_;
+    QPointer<QWidget> window_;
+};
+
+class DesktopPlatform : public Platform {
+public:
+    DialogResult runModal(const MessageDialog& d, QWidget* parent) override
+    {
+        const QPointer<QMessageBox> box = new QMessageBox(parent);
+        box->setIcon(boxIcon(d.icon));
+        box->setWindowTitle(d.title);
+        box->setText(d.message);
+        box->setInformativeText(d.explanation);
+        QPushButton* def = box->addButton(d.defaultButton, QMessageBox::AcceptRole);
+        QPushButton* cancel =
+            d.cancelButton.isEmpty() ? nullptr : box->addButton(d.cancelButton, QMessageBox::RejectRole);
+        QPushButton* alt =
+            d.alternateButton.isEmpty() ? nullptr : box->addButton(d.alternateButton, QMessageBox::DestructiveRole);
+        box->setDefaultButton(def);
+        if (cancel)
+            box->setEscapeButton(cancel);
+        heldDeletions().showing(box);
+        box->exec();
+        if (!box)   // gone with its parent
+            return DialogResult::WindowClosed;
+        QAbstractButton* clicked = box->clickedButton();
+        DialogResult r = DialogResult::Default;
+        if (clicked && clicked == cancel)
+            r = DialogResult::Cancel;
+        else if (clicked && clicked == alt)
+            r = DialogResult::Alternate;
+        else if (!clicked && cancel)
+            r = DialogResult::Cancel;
+        delete box.data();
+        return r;
+    }
+
+    void runMessageBox(const QString& text, QWidget* parent) override
+    {
+        const QPointer<QMessageBox> box = new QMessageBox(parent);
+        box->setText(text);
+        box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        heldDeletions().showing(box);
+        box->exec();
+        delete box.data();
     }
 
     QString openFileName(const QString& caption, const QString& filter, QWidget* parent) override
@@ -154,6 +256,24 @@ DesktopPlatform& desktop()
 Platform* g_override = nullptr;
 
 } // namespace
+
+DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
+{
+    BoxSpan span(parent);
+    if (span.windowGone())
+        return DialogResult::WindowClosed;
+    const DialogResult r = runModal(d, parent);
+    return span.windowGone() ? DialogResult::WindowClosed : r;
+}
+
+bool Platform::messageBox(const QString& text, QWidget* parent)
+{
+    BoxSpan span(parent);
+    if (span.windowGone())
+        return false;
+    runMessageBox(text, parent);
+    return !span.windowGone();
+}
 
 Platform& platform() { return g_override ? *g_override : desktop(); }
 
