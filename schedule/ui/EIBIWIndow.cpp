@@ -283,8 +283,11 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
         tables = std::move(o.tables);
         tablesRead_ = true;
     }
+    // Once the hand-over has finished: the box's own event loop does not
+    // run inside the loader's step.
     if (o.load.result == ScheduleLoad::NotFound)
-        qm::platform().messageBox(kNotFoundMessage, this);
+        QMetaObject::invokeMethod(
+            this, [this] { qm::platform().messageBox(kNotFoundMessage, this); }, Qt::QueuedConnection);
     if (o.load.result == ScheduleLoad::Loaded) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.

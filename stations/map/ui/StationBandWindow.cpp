@@ -189,7 +189,10 @@ void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const 
             if (QmWindow* logbook = qm::App()->existingWindow(cls))
                 QMetaObject::invokeMethod(logbook, "SetLoggedStations", Qt::QueuedConnection);
     } else if (status != StationFileStatus::Cancelled) {
-        qm::platform().messageBox(qm::stations::stationFileMessage(status, fileName), this);
+        // Once the hand-over has finished: the box's own event loop does not
+        // run inside the loader's step.
+        const QString text = qm::stations::stationFileMessage(status, fileName);
+        QMetaObject::invokeMethod(this, [this, text] { qm::platform().messageBox(text, this); }, Qt::QueuedConnection);
     }
     for (const auto& action : std::exchange(afterLoad_, {}))
         action();
