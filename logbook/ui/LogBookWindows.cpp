@@ -316,8 +316,8 @@ bool LogBookListWindow::storeEntry(qint64 id, QDateTime& date, LogEntry entry)
             qm::platform().messageBox(busyMessage(), this);
             return false;
         }
-        if (!stored)
-            qm::platform().messageBox(QStringLiteral("DB Error: ") + error, this);
+        if (!stored && !qm::platform().messageBox(QStringLiteral("DB Error: ") + error, this))
+            return false;
         // The list is brought up to date whatever happened, and shows its end.
         PopulateListFromDatabase(-1);
         Listbox1->scrollToBottom();
