@@ -75,7 +75,8 @@ private:
         QTimer::singleShot(0, &loop, [this, &loop] {
             if (auto act = std::exchange(whileBoxUp, {}))
                 act();
-            loop.quit();
+            // Answered on a later turn: what the act set going runs in the box's loop first.
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
         loop.exec();
         if (parent && !guard)
