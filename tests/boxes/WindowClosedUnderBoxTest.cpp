@@ -142,7 +142,9 @@ const BoxCase kBoxes[] = {
      }},
 };
 
-enum class Closer { Receiver, Quit };
+// Receiver: "closewindow" with another window open; LastWindow: the same
+// with no other window, which quits; Quit: the user quits.
+enum class Closer { Receiver, LastWindow, Quit };
 
 struct Race {
     const BoxCase* box;
@@ -151,14 +153,15 @@ struct Race {
 
 void PrintTo(const Race& r, std::ostream* os)
 {
-    *os << r.box->name << (r.closer == Closer::Receiver ? " closed by the receiver" : " closed by Quit");
+    const char* how[] = {" closed by the receiver", " closed by the receiver as the last window", " closed by Quit"};
+    *os << r.box->name << how[int(r.closer)];
 }
 
 std::string raceName(const ::testing::TestParamInfo<Race>& info)
 {
     std::string s = info.param.box->name;
-    s += "_" + std::to_string(info.index / 2);
-    s += info.param.closer == Closer::Receiver ? "_receiver" : "_quit";
+    const char* how[] = {"_receiver", "_last_window", "_quit"};
+    s += "_" + std::to_string(info.index / 3) + how[int(info.param.closer)];
     return s;
 }
 
@@ -166,7 +169,7 @@ std::vector<Race> races()
 {
     std::vector<Race> out;
     for (const BoxCase& b : kBoxes)
-        for (Closer c : {Closer::Receiver, Closer::Quit})
+        for (Closer c : {Closer::Receiver, Closer::LastWindow, Closer::Quit})
             out.push_back({&b, c});
     return out;
 }
@@ -237,9 +240,15 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
     const Closer closer = GetParam().closer;
     const rig::RemoteWindow& target = remote(c.name);
     connectReceiver();
-    app->showWindow(QStringLiteral("KeeperWindow"));
+    if (closer != Closer::LastWindow)
+        app->showWindow(QStringLiteral("KeeperWindow"));
     QPointer<QmWindow> w = app->showWindow(QString::fromLatin1(target.windowClass));
     ASSERT_TRUE(w);
+    // Windows it opened itself (the MUF map opens the current conditions) go first.
+    if (closer == Closer::LastWindow)
+        for (QWidget* other : app->windowList())
+            if (other != w)
+                other->close();
     const qsizetype boxesBefore = platform.messages.size();
 
     QString boxText;
@@ -247,10 +256,10 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
     bool windowThereInBox = false;
     platform.whileBoxUp = [&] {
         boxText = platform.messages.isEmpty() ? QString() : platform.messages.last();
-        if (closer == Closer::Receiver)
-            peer.send(z(QStringLiteral("closewindow:") + QLatin1String(c.name)));
-        else
+        if (closer == Closer::Quit)
             app->dispatchMenu(QStringLiteral("FileQuit"));
+        else
+            peer.send(z(QStringLiteral("closewindow:") + QLatin1String(c.name)));
         closedUnderBox = rigtest::waitUntil([&] { return !w || !w->isVisible(); }, 10000);
         // Everything the close set going has had its turn.
         rigtest::spin(50);
@@ -271,7 +280,8 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
     AppState written;
     RigPrefs rig;
     ASSERT_TRUE(prefs::ReadPrefs(written, rig).found);
-    EXPECT_EQ(written.windowDisplayFlag[size_t(target.windowKind)], closer == Closer::Quit);
+    // Quit records the windows open then; the last window counts as open.
+    EXPECT_EQ(written.windowDisplayFlag[size_t(target.windowKind)], closer != Closer::Receiver);
     EXPECT_EQ(rig.prefsSdrDxTcpPort, int64_t(peer.port()));
 }
 

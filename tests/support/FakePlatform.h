@@ -71,6 +71,10 @@ private:
     void runBox(QWidget* parent)
     {
         const QPointer<QWidget> guard(parent);
+        // A window of parent's while it is up, as the desktop's box is (not put on the screen).
+        const QPointer<QWidget> box = new QWidget(parent, Qt::Dialog);
+        box->setAttribute(Qt::WA_DontShowOnScreen);
+        box->show();
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [this, &loop] {
             if (auto act = std::exchange(whileBoxUp, {}))
@@ -79,6 +83,7 @@ private:
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
         loop.exec();
+        delete box.data();
         if (parent && !guard)
             ++parentsDestroyedUnderBox;
     }
