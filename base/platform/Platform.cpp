@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -42,11 +43,11 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// While a box is up, a top-level window whose deletion is asked for (a
-// window that deletes itself on close) stays: the code that showed the box
-// may be that window's. Boxes of that window close with it. Once the
-// outermost box has returned, the deletion is asked again, so it runs when
-// that code has returned to its event loop.
+// While a box (or a context menu) is up, a top-level window whose deletion
+// is asked for (a window that deletes itself on close) stays: the code that
+// showed the box may be that window's. Boxes and menus of that window close
+// with it. Once the outermost box has returned, the deletion is asked
+// again, so it runs when that code has returned to its event loop.
 class HeldDeletions : public QObject {
 public:
     void enter()
@@ -61,7 +62,7 @@ public:
             return;
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(this);
-        boxes_.clear();
+        popups_.clear();
         for (const QPointer<QObject>& o : std::exchange(held_, {})) {
             if (!o)
                 continue;
@@ -69,11 +70,12 @@ public:
             o->deleteLater();
         }
     }
-    // A box on the screen, closed when its window goes.
-    void showing(QDialog* box)
+    // A box or menu on the screen, closed when owner's window goes.
+    void showing(QWidget* popup, QWidget* owner)
     {
-        boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), nullptr), boxes_.end());
-        boxes_.emplace_back(box);
+        popups_.erase(std::remove_if(popups_.begin(), popups_.end(), [](const Popup& p) { return !p.widget; }),
+                      popups_.end());
+        popups_.push_back({popup, owner ? owner->window() : nullptr});
     }
     // Closed for good: held, or asked to go again and not gone yet.
     bool going(const QObject* window) const
@@ -91,9 +93,14 @@ protected:
             return false;
         if (std::find(held_.begin(), held_.end(), o) == held_.end())
             held_.emplace_back(o);
-        for (const QPointer<QDialog>& box : boxes_)
-            if (box && box->parentWidget() && box->parentWidget()->window() == o)
+        for (const Popup& p : popups_) {
+            if (!p.widget || !p.window || p.window != o)
+                continue;
+            if (auto* box = qobject_cast<QDialog*>(p.widget.data()))
                 box->done(QDialog::Rejected);
+            else
+                p.widget->close();
+        }
         return true;
     }
 
@@ -101,7 +108,11 @@ private:
     int depth_ = 0;
     std::vector<QPointer<QObject>> held_;
     std::vector<QPointer<QObject>> going_;
-    std::vector<QPointer<QDialog>> boxes_;
+    struct Popup {
+        QPointer<QWidget> widget;
+        QPointer<QWidget> window;   // whose going closes it
+    };
+    std::vector<Popup> popups_;
 };
 
 HeldDeletions& heldDeletions()
@@ -144,7 +155,7 @@ public:
         box->setDefaultButton(def);
         if (cancel)
             box->setEscapeButton(cancel);
-        heldDeletions().showing(box);
+        heldDeletions().showing(box, parent);
         box->exec();
         if (!box)   // gone with its parent
             return DialogResult::WindowClosed;
@@ -165,7 +176,7 @@ public:
         const QPointer<QMessageBox> box = new QMessageBox(parent);
         box->setText(text);
         box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        heldDeletions().showing(box);
+        heldDeletions().showing(box, parent);
         box->exec();
         delete box.data();
     }
@@ -273,6 +284,16 @@ bool Platform::messageBox(const QString& text, QWidget* parent)
         return false;
     runMessageBox(text, parent);
     return !span.windowGone();
+}
+
+QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
+{
+    BoxSpan span(owner);
+    if (span.windowGone())
+        return nullptr;
+    heldDeletions().showing(&menu, owner);
+    QAction* chosen = menu.exec(at);
+    return span.windowGone() ? nullptr : chosen;
 }
 
 Platform& platform() { return g_override ? *g_override : desktop(); }

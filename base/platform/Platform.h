@@ -7,6 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+class QAction;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace qm {
@@ -82,6 +85,11 @@ bool openUrlOrSay(const QUrl& url, const QString& what, QWidget* parent = nullpt
 // Shows a file or folder in the file manager; when nothing can show it,
 // tells the user so, with the path.
 bool revealFileOrSay(const QString& path, QWidget* parent = nullptr);
+// Runs a context menu of owner's window at a global position. The menu runs
+// an event loop of its own, as a box does: a window closed meanwhile stays
+// until the menu has returned, and when owner's window goes the menu closes
+// with it and nothing is chosen (nullptr).
+QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner);
 // Tests only: replaces the platform (nullptr restores the desktop one).
 void setPlatformForTest(Platform* p);
 

@@ -259,7 +259,7 @@ void LogBookListWindow::showContextMenu(const QPoint& pos)
     QMenu menu(this);
     if (!Listbox1_ConstructContextualMenu(&menu, pos.x(), pos.y()))
         return;
-    if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(pos)))
+    if (QAction* chosen = qm::execMenu(menu, Listbox1->viewport()->mapToGlobal(pos), this))
         Listbox1_ContextualMenuAction(chosen);
 }
 

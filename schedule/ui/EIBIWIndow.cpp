@@ -156,7 +156,7 @@ EIBIWIndow::EIBIWIndow() : QmWindow(QStringLiteral("EIBIWIndow"), kKind, QString
         QMenu menu(this);
         if (!ListboxSWBC_ConstructContextualMenu(&menu, p.x(), p.y()))
             return;
-        if (QAction* chosen = menu.exec(ListboxSWBC->viewport()->mapToGlobal(p)))
+        if (QAction* chosen = qm::execMenu(menu, ListboxSWBC->viewport()->mapToGlobal(p), this))
             ListboxSWBC_ContextualMenuAction(chosen->data().toInt());
     });
     connect(DownloadVersionSocket, &DownloadUrlClass::Finished, this, &EIBIWIndow::versionReceived);

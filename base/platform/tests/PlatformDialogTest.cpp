@@ -1,11 +1,12 @@
 // The desktop's modal dialog shows the icon the caller asks for, and a box
-// whose window goes while it is up neither takes the window's code down with
-// it nor is freed twice.
+// or context menu whose window goes while it is up neither takes the
+// window's code down with it nor is freed twice.
 #include "base/platform/Platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -184,6 +185,35 @@ TEST(WindowGoesUnderBox, NoBoxForAWindowAlreadyGoing)
     d.message = QStringLiteral("second");
     EXPECT_EQ(qm::platform().showModal(d, window), qm::DialogResult::WindowClosed);
     EXPECT_EQ(boxes, 0);
+    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+}
+
+// A context menu runs an event loop of its own, as a box does: its window,
+// closed while it is up, stays until the menu has returned (the menu lives
+// in the code that showed it), the menu closes with it and nothing is chosen.
+TEST(WindowGoesUnderMenu, TheMenuClosesAndNothingIsChosen)
+{
+    QPointer<QWidget> window = newWindow();
+    bool up = false;
+    bool windowThere = false;
+    {
+        QMenu menu(window);
+        menu.addAction(QStringLiteral("Log broadcast"));
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() != &menu)
+                return;
+            poll.stop();
+            up = true;
+            window->close();
+        });
+        poll.start(5);
+        EXPECT_EQ(qm::execMenu(menu, QPoint(20, 20), window), nullptr);
+        windowThere = !window.isNull();
+        EXPECT_FALSE(menu.isVisible());
+    }
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(windowThere);
     EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
 }
 

@@ -83,7 +83,7 @@ VhfUhfWindow::VhfUhfWindow()
     auto menuAt = [this](QWidget* from, const QPoint& p) {
         QMenu menu;
         ListboxResults_ConstructContextualMenu(&menu);
-        if (QAction* a = menu.exec(from->mapToGlobal(p)))
+        if (QAction* a = execMenu(menu, from->mapToGlobal(p), this))
             ListboxResults_ContextualMenuAction(a->data().toInt());
     };
     connect(ListboxResults, &QWidget::customContextMenuRequested, this,
