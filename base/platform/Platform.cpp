@@ -181,14 +181,20 @@ public:
         delete box.data();
     }
 
-    QString openFileName(const QString& caption, const QString& filter, QWidget* parent) override
+    QString runOpenFileName(const QString& caption, const QString& filter, QWidget* parent) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        const QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, QString(), filter);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        return runFileDialog(dialog, parent);
     }
 
-    QString saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent) override
+    QString runSaveFileName(const QString& caption, const QString& suggestedName, QWidget* parent) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, Paths::documentsFile(suggestedName));
+        const QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, Paths::documentsFile(suggestedName));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        return runFileDialog(dialog, parent);
     }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
@@ -255,6 +261,18 @@ public:
     std::function<void(const QString&, const QString&)> noticeFallback;
 
 private:
+    // On the heap, as a box is: its parent's going takes it along.
+    static QString runFileDialog(const QPointer<QFileDialog>& dialog, QWidget* parent)
+    {
+        heldDeletions().showing(dialog, parent);
+        const int answer = dialog->exec();
+        if (!dialog)
+            return {};
+        const QStringList chosen = dialog->selectedFiles();
+        delete dialog.data();
+        return answer == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString();
+    }
+
     QSoundEffect* effect_ = nullptr;
 };
 
@@ -284,6 +302,24 @@ bool Platform::messageBox(const QString& text, QWidget* parent)
         return false;
     runMessageBox(text, parent);
     return !span.windowGone();
+}
+
+QString Platform::openFileName(const QString& caption, const QString& filter, QWidget* parent)
+{
+    BoxSpan span(parent);
+    if (span.windowGone())
+        return {};
+    const QString path = runOpenFileName(caption, filter, parent);
+    return span.windowGone() ? QString() : path;
+}
+
+QString Platform::saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent)
+{
+    BoxSpan span(parent);
+    if (span.windowGone())
+        return {};
+    const QString path = runSaveFileName(caption, suggestedName, parent);
+    return span.windowGone() ? QString() : path;
 }
 
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)

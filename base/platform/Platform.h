@@ -46,9 +46,11 @@ public:
     // A simple message box with one OK button; false when parent's window
     // was closed while it was up.
     bool messageBox(const QString& text, QWidget* parent = nullptr);
-    // File dialogs; an empty result means the user cancelled.
-    virtual QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent = nullptr) = 0;
+    // File dialogs; an empty result means the user cancelled, or parent's
+    // window was closed while the dialog was up. They run an event loop of
+    // their own, as a box does, and hold a closed window the same way.
+    QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);
+    QString saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent = nullptr);
 
     // Hands a URL (web page, mailto:, file) to the desktop; false on failure.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -74,6 +76,8 @@ protected:
     // destruction could take with it lives on the heap under a guard.
     virtual DialogResult runModal(const MessageDialog& d, QWidget* parent) = 0;
     virtual void runMessageBox(const QString& text, QWidget* parent) = 0;
+    virtual QString runOpenFileName(const QString& caption, const QString& filter, QWidget* parent) = 0;
+    virtual QString runSaveFileName(const QString& caption, const QString& suggestedName, QWidget* parent) = 0;
 };
 
 Platform& platform();

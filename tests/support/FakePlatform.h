@@ -1,6 +1,6 @@
 #pragma once
 // Records what the program asked of the desktop and answers dialogs from a
-// script, so window tests never block. Every box runs an event loop of its
+// script, so window tests never block. Every box and file dialog runs an event loop of its
 // own, as the desktop's does, and is answered by a timer; a test can act
 // while a box is up (close its window, Quit) through whileBoxUp.
 #include "base/platform/Platform.h"
@@ -54,8 +54,8 @@ public:
         messages << text;
         runBox(parent);
     }
-    QString openFileName(const QString&, const QString&, QWidget*) override { return nextFile(); }
-    QString saveFileName(const QString&, const QString&, QWidget*) override { return nextFile(); }
+    QString runOpenFileName(const QString&, const QString&, QWidget* parent) override { return fileDialog(parent); }
+    QString runSaveFileName(const QString&, const QString&, QWidget* parent) override { return fileDialog(parent); }
     bool openUrl(const QUrl& url) override { openedUrls.push_back(url); return openUrlResult; }
     bool revealFile(const QString& path) override
     {
@@ -87,11 +87,14 @@ private:
         if (parent && !guard)
             ++parentsDestroyedUnderBox;
     }
-    QString nextFile()
+    QString fileDialog(QWidget* parent)
     {
-        if (fileAnswers.empty()) return {};
-        QString f = fileAnswers.front();
-        fileAnswers.pop_front();
+        QString f;
+        if (!fileAnswers.empty()) {
+            f = fileAnswers.front();
+            fileAnswers.pop_front();
+        }
+        runBox(parent);
         return f;
     }
 };

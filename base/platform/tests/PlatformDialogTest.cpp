@@ -1,11 +1,12 @@
-// The desktop's modal dialog shows the icon the caller asks for, and a box
-// or context menu whose window goes while it is up neither takes the
+// The desktop's modal dialog shows the icon the caller asks for, and a box,
+// file dialog or context menu whose window goes while it is up neither takes the
 // window's code down with it nor is freed twice.
 #include "base/platform/Platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -186,6 +187,41 @@ TEST(WindowGoesUnderBox, NoBoxForAWindowAlreadyGoing)
     EXPECT_EQ(qm::platform().showModal(d, window), qm::DialogResult::WindowClosed);
     EXPECT_EQ(boxes, 0);
     EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+}
+
+// A file dialog runs an event loop of its own too: its window, closed or
+// destroyed while it is up, takes the dialog along without freeing it twice,
+// and the caller gets no file.
+TEST(WindowGoesUnderFileDialog, TheDialogGoesAndNoFileIsChosen)
+{
+    for (const bool save : {false, true}) {
+        for (const bool destroyed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (save ? "save" : "open") << (destroyed ? ", destroyed" : ", closed"));
+            QPointer<QWidget> window = newWindow();
+            QPointer<QFileDialog> shown;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                poll.stop();
+                shown = dialog;
+                if (destroyed)
+                    delete window.data();
+                else
+                    window->close();
+            });
+            poll.start(5);
+            const QString path = save ? qm::platform().saveFileName(QStringLiteral("Save passes"),
+                                                                    QStringLiteral("Passes.txt"), window)
+                                      : qm::platform().openFileName(QStringLiteral("Import Locations"), QString(), window);
+            EXPECT_TRUE(path.isEmpty());
+            EXPECT_TRUE(shown.isNull());
+            EXPECT_EQ(window.isNull(), destroyed);
+            EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    }
 }
 
 // A context menu runs an event loop of its own, as a box does: its window,
