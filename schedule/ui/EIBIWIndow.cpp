@@ -280,6 +280,8 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     }
     if (o.load.result == ScheduleLoad::NotFound)
         qm::platform().messageBox(kNotFoundMessage, this);
+    if (o.load.result == ScheduleLoad::Failed)
+        qm::platform().messageBox(QStringLiteral("The schedule could not be read: %1.").arg(o.failure), this);
     if (o.load.result == ScheduleLoad::Loaded) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.

@@ -171,7 +171,7 @@ void StationBandWindow::loadStarted(const QString& fileName)
 }
 
 void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const QString& fileName,
-                                  const QString& path, const std::function<void()>& replaceList)
+                                  const QString& path, const std::function<void()>& replaceList, const QString& why)
 {
     using qm::stations::StationFileStatus;
     // Unless something else has written the status line meanwhile.
@@ -188,6 +188,8 @@ void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const 
         if (const QString cls = logbookClass(); !cls.isEmpty())
             if (QmWindow* logbook = qm::App()->existingWindow(cls))
                 QMetaObject::invokeMethod(logbook, "SetLoggedStations", Qt::QueuedConnection);
+    } else if (!why.isEmpty()) {
+        qm::platform().messageBox(QStringLiteral("There was a problem reading %1: %2.").arg(fileName, why), this);
     } else if (status != StationFileStatus::Cancelled) {
         qm::platform().messageBox(qm::stations::stationFileMessage(status, fileName), this);
     }
