@@ -1,5 +1,6 @@
-// The schedule window opened on a season of realistic size: the working copy
-// holds the shipped season's lines repeated with shifted frequencies.
+// The schedule window opened on a season of realistic size, and closed or
+// quit while it reads a season of ten times that: the working copy holds
+// the shipped season's lines repeated with shifted frequencies.
 #include "StallProbe.h"
 
 #include "app/ui/App.h"
@@ -28,20 +29,24 @@ void warmUp()
     qm::test::measureStall([] {}, {}, 1000, 300);
 }
 
+// Writes a working copy of n entry lines; false when it cannot.
+bool writeSeason(int n)
+{
+    const QByteArray season = qm::sked::bench::generatedSchedule(n);
+    qm::Paths::ensureFolder(qm::Paths::appDataFolder());
+    QFile f(qm::Paths::appDataFile(QStringLiteral("eibi-sked.csv")));
+    return f.open(QIODevice::WriteOnly) && f.write(season) == season.size();
+}
+
 void BM_OpenSchedule(benchmark::State& state)
 {
     warmUp();
     qm::test::stallRoot(QStringLiteral("schedule"));
     ::App* app = qm::App();
     app->noUpdateCheck = true;
-    const QByteArray season = qm::sked::bench::generatedSchedule(int(state.range(0)));
-    {
-        qm::Paths::ensureFolder(qm::Paths::appDataFolder());
-        QFile f(qm::Paths::appDataFile(QStringLiteral("eibi-sked.csv")));
-        if (!f.open(QIODevice::WriteOnly) || f.write(season) != season.size()) {
-            state.SkipWithError("cannot write the working copy");
-            return;
-        }
+    if (!writeSeason(int(state.range(0)))) {
+        state.SkipWithError("cannot write the working copy");
+        return;
     }
     for (auto _ : state) {
         EIBIWIndow* w = nullptr;
@@ -55,5 +60,42 @@ void BM_OpenSchedule(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenSchedule)->Arg(12274)->Arg(16102)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The schedule window closed, or the program quit, while the window still
+// reads its working copy: the GUI thread must not wait for the reader.
+void leaveDuringLoad(benchmark::State& state, bool quit)
+{
+    warmUp();
+    qm::test::stallRoot(QStringLiteral("schedule-leave"));
+    ::App* app = qm::App();
+    app->noUpdateCheck = true;
+    if (!writeSeason(int(state.range(0)))) {
+        state.SkipWithError("cannot write the working copy");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow")));
+        // Well into the load, which takes some hundred milliseconds.
+        qm::test::measureStall([] {}, {}, 1000, 60);
+        if (!w || !w->scheduleLoading()) {
+            state.SkipWithError("the load ended before the window went");
+            return;
+        }
+        state.ResumeTiming();
+        const auto r = qm::test::measureStall([&] {
+            if (quit)
+                app->_FileQuit_Action();
+            else
+                w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        qm::test::reportStall(state, r);
+    }
+}
+void BM_CloseScheduleDuringLoad(benchmark::State& state) { leaveDuringLoad(state, false); }
+void BM_QuitDuringScheduleLoad(benchmark::State& state) { leaveDuringLoad(state, true); }
+BENCHMARK(BM_CloseScheduleDuringLoad)->Arg(195000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuitDuringScheduleLoad)->Arg(195000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
