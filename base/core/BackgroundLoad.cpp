@@ -137,8 +137,10 @@ std::shared_ptr<BackgroundLoad::Run> BackgroundLoad::begin()
     return newest_;
 }
 
-void BackgroundLoad::notStarted()
+void BackgroundLoad::stop()
 {
+    if (newest_)
+        newest_->cancel = true;
     newest_.reset();
     done_ = {};
     failed_ = {};

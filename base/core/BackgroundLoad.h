@@ -94,13 +94,15 @@ public:
             });
         } catch (...) {
             // No thread: the caller's error, and no read runs.
-            notStarted();
+            stop();
             throw;
         }
     }
 
     // A read has started whose result has not been handed over yet.
     bool running() const { return newest_ != nullptr; }
+    // Tells the running read to stop; nothing of it is handed over.
+    void stop();
 
 private:
     struct Run {
@@ -129,7 +131,6 @@ private:
 
     class Receiver;
     std::shared_ptr<Run> begin();
-    void notStarted();
     // Worker: queues step for the loader's thread, raising posted first;
     // nothing is queued once the loader has gone.
     static void hand(const std::shared_ptr<Link>& link, std::atomic<bool>& posted, std::function<void()> step);
