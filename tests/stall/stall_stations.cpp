@@ -180,8 +180,8 @@ BENCHMARK(FmOpen)->Arg(30000)->Arg(300000)->Iterations(3)->Unit(benchmark::kMill
 BENCHMARK(AmOpen)->Arg(5000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(TvOpen)->Arg(3000)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Closing FM Radio Stations while it still reads its station file: the GUI
-// thread must not wait for the reader.
+// Closing FM Radio Stations halfway through the read of its station file:
+// the GUI thread must not wait for the reader.
 void FmCloseDuringRead(benchmark::State& state)
 {
     const auto n = size_t(state.range(0));
@@ -189,9 +189,12 @@ void FmCloseDuringRead(benchmark::State& state)
         state.PauseTiming();
         App* app = freshApp(QStringLiteral("close"));
         writeFiles(10, n, 10, 7);
+        // How long a whole read takes on this machine now.
+        const auto whole = measureStall([&] { app->showWindow(QStringLiteral("FMStationsWindow")); },
+                                        [&] { return loaded(app->fmStations, n); }, 60000, 0);
+        closeAll();
         auto* w = dynamic_cast<StationBandWindow*>(app->showWindow(QStringLiteral("FMStationsWindow")));
-        // Well into the read, which takes some hundred milliseconds.
-        measureStall([] {}, {}, 1000, 40);
+        measureStall([] {}, {}, 60000, int(whole.totalMs / 2));
         if (!w || !w->loading()) {
             state.SkipWithError("the read ended before the window closed");
             return;
