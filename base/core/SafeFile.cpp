@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qm {
@@ -42,18 +43,35 @@ bool flushToDisk(QFileDevice& file, QString* why)
     return true;
 }
 
-bool commitSaveFile(QSaveFile& file, QString* why)
+bool syncFolder(const QString& folder, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok && why)
+        *why = QString::fromLocal8Bit(std::strerror(error));
+    return ok;
+}
+
+bool syncFolderOf(const QString& path, QString* why) { return syncFolder(QFileInfo(path).absolutePath(), why); }
+
+Replaced commitSaveFile(QSaveFile& file, QString* why)
 {
     if (!flushToDisk(file, why)) {
         file.cancelWriting();   // the temporary file goes with the QSaveFile
-        return false;
+        return Replaced::No;
     }
+    // QSaveFile replaces the file a link points to, in that file's folder.
+    const QFileInfo target(file.fileName());
     if (!file.commit()) {
         if (why)
             *why = file.errorString();
-        return false;
+        return Replaced::No;
     }
-    return true;
+    const QString real = target.isSymLink() ? target.canonicalFilePath() : QString();
+    return syncFolderOf(real.isEmpty() ? target.filePath() : real, why) ? Replaced::Yes : Replaced::NotSynced;
 }
 
 QString notSavedMessage(const QString& path, const QString& why)
@@ -62,39 +80,66 @@ QString notSavedMessage(const QString& path, const QString& why)
         .arg(QFileInfo(path).fileName(), why);
 }
 
+QString notSyncedMessage(const QString& path, const QString& why)
+{
+    return QStringLiteral("Could not make sure that \"%1\" is safely on the disk (%2): the new file is in place, but "
+                          "a power cut could still bring back the old one.")
+        .arg(QFileInfo(path).fileName(), why);
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile f(path);
     QString why;
-    bool ok = false;
+    Replaced result = Replaced::No;
     if (!f.open(QIODevice::WriteOnly)) {
         why = f.errorString();
     } else if (!writeWhole(f, data)) {
         why = f.errorString();
         f.cancelWriting();
     } else {
-        ok = commitSaveFile(f, &why);
+        result = commitSaveFile(f, &why);
     }
-    if (!ok && error)
-        *error = notSavedMessage(path, why);
-    return ok;
+    if (result != Replaced::Yes && error)
+        *error = result == Replaced::No ? notSavedMessage(path, why) : notSyncedMessage(path, why);
+    return result == Replaced::Yes;
 }
 
-bool replaceFile(const QString& from, const QString& to, QString* error)
+Replaced replaceFile(const QString& from, const QString& to, QString* why)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return Replaced::No;
+    }
+    return syncFolderOf(to, why) ? Replaced::Yes : Replaced::NotSynced;
 }
 
 bool readWholeFile(const QString& path, QByteArray& out)
 {
+    out.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: each read below is one read of the file, and a failed one
+    // says so (a buffered QFile hands back the part before a failure as if
+    // the file ended there).
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    out = f.readAll();
+    // One byte more than the size, so the first read can already meet the
+    // end; files whose size says nothing (/proc) grow the buffer.
+    QByteArray data(qMax<qint64>(f.size(), 0) + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == data.size())
+            data.resize(done + qMax<qint64>(done, 65536));
+        const qint64 n = f.read(data.data() + done, data.size() - done);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    out = std::move(data);
     return true;
 }
 

@@ -97,10 +97,17 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
                 error = notWritten(why);
             } else {
                 // One step: a stop at any moment leaves the old file or the new one.
-                if (!qm::replaceFile(part, path))
-                    error = QStringLiteral("Could not replace the file %1.").arg(path);
-                else
+                switch (qm::replaceFile(part, path, &why)) {
+                case qm::Replaced::Yes:
                     ok = true;
+                    break;
+                case qm::Replaced::No:
+                    error = QStringLiteral("Could not replace the file %1.").arg(path);
+                    break;
+                case qm::Replaced::NotSynced:
+                    error = qm::notSyncedMessage(path, why);
+                    break;
+                }
             }
             file->close();
         }

@@ -9,7 +9,10 @@
 //
 // The body is written to NAME.part as it arrives. Only after a 2xx status
 // (FTP: a 2xx reply) and the caller's check of the .part file does it replace
-// NAME (by rename); otherwise NAME stays as it was and the .part is removed.
+// NAME (by rename, then a sync of its folder); otherwise NAME stays as it was
+// and the .part is removed. When only the folder's sync fails, NAME is the new
+// file but the download counts as failed and errorText() says that a power
+// cut may bring back the old one.
 // The body is never held in memory, so archives of any size fit.
 #include "base/net/PostBox.h"
 #include "base/net/Transfer.h"

@@ -198,6 +198,15 @@ namespace {
 const char kSortColumn[] = "qmSortColumn";
 const char kSortOrder[] = "qmSortOrder";
 
+// Forgets the heading sort: no arrow, the next click starts at ascending.
+void clearHeadingSort(QHeaderView* header)
+{
+    header->setProperty(kSortColumn, QVariant());
+    header->setProperty(kSortOrder, QVariant());
+    header->setSortIndicatorShown(false);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
 } // namespace
 
 void showHeadingSort(QTreeView* view, int column, Qt::SortOrder order)
@@ -209,11 +218,11 @@ void showHeadingSort(QTreeView* view, int column, Qt::SortOrder order)
     header->setSortIndicator(column, order);
 }
 
-void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort)
+void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort, NewRows newRows)
 {
     QHeaderView* header = view->header();
     header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sectionClicked, header, [view, header, sort = std::move(sort)](int column) {
+    QObject::connect(header, &QHeaderView::sectionClicked, header, [view, header, sort](int column) {
         const QVariant last = header->property(kSortColumn);
         const bool again = last.isValid() && last.toInt() == column && header->isSortIndicatorShown() &&
                            header->sortIndicatorSection() == column;
@@ -223,11 +232,25 @@ void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::Sor
         showHeadingSort(view, column, order);
         sort(column, order);
     });
+    QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const auto arrived = [header, sort, newRows] {
+        const QVariant column = header->property(kSortColumn);
+        if (!column.isValid())
+            return;
+        if (newRows == NewRows::KeepSort)
+            sort(column.toInt(), Qt::SortOrder(header->property(kSortOrder).toInt()));
+        else
+            clearHeadingSort(header);
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, header, arrived);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, header, arrived);
 }
 
-void sortOnHeadingClicks(QTreeView* view, RowListModel* model)
+void sortOnHeadingClicks(QTreeView* view, RowListModel* model, NewRows newRows)
 {
-    sortOnHeadingClicks(view, [model](int column, Qt::SortOrder order) { model->sort(column, order); });
+    sortOnHeadingClicks(view, [model](int column, Qt::SortOrder order) { model->sort(column, order); }, newRows);
 }
 
 } // namespace qm

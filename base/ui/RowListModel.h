@@ -72,11 +72,20 @@ private:
 // only what it shows), no eliding work per row beyond the visible ones.
 void setUpLongList(QTreeView* view, RowListModel* model);
 
+// What a list does with its heading sort when its rows are replaced or rows
+// are added: sorts them by it again (the arrow stays true), or shows them in
+// the owner's order with no arrow, the next click starting at ascending.
+// Either way the arrow never shows an order the rows are not in, and a click
+// made before the rows arrive (while they load) holds for them when kept.
+enum class NewRows { KeepSort, ClearSort };
+
 // Rows stay in the owner's order until the user clicks a heading; each click
 // sorts by that column, a second click on it the other way (a list that hides
-// its sort indicator starts over at ascending). `sort` does the sorting.
-void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort);
-void sortOnHeadingClicks(QTreeView* view, RowListModel* model);
+// its sort indicator starts over at ascending). `sort` does the sorting. New
+// rows of the view's model (as set when this is called) follow newRows.
+void sortOnHeadingClicks(QTreeView* view, std::function<void(int column, Qt::SortOrder order)> sort,
+                         NewRows newRows = NewRows::ClearSort);
+void sortOnHeadingClicks(QTreeView* view, RowListModel* model, NewRows newRows = NewRows::ClearSort);
 // Shows a list as sorted by column in order, as a heading click would: for a
 // list sorted by its owner (a search's own order); the next click on that
 // heading sorts the other way.

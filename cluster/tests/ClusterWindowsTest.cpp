@@ -405,14 +405,19 @@ TEST_F(ClusterWindows, OkOpensATerminalWithWhatIsOnScreen)
     EXPECT_EQ(app->prefsClusterInitialCommand, QString());
     EXPECT_EQ(app->existingWindow(QStringLiteral("DXClusterSelectWindow")), nullptr);
 
-    // With no row chosen: an empty name and an empty last server.
+    // With no row chosen: the terminal is named by the address as typed,
+    // and the last server is empty.
+    TcpPeer typed;
     w = chooser();
     app->prefsLastClusterServer = QStringLiteral("gone");
     w->ClusterPopupMenu->setCurrentIndex(-1);
-    w->ClusterPortEditField->setText(QStringLiteral("7300"));
+    w->ClusterAddressEditField->setText(QStringLiteral("127.0.0.1"));
+    w->ClusterPortEditField->setText(QString::number(typed.port()));
     w->OKButon->click();
     EXPECT_EQ(app->prefsLastClusterServer, QString());
-    EXPECT_EQ(terminals().size(), 2);
+    const QList<DxClusterWindow*> both = terminals();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ((both[0] == t ? both[1] : both[0])->windowTitle(), QStringLiteral("127.0.0.1 Cluster "));
 }
 
 } // namespace

@@ -144,8 +144,10 @@ void DXClusterSelectWindow::OKButon_Action()
     app->prefsLastClusterServer = rowText;
     // Stored before the terminal starts: it reads the command from there.
     app->prefsClusterInitialCommand = TextFieldInitialCommand->text();
+    // Without a chosen row the terminal is named by the address typed.
+    const QString address = ClusterAddressEditField->text();
     if (terminal)
-        terminal->init(ClusterAddressEditField->text(), *port, CallsignEditField->text(), rowText);
+        terminal->init(address, *port, CallsignEditField->text(), i >= 0 ? rowText : address);
     close();
 }
 

@@ -309,14 +309,14 @@ TEST_F(JupiterWindowTest, SearchFieldsReadTheirLeadingNumber)
 {
     writeAllGrids(0);
     JupiterWindow* w = open();
-    w->TextFieldDaysOut->setText("0");
+    w->TextFieldDaysOut->setText("1.9");
     w->TextFieldMinAlt->setText("-3");
     w->TextFieldMinProb->setText("7.9");
     w->PushButtonCalcUpcoming->click();
     ASSERT_TRUE(waitForSearch(w));
     EXPECT_EQ(app->prefsJupiterMinProb, 7);
     EXPECT_EQ(app->prefsJupiterMinAlt, -3);
-    EXPECT_EQ(app->prefsJupiterDaysOut, 0);
+    EXPECT_EQ(app->prefsJupiterDaysOut, 1);
     ASSERT_TRUE(predictions());
     ASSERT_EQ(predictions()->listModel->rowCount(), 1);
     EXPECT_EQ(predictions()->listModel->text(0, 0), "No events in the time period");

@@ -431,8 +431,8 @@ void JupiterWindow::PushButtonCalcUpcoming_Action()
         QString why;
         if (!v)
             why = QStringLiteral("%1: \"%2\" is not a number.").arg(fields[i].name, text);
-        else if (fields[i].pref == &app->prefsJupiterDaysOut && *v > kMaxSearchDays)
-            why = QStringLiteral("%1: \"%2\" is too many; a search covers at most %3 days.")
+        else if (fields[i].pref == &app->prefsJupiterDaysOut && (*v < 1 || *v > kMaxSearchDays))
+            why = QStringLiteral("%1: \"%2\" is out of range; a search covers 1 to %3 days.")
                       .arg(fields[i].name, text, qm::formatNumber(double(kMaxSearchDays), QStringLiteral("#,###")));
         if (why.isEmpty()) {
             values[i] = *v;

@@ -126,9 +126,17 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
         return ExportResult::QueryFailed;
     }
     QString why;
-    if (!commitSaveFile(file, &why))
+    switch (commitSaveFile(file, &why)) {
+    case Replaced::Yes:
+        return ExportResult::Written;
+    case Replaced::No:
         return writeFailed(why);
-    return ExportResult::Written;
+    case Replaced::NotSynced:
+        break;
+    }
+    if (message)
+        *message = notSyncedMessage(path, why);
+    return ExportResult::WriteFailed;
 }
 
 } // namespace qm::logbook

@@ -26,6 +26,8 @@ enum class ExportResult { Written, QueryFailed, WriteFailed };
 // Writes every entry of the store to path through a temporary file and a
 // rename. The query runs before the file is touched: a failed query or write
 // leaves an existing file as it was. message: the text for the user on failure.
+// A file in place whose folder could not be synced is WriteFailed too, with a
+// message that says so.
 ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& locale = QLocale(),
                            QString* message = nullptr);
 

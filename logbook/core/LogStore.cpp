@@ -1,10 +1,11 @@
 #include "LogStore.h"
 
+#include "base/core/SafeFile.h"
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -183,27 +184,23 @@ bool LogStore::exec(const char* sql, QString* error)
 namespace {
 
 // Hard-links the finished file into place (a name that appeared meanwhile is
-// kept), then makes the new name durable.
-bool placeNewFile(const QByteArray& from, const QByteArray& to)
+// kept), then makes the new name durable by syncing the folder.
+Replaced placeNewFile(const QByteArray& from, const QByteArray& to, QString* why)
 {
     if (::link(from.constData(), to.constData()) != 0) {
         if (errno == EEXIST) {
             ::unlink(from.constData());
-            return true;
+            return Replaced::Yes;
         }
         // Folders without hard links: a plain rename.
-        if (::rename(from.constData(), to.constData()) != 0)
-            return false;
+        if (::rename(from.constData(), to.constData()) != 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return Replaced::No;
+        }
     } else {
         ::unlink(from.constData());
     }
-    const QByteArray folder = QFileInfo(QString::fromUtf8(to)).absolutePath().toUtf8();
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    return true;
+    return syncFolderOf(QString::fromUtf8(to), why) ? Replaced::Yes : Replaced::NotSynced;
 }
 
 } // namespace
@@ -233,13 +230,20 @@ LogStore::OpenResult LogStore::createFile(const QString& path, QString* error)
         return OpenResult::CreateError;
     }
     sqlite3_close_v2(db);
-    if (!placeNewFile(temp, target)) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+    QString why;
+    switch (placeNewFile(temp, target, &why)) {
+    case Replaced::Yes:
+        return OpenResult::Created;
+    case Replaced::No:
         ::unlink(temp.constData());
-        return OpenResult::CreateError;
+        break;
+    case Replaced::NotSynced:
+        why = notSyncedMessage(path, why);
+        break;
     }
-    return OpenResult::Created;
+    if (error)
+        *error = why;
+    return OpenResult::CreateError;
 }
 
 LogStore::OpenResult LogStore::open(const QString& path, QString* error)
@@ -278,7 +282,9 @@ LogStore::OpenResult LogStore::open(const QString& path, QString* error)
         &tables, nullptr);
     if (rc != SQLITE_OK)
         return fail();
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // EXTRA: a commit is the journal's deletion, and only a sync of the folder
+    // keeps a power cut from bringing the journal back to undo it.
+    sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     db_ = db;
     if (tables != 0)
         return created ? OpenResult::Created : OpenResult::Opened;

@@ -2,6 +2,8 @@
 
 #include <enchant.h>
 
+#include <algorithm>
+
 namespace qm::logbook {
 
 namespace {
@@ -126,19 +128,66 @@ struct SpellChecker::Impl {
     QString language;
 };
 
+namespace {
+
+// The tags of every installed dictionary, as "en_GB".
+QStringList installedDictionaries(EnchantBroker* broker)
+{
+    QStringList tags;
+    enchant_broker_list_dicts(
+        broker,
+        [](const char* tag, const char*, const char*, const char*, void* data) {
+            static_cast<QStringList*>(data)->append(QString::fromUtf8(tag).replace(u'-', u'_'));
+        },
+        &tags);
+    return tags;
+}
+
+// The installed dictionaries of a language with some region, by name: the
+// first is the same every run, whatever order Enchant lists them in.
+QStringList dictionariesOfLanguage(const QString& language, const QStringList& installed)
+{
+    QStringList same;
+    const QString prefix = language + u'_';
+    for (const QString& tag : installed) {
+        if (tag.startsWith(prefix))
+            same << tag;
+    }
+    std::sort(same.begin(), same.end());
+    return same;
+}
+
+} // namespace
+
 SpellChecker::SpellChecker(const QStringList& languages) : d(std::make_unique<Impl>())
 {
     d->broker = enchant_broker_init();
     if (!d->broker)
         return;
-    for (const QString& lang : languages) {
+    // Enchant's own fallback for a missing tag takes whichever dictionary of
+    // the language it meets first on disk, so each tag is asked for exactly.
+    const auto request = [this](const QString& lang) {
         const QByteArray tag = lang.toUtf8();
         if (tag.isEmpty() || !enchant_broker_dict_exists(d->broker, tag.constData()))
-            continue;
+            return false;
         d->dict = enchant_broker_request_dict(d->broker, tag.constData());
-        if (d->dict) {
+        if (d->dict)
             d->language = lang;
-            break;
+        return d->dict != nullptr;
+    };
+    std::optional<QStringList> installed;
+    for (const QString& lang : languages) {
+        if (request(lang))
+            return;
+        // A language alone: distributions install dictionaries with a region
+        // only (en_GB, de_DE), so any region of it will do.
+        if (lang.isEmpty() || lang.contains(u'_'))
+            continue;
+        if (!installed)
+            installed = installedDictionaries(d->broker);
+        for (const QString& regional : dictionariesOfLanguage(lang, *installed)) {
+            if (request(regional))
+                return;
         }
     }
 }

@@ -34,8 +34,11 @@ QString localeLanguage();
 // region, then en_US.
 QStringList spellingLanguages(const QString& locale);
 
-// One dictionary: the first of the given languages that has one. Without a
-// dictionary every word passes. Not thread-safe: one thread at a time.
+// One dictionary: the first of the given languages that has one, where a
+// language without a region also takes an installed dictionary of that
+// language with any region (the first by name: "de" -> de_BE of de_BE,
+// de_DE, de_LU). Without a dictionary every word passes. Not
+// thread-safe: one thread at a time.
 class SpellChecker {
 public:
     explicit SpellChecker(const QStringList& languages);

@@ -1,8 +1,10 @@
 #include "LogFixtures.h"
 #include "logbook/core/LogExport.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace qm::logbook;
 using namespace qm::logbook::test;
@@ -105,6 +107,15 @@ TEST_F(LogExportTest, AFailedQueryOrWriteLeavesTheOldFileAndSaysSo)
     EXPECT_EQ(message, "Could not write the export file \"keep.txt\": File too large. Nothing was exported.");
     EXPECT_EQ(readText(out), "old export\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+
+    // Written, but its folder cannot be synced: a power cut could undo it.
+    {
+        qm::test::shim::ResetAtEnd resetShim;
+        qm::test::shim::failFolderSyncs(EIO);
+        EXPECT_EQ(exportLogbook(s, out, us, &message), ExportResult::WriteFailed);
+    }
+    EXPECT_TRUE(message.startsWith("Could not make sure that \"keep.txt\" is safely on the disk (Input/output error)"))
+        << message.toStdString();
 }
 
 TEST(LogExportFields, ZapSomeCharsKeepsTheLength)

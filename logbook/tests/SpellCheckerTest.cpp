@@ -3,6 +3,7 @@
 #include "logbook/core/SpellService.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,6 +170,46 @@ TEST_F(SpellCheckerTest, FirstLanguageWithADictionaryIsTaken)
     SpellChecker checker(QStringList{"xx_YY", "xx", "en_US"});
     EXPECT_TRUE(checker.available());
     EXPECT_EQ(checker.language(), "en_US");
+}
+
+// Writes a small Hunspell dictionary where Enchant looks first, beside the
+// system's (tools/install-deps.sh installs en_US alone).
+void writeDictionary(const QString& home, const QString& tag, const QStringList& words)
+{
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("hunspell")));
+    const QString base = home + QStringLiteral("/hunspell/") + tag;
+    QFile aff(base + QStringLiteral(".aff"));
+    ASSERT_TRUE(aff.open(QIODevice::WriteOnly));
+    aff.write("SET UTF-8\n");
+    QFile dic(base + QStringLiteral(".dic"));
+    ASSERT_TRUE(dic.open(QIODevice::WriteOnly));
+    dic.write(QByteArray::number(words.size()) + '\n' + words.join(u'\n').toUtf8() + '\n');
+}
+
+TEST_F(SpellCheckerTest, ALocaleWithoutItsDictionaryTakesItsLanguageInAnotherRegion)
+{
+    writeDictionary(home.path(), QStringLiteral("en_GB"), {"colour", "receive"});
+    writeDictionary(home.path(), QStringLiteral("de_LU"), {"Empfang", "Sender"});
+    writeDictionary(home.path(), QStringLiteral("de_DE"), {"Empfang", "Sender"});
+    struct Case {
+        const char* lang;
+        QString dictionary;
+        QString word;   // correct in that dictionary alone
+    };
+    const Case cases[] = {
+        {"en_AU.UTF-8", "en_GB", "colour"},
+        {"de_AT.UTF-8", "de_DE", "Empfang"},   // the first of de_DE and de_LU by name
+        {"de_LU.UTF-8", "de_LU", "Empfang"},
+        {"en_GB.UTF-8", "en_GB", "colour"},
+        {"en_US.UTF-8", "en_US", "color"},
+        {"fr_FR.UTF-8", "en_US", "color"},
+    };
+    for (const Case& c : cases) {
+        EnvForTest all("LC_ALL", c.lang);
+        SpellChecker checker(spellingLanguages(localeLanguage()));
+        EXPECT_EQ(checker.language(), c.dictionary) << c.lang;
+        EXPECT_TRUE(checker.check(c.word)) << c.lang;
+    }
 }
 
 class SpellServiceTest : public SpellCheckerTest {};

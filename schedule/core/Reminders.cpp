@@ -166,12 +166,15 @@ RemindersLoad loadRemindersFile(const QString& path)
 {
     RemindersLoad load;
     QByteArray bytes;
-    if (!QFileInfo(path).isFile() || !qm::readWholeFile(path, bytes))
+    if (!QFileInfo(path).isFile())
         return load;
     load.found = true;
-    RemindersFileRead read = readRemindersBytes(bytes);
-    load.entries = std::move(read.entries);
-    if (!read.whole) {
+    // A file that is there but cannot be read is not an empty store: the
+    // close would write over reminders the user may still get back.
+    const bool read = qm::readWholeFile(path, bytes);
+    RemindersFileRead parsed = readRemindersBytes(read ? bytes : QByteArray());
+    load.entries = std::move(parsed.entries);
+    if (!read || !parsed.whole) {
         // The close writes the store over it; keep what the user could still recover.
         load.damaged = true;
         load.copy = copyAsideDamaged(path);

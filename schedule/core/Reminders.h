@@ -82,9 +82,9 @@ QByteArray remindersBytes(const std::vector<Reminder>& reminders);
 QString remindersFilePath();
 
 struct RemindersLoad {
-    bool found = false;           // the file exists and was read
+    bool found = false;           // the file exists
     std::vector<BroadcastEntry> entries;
-    bool damaged = false;         // it did not read whole: copied aside first
+    bool damaged = false;         // it could not be read, or not whole: copied aside first
     DamagedCopy copy;
     QString message;              // for the user when damaged
 };

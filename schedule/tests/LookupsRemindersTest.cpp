@@ -6,8 +6,10 @@
 #include "schedule/core/Reminders.h"
 #include "schedule/core/Schedule.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -257,6 +259,39 @@ TEST(RemindersFileTest, DamagedFileIsCopiedAsideAndWritesAreAtomic)
     // A write that cannot happen says so.
     EXPECT_FALSE(saveRemindersFile(dir.filePath("no/such/folder/x.bin"), s.reminders(), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(RemindersFileTest, AFileThatCannotBeReadIsKeptAsideNotTakenForNone)
+{
+    namespace shim = qm::test::shim;
+    shim::ResetAtEnd resetAtEnd;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SWBC-Reminders.bin");
+    ReminderStore s;
+    BroadcastEntry e{};
+    e[Station] = QStringLiteral("Radio Test");
+    s.add(e);
+    ASSERT_TRUE(saveRemindersFile(path, s.reminders(), nullptr));
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+
+    // The read fails past the count: nothing of it is taken for the store,
+    // and the file is marked for the user, so the close does not pass over it.
+    shim::failReadsFrom(path.toStdString(), 4, EIO);
+    const RemindersLoad load = loadRemindersFile(path);
+    shim::reset();
+    EXPECT_TRUE(load.found);
+    EXPECT_TRUE(load.damaged);
+    EXPECT_TRUE(load.entries.empty());
+    EXPECT_TRUE(load.message.contains("The reminders file"));
+    QFile copy(path + ".damaged");
+    if (load.copy.copied) {
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes);
+    } else {
+        EXPECT_TRUE(load.message.contains("Copy the file by hand"));
+    }
 }
 
 TEST(ReminderStoreTest, IdsDuplicatesAndEdits)

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,62 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
     EXPECT_EQ(column(w, 0), stations);
 }
 
+// A heading clicked while the schedule is read sorts the rows that come, and
+// its arrow stays; rows made later (a reload, "All", a filter, a search)
+// keep the order the arrow shows, and the next click reverses it.
+TEST_F(ScheduleWindowTest, AHeadingClickedWhileTheScheduleLoadsSortsTheRowsThatCome)
+{
+    auto* w = dynamic_cast<EIBIWIndow*>(app->showWindow(QStringLiteral("EIBIWIndow")));
+    ASSERT_TRUE(w);
+    QHeaderView* h = w->ListboxSWBC->header();
+    const auto clickFrequency = [h] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, 5));
+    };
+    const auto arrow = [h] { return h->isSortIndicatorShown() ? h->sortIndicatorSection() : -1; };
+    ASSERT_TRUE(w->scheduleLoading());
+    clickFrequency();
+    ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    ASSERT_EQ(w->listModel->rowCount(), 86);
+    EXPECT_EQ(w->listModel->cell(0, 1), "1999");
+    EXPECT_EQ(w->listModel->cell(85, 1), "28536");
+    EXPECT_EQ(arrow(), 1);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // The second click comes during a reload.
+    w->OpenDefaultSchedule();
+    clickFrequency();
+    ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    const auto sorted = [&](Qt::SortOrder order) {
+        const QStringList f = column(w, 1);
+        for (int r = 1; r < f.size(); ++r)
+            if (order == Qt::AscendingOrder ? f[r].toDouble() < f[r - 1].toDouble()
+                                            : f[r].toDouble() > f[r - 1].toDouble())
+                return false;
+        return !f.isEmpty();
+    };
+    EXPECT_EQ(w->listModel->cell(0, 1), "28536");
+    EXPECT_TRUE(sorted(Qt::DescendingOrder));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    for (const char* rebuild : {"All", "SWBC Only", "search"}) {
+        SCOPED_TRACE(rebuild);
+        if (rebuild == std::string("All"))
+            w->PushButtonAll->click();
+        else if (rebuild == std::string("SWBC Only"))
+            w->CheckBoxNoUTEs->click();
+        else {
+            w->TextFieldSearch1->setText("Radio");
+            w->PushButtonSearch->click();
+        }
+        EXPECT_GT(w->listModel->rowCount(), 1);
+        EXPECT_TRUE(sorted(Qt::DescendingOrder));
+        EXPECT_EQ(arrow(), 1);
+        EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+    clickFrequency();
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(sorted(Qt::AscendingOrder));
+}
+
 TEST_F(ScheduleWindowTest, FiltersBandsSortAndSearch)
 {
     EIBIWIndow* w = open();
@@ -312,12 +369,7 @@ TEST_F(ScheduleWindowTest, RowActionsReachTheOtherWindows)
 TEST_F(ScheduleWindowTest, ReceiverLinkOverTcp)
 {
     rigtest::SdrTcpPeer peer;
-    auto rig = rigtest::testRig();
-    app->rigControl = rig;
-    qm::rig::connectRigToWindows(*rig, app->windowDirectory());
-    rig->prefSdrDxMode = 1;
-    rig->prefsSdrDxTcpPort = peer.port();
-    rig->InitSdrDxInterface();
+    app->rigControl = rigtest::tcpTestRig(peer, app->windowDirectory());
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
 
     EIBIWIndow* w = open();
@@ -379,6 +431,52 @@ TEST_F(ScheduleWindowTest, ReceiverLinkOverTcp)
     EXPECT_EQ(sent().last(), "label:9420\tNew Greece");
     EXPECT_EQ(w->entries.size(), 1u);
     EXPECT_TRUE(rigtest::waitUntil([&] { return peer.messages().contains("poll:0"); }));
+}
+
+// Questions that come while the schedule is read, some of them reading it
+// anew, are answered in the order they came: sent in one burst, and about
+// 150 ms apart over a working copy that takes a while to read. The label of
+// the frequency report at the end comes last.
+TEST_F(ScheduleWindowTest, ReceiverAnswersKeepTheOrderOfTheQuestionsAcrossReloads)
+{
+    rigtest::SdrTcpPeer peer;
+    app->rigControl = rigtest::tcpTestRig(peer, app->windowDirectory());
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+    QByteArray copy = "kHz\r\n";
+    for (int i = 0; i < 60000; ++i)
+        copy += QByteArray::number(2000 + i % 2500) + ";0000-2400;;GRC;Station " + QByteArray::number(i) +
+                ";G;Eu;a;1;;\r\n";
+    writeFile(sked::workingCopyPath(), copy);
+    EIBIWIndow* w = open();
+    ASSERT_EQ(w->entries.size(), 60000u);
+
+    const QByteArray questions[] = {"reloadsked|querydb:5000000", "reloadsked|querydb:6000000", "querydb:7000000",
+                                    "freq:11700000"};
+    const QStringList answers{"queryanswer:005000000,0", "queryanswer:006000000,0", "queryanswer:007000000,0",
+                              "label:11700"};
+    for (int gapMs : {0, 150}) {
+        peer.received.clear();
+        QByteArray burst;
+        for (const QByteArray& q : questions) {
+            if (gapMs == 0) {
+                burst += q + '\0';
+                continue;
+            }
+            peer.send(q + '\0');
+            rigtest::spin(gapMs);
+        }
+        if (!burst.isEmpty())
+            peer.send(burst);
+        const auto sent = [&] {
+            QStringList m;
+            for (const QByteArray& b : peer.messages())
+                if (b != "poll:0")
+                    m << QString::fromLatin1(b);
+            return m;
+        };
+        ASSERT_TRUE(rigtest::waitUntil([&] { return sent().size() >= 4 && !w->scheduleLoading(); }, 60000));
+        EXPECT_EQ(sent(), answers) << gapMs << " ms apart";
+    }
 }
 
 TEST_F(ScheduleWindowTest, UpdateDownload)

@@ -11,6 +11,7 @@
 #include "base/net/FileDownload.h"
 #include "app/ui/App.h"
 #include "base/ui/ListColumns.h"
+#include "base/ui/RowListModel.h"
 #include "base/platform/Platform.h"
 #include "schedule/core/Lookups.h"
 #include "radio/core/RigControlClass.h"
@@ -75,8 +76,12 @@ EIBIWIndow::EIBIWIndow() : QmWindow(QStringLiteral("EIBIWIndow"), kKind, QString
     ListboxSWBC->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     ListboxSWBC->setContextMenuPolicy(Qt::CustomContextMenu);
     ListboxSWBC->header()->setSectionsMovable(false);
-    ListboxSWBC->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    ListboxSWBC->setSortingEnabled(true);
+    ListboxSWBC->header()->setSortIndicatorShown(false);
+    // Rows that come later (a load, a filter, a search, the next minute) are
+    // sorted as the heading shows; a click during a load holds for its rows.
+    qm::sortOnHeadingClicks(
+        ListboxSWBC, [this](int column, Qt::SortOrder order) { listModel->sort(column, order); },
+        qm::NewRows::KeepSort);
     qm::setColumnWidths(ListboxSWBC, QString::fromLatin1(kInitialColumnWidths));
     LabelLoading = new QLabel(QStringLiteral("Loading the schedule\u2026"), content);
     LabelLoading->setObjectName(QStringLiteral("LabelLoading"));
@@ -296,9 +301,10 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     auto waiting = std::move(afterLoad_);
     afterLoad_.clear();
     for (size_t k = 0; k < waiting.size(); ++k) {
-        // One of them began another load: the rest wait for that one, ahead of any queued since.
+        // One of them began another load: the rest wait for that one, behind
+        // what that one queued for it (the rest of its own message).
         if (scheduleLoading()) {
-            afterLoad_.insert(afterLoad_.begin(), std::make_move_iterator(waiting.begin() + qsizetype(k)),
+            afterLoad_.insert(afterLoad_.end(), std::make_move_iterator(waiting.begin() + qsizetype(k)),
                               std::make_move_iterator(waiting.end()));
             break;
         }
@@ -315,12 +321,7 @@ ListFilters EIBIWIndow::filters() const
     return {app->prefSWBConlyDisplayStationsOnNow, app->prefsNoUtes};
 }
 
-void EIBIWIndow::setRows(std::vector<ScheduleRow> rows)
-{
-    listModel->setRows(std::move(rows));
-    // A fresh list has no sorted column until the user clicks a heading.
-    ListboxSWBC->header()->setSortIndicator(-1, Qt::AscendingOrder);
-}
+void EIBIWIndow::setRows(std::vector<ScheduleRow> rows) { listModel->setRows(std::move(rows)); }
 
 void EIBIWIndow::fullRebuild() { setRows(allRows(entries, tables, currentUTC, filters())); }
 

@@ -698,6 +698,16 @@ ParseOutcome ParseFiles(const QString& dataFolder, const FccParseRun::LineFn& li
         say(QStringLiteral("There was a problem writing ") + failed);
         say(QStringLiteral("Nothing was saved (%1): the old station files stay in use.").arg(why));
         return ParseOutcome::Stopped;
+    case StationWriteOutcome::NotPutBack:
+        say(QStringLiteral("Error parsing FCC Files"));
+        say(QStringLiteral("There was a problem writing ") + failed);
+        say(why);
+        return ParseOutcome::Stopped;
+    case StationWriteOutcome::NotSynced:
+        say(QStringLiteral("Could not make sure that the new station files are safely on the disk (%1): they are in "
+                           "place, but a power cut could still bring back the old ones.")
+                .arg(why));
+        return ParseOutcome::Stopped;
     }
     for (const QString& l : run.tvListing()) {
         if (run.cancelled())

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace qm::stations {
@@ -324,16 +326,50 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
     for (int i = 0; i < 3; ++i) {
         if (files[i]->commit())
             continue;
+        const QString reason = files[i]->errorString();
+        // Put back the files replaced before this one. One that cannot be put
+        // back keeps its old file under the .previous name, which stays.
+        QStringList steps;   // what the user does to get the old set back
+        QString backWhy;
         for (int j = 0; j < i; ++j) {
-            if (!previous[j].isEmpty())
-                ::rename(QFile::encodeName(previous[j]).constData(), QFile::encodeName(paths[j]).constData());
-            else
-                QFile::remove(paths[j]);
+            if (previous[j].isEmpty()) {
+                QFile added(paths[j]);
+                if (!added.remove()) {
+                    backWhy = added.errorString();
+                    steps << QStringLiteral("delete %1").arg(names[j]);
+                }
+            } else if (::rename(QFile::encodeName(previous[j]).constData(), QFile::encodeName(paths[j]).constData())
+                       != 0) {
+                backWhy = QString::fromLocal8Bit(std::strerror(errno));
+                steps << QStringLiteral("rename %1.previous to %1").arg(names[j]);
+            }
+            previous[j].clear();   // put back, or kept
         }
-        forgetPrevious();
-        return fail(i);
+        forgetPrevious();   // links to old files that were never replaced
+        QString syncWhy;
+        if (steps.isEmpty() && syncFolder(folder, &syncWhy))
+            return fail(i, reason);
+        if (failedFile)
+            *failedFile = names[i];
+        if (why && !steps.isEmpty())
+            *why = QStringLiteral("%1 could not be replaced (%2), and the old station files could not all be put "
+                                  "back (%3): to have them again, in %4 %5.")
+                       .arg(names[i], reason, backWhy, QDir::toNativeSeparators(folder),
+                            steps.join(QStringLiteral(" and ")));
+        else if (why)
+            *why = QStringLiteral("%1 could not be replaced (%2); the old station files were put back, but could not "
+                                  "be made sure on the disk (%3): a power cut could still bring back some of the new "
+                                  "ones.")
+                       .arg(names[i], reason, syncWhy);
+        return StationWriteOutcome::NotPutBack;
     }
     forgetPrevious();
+    // The renames are done; only a synced folder keeps them through a power cut.
+    if (!syncFolder(folder, why)) {
+        if (failedFile)
+            failedFile->clear();
+        return StationWriteOutcome::NotSynced;
+    }
     return StationWriteOutcome::Written;
 }
 

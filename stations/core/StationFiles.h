@@ -62,15 +62,26 @@ StationFileLoad<TVStationClass> readTVStationFile(const QString& path, const std
 // older format, ..."); empty for Ok and Cancelled.
 QString stationFileMessage(StationFileStatus status, const QString& fileName);
 
-enum class StationWriteOutcome { Written, Failed, Cancelled };
+enum class StationWriteOutcome {
+    Written,
+    Failed,       // the three old files stay as they were
+    Cancelled,
+    NotPutBack,   // a replacement failed and the files replaced before it are not all back
+    NotSynced,    // the three new files are in place, but the folder could not be synced
+};
 
 // Writes the three files into folder, each to a temporary file first; only
 // when all three are complete do they replace the old ones, together (a
-// replacement that fails puts back the files replaced before it). Calls
-// line("Writing AM-stations.dat") and so on before each file. On Failed,
-// *failedFile names the file that could not be written, *why says why (a
-// full disk among others), and the three old files stay as they were. The
-// cancel flag is checked after every record.
+// replacement that fails puts back the files replaced before it), and the
+// folder is synced after the last. Calls line("Writing AM-stations.dat") and
+// so on before each file. On Failed, *failedFile names the file that could
+// not be written and *why says why (a full disk among others). On NotPutBack,
+// *failedFile names the file that could not replace its old one and *why is
+// the whole story for the user: an old file that could not be put back stays
+// beside it as NAME.previous, and *why says where and what to rename (or, when
+// only the folder's sync after putting them back failed, says that). On
+// NotSynced, *why is the reason. The cancel flag is checked after every
+// record.
 StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<AMStationClass>& am,
                                       const std::vector<FMStationClass>& fm, const std::vector<TVStationClass>& tv,
                                       const std::function<void(const QString&)>& line,

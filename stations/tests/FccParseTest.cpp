@@ -5,12 +5,14 @@
 #include "stations/core/FccTables.h"
 #include "stations/core/StationFiles.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 
@@ -419,6 +421,55 @@ TEST_F(ParseRunTest, AFileThatCannotBeWrittenLeavesAllThreeOldOnes)
     EXPECT_EQ(bytesOf(data + "/AM-stations.dat"), QByteArray("old"));
     EXPECT_EQ(bytesOf(data + "/TV-stations.dat"), QByteArray("old"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"AM-stations.dat", "TV-stations.dat"}));
+}
+
+// The FM file cannot replace its old one after the AM file did, and the old
+// AM file cannot be put back either: it stays beside the new one as
+// AM-stations.dat.previous, and the last line says where and what to rename
+// to have the old set again.
+TEST_F(ParseRunTest, AnOldFileThatCannotBePutBackStaysBesideAndTheLineSaysWhere)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile}) {
+        QFile o(data + "/" + f);
+        o.open(QIODevice::WriteOnly);
+        o.write("old");
+    }
+    qm::test::shim::failRenames([](const std::string& from, const std::string& to) {
+        if (to.ends_with("/FM-stations.dat"))
+            return EACCES;
+        return from.ends_with(".previous") ? EIO : 0;
+    });
+    EXPECT_EQ(parse(), ParseOutcome::Stopped);
+    qm::test::shim::reset();
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2),
+              (QStringList{"Error parsing FCC Files", "There was a problem writing FM-stations.dat"}));
+    const QString last = lines.last();
+    EXPECT_TRUE(last.startsWith("FM-stations.dat could not be replaced (")) << last.toStdString();
+    EXPECT_TRUE(last.endsWith(QStringLiteral("and the old station files could not all be put back (Input/output "
+                                             "error): to have them again, in %1 rename AM-stations.dat.previous to "
+                                             "AM-stations.dat.")
+                                  .arg(data)))
+        << last.toStdString();
+    EXPECT_EQ(bytesOf(data + "/AM-stations.dat.previous"), QByteArray("old"));
+    EXPECT_EQ(bytesOf(data + "/FM-stations.dat"), QByteArray("old"));
+    EXPECT_EQ(bytesOf(data + "/TV-stations.dat"), QByteArray("old"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"AM-stations.dat", "AM-stations.dat.previous", "FM-stations.dat", "TV-stations.dat"}));
+}
+
+// The three new files are in place but their folder cannot be synced: the run
+// stops with a line that says a power cut could still bring back the old ones.
+TEST_F(ParseRunTest, AFolderThatCannotBeSyncedIsReported)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    qm::test::shim::failFolderSyncs(EIO);
+    EXPECT_EQ(parse(), ParseOutcome::Stopped);
+    qm::test::shim::reset();
+    EXPECT_EQ(lines.last(), "Could not make sure that the new station files are safely on the disk (Input/output "
+                            "error): they are in place, but a power cut could still bring back the old ones.");
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+        EXPECT_TRUE(bytesOf(data + "/" + f) == bytesOf(fixtures() + "/golden/" + f)) << f;
 }
 
 TEST_F(ParseRunTest, ACancelledRunWritesNothing)

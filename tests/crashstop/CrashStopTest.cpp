@@ -1,14 +1,17 @@
 // Every file the program writes, killed with SIGKILL at random moments while
 // it is being written again and again: after each kill the file is the old
-// version or the new one, whole; a logbook passes its integrity check. And
-// each written on a full disk: the writer says it failed and every file is
-// as it was.
+// version or the new one, whole; a logbook passes its integrity check. Each
+// written on a full disk: the writer says it failed and every file is as it
+// was. And each written with its folder changes watched: the folder is synced
+// after them, and a writer whose folder sync fails says so.
 #include "tests/kit/TestServers.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
@@ -209,15 +212,47 @@ std::string differences(const std::map<QString, QByteArray>& before, const std::
     return out;
 }
 
-int runWriter(const QStringList& args)
+// The writer's exit code (-1 when it did not end by itself); out takes what
+// it printed.
+int runWriter(const QStringList& args, QByteArray* out = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(QM_CRASH_WRITER), args);
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (out)
+        *out = child.readAllStandardOutput();
     return child.exitCode();
 }
+
+// A writer's KIND FOLDER and what more it needs: the URLs of two versions
+// (served by server) or the licence data.
+QStringList writerArgs(const std::string& kind, const QString& folder, qm::test::HttpServer& server, int sizeB)
+{
+    QStringList more;
+    if (kind == "download") {
+        server.serve(QStringLiteral("/a.dat"), QByteArray(3000, 'a'));
+        server.serve(QStringLiteral("/b.dat"), QByteArray(sizeB, 'b'));
+        more = {server.url(QStringLiteral("/a.dat")), server.url(QStringLiteral("/b.dat"))};
+    } else if (kind == "licences") {
+        more = {QStringLiteral(QM_LICENCE_DATA)};
+    }
+    return QStringList{QString::fromStdString(kind), folder} + more;
+}
+
+// A writer's folder with version a of its file written (--once), and the
+// writer's arguments for more runs.
+struct WrittenOnce {
+    WrittenOnce(const char* kind, int sizeB)
+        : where(writerArgs(kind, dir.path(), server, sizeB)), exitCode(runWriter(QStringList{QStringLiteral("--once")} + where))
+    {
+    }
+    QTemporaryDir dir;
+    qm::test::HttpServer server;
+    QStringList where;
+    int exitCode;   // of the --once run
+};
 
 struct FullDiskCase {
     const char* kind;
@@ -232,23 +267,13 @@ class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(FullDisk, TheWriterSaysItFailedAndEveryFileIsAsItWas)
 {
     const FullDiskCase& c = GetParam();
-    QTemporaryDir dir;
-    QStringList more;
-    qm::test::HttpServer server;
-    if (c.kind == std::string("download")) {
-        server.serve(QStringLiteral("/a.dat"), QByteArray(3000, 'a'));
-        server.serve(QStringLiteral("/b.dat"), QByteArray(200000, 'b'));
-        more = {server.url(QStringLiteral("/a.dat")), server.url(QStringLiteral("/b.dat"))};
-    } else if (c.kind == std::string("licences")) {
-        more = {QStringLiteral(QM_LICENCE_DATA)};
-    }
-    const QStringList where = QStringList{QString::fromLatin1(c.kind), dir.path()} + more;
-    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--once")} + where), 0);
-    const auto before = filesBelow(dir.path());
+    const WrittenOnce w(c.kind, 200000);
+    ASSERT_EQ(w.exitCode, 0);
+    const auto before = filesBelow(w.dir.path());
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + where), 5)
+    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + w.where), 5)
         << "the writer did not report the failure";
-    EXPECT_EQ(differences(before, filesBelow(dir.path())), "");
+    EXPECT_EQ(differences(before, filesBelow(w.dir.path())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
@@ -264,5 +289,64 @@ INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
                          [](const auto& info) {
                              return std::string(info.param.kind) + "_" + std::to_string(info.param.limit);
                          });
+
+struct SyncCase {
+    const char* kind;
+    const char* file;   // below the folder: the file written
+    const char* says;   // in the writer's message when its folder's sync fails
+};
+
+class FolderSync : public ::testing::TestWithParam<SyncCase> {};
+
+// A rename only survives a power cut once its folder is synced. Version a is
+// written, then version b with the folder calls watched: the file's folder
+// changed, and no folder change is left without a sync after it. Then b once
+// more with every folder sync failing: the writer says it failed, and why.
+TEST_P(FolderSync, TheFolderIsSyncedAfterTheRenameAndAFailedSyncIsReported)
+{
+    const SyncCase& c = GetParam();
+    const WrittenOnce w(c.kind, 5000);
+    ASSERT_EQ(w.exitCode, 0);
+
+    QByteArray out;
+    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--syncs")} + w.where, &out), 0);
+    std::vector<qm::test::shim::FolderEvent> events;
+    std::set<std::string> changed;
+    for (const QByteArray& line : out.split('\n')) {
+        const int space = line.indexOf(' ');
+        if (space < 0)
+            continue;
+        const std::string folder = line.mid(space + 1).toStdString();
+        const bool isChange = line.startsWith("changed ");
+        events.push_back({isChange ? qm::test::shim::FolderEvent::Changed : qm::test::shim::FolderEvent::Synced,
+                          folder});
+        if (isChange)
+            changed.insert(folder);
+    }
+    const QString folder = QFileInfo(QFileInfo(w.dir.filePath(QString::fromLatin1(c.file))).absolutePath())
+                               .canonicalFilePath();
+    EXPECT_TRUE(changed.count(folder.toStdString())) << "the writer changed nothing in " << folder.toStdString();
+    const auto unsynced = qm::test::shim::unsyncedFolders(events);
+    EXPECT_TRUE(unsynced.empty()) << "left unsynced: " << unsynced.front();
+
+    ASSERT_EQ(runWriter(QStringList{QStringLiteral("--folder-sync-fails")} + w.where, &out), 5)
+        << "the writer did not report the failed sync";
+    EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FolderSync,
+    ::testing::Values(SyncCase{"prefs", "config/Quillmere/Quillmere Prefs", "power cut"},
+                      SyncCase{"reminders", "reminders.dat", "power cut"},
+                      SyncCase{"extraimages", "extra-images.txt", "power cut"},
+                      SyncCase{"satsettings", "satsettings.dat", "power cut"},
+                      SyncCase{"beaconlog", "beacon-logs.txt", "power cut"},
+                      SyncCase{"stations", "files/AM-stations.dat", "Input/output error"},
+                      SyncCase{"download", "download.dat", "power cut"},
+                      SyncCase{"licences", "vhfuhf.sqlite", "power cut"},
+                      // an entry added: SQLite's commit is the journal's removal
+                      SyncCase{"logbook", "logbook.sqlite", "disk I/O error"},
+                      SyncCase{"newlogbook", "new-logbook.sqlite", "power cut"}),
+    [](const auto& info) { return std::string(info.param.kind); });
 
 } // namespace

@@ -2,14 +2,22 @@
 // program's files through the program's own writer, in two versions.
 // Before writing it leaves the two versions' exact bytes beside the folder
 // (NAME.a and NAME.b, for files written whole).
-// Usage: crash_writer [--once | --full-disk LIMIT] KIND FOLDER [URL_A URL_B | DATA]
+// Usage: crash_writer [--once | --full-disk LIMIT | --syncs | --folder-sync-fails]
+//                     KIND FOLDER [URL_A URL_B | DATA]
 //   (no option)  writes version a, prints "ready" and alternates the two
 //                versions without end;
 //   --once       writes version a and ends with 0;
 //   --full-disk  no file may grow past LIMIT bytes (RLIMIT_FSIZE with
 //                SIGXFSZ ignored: a write fails with EFBIG, as on a full
 //                disk); writes version b once and ends with 0 when the
-//                writer said it saved, 5 when it said it failed.
+//                writer said it saved, 5 when it said it failed;
+//   --syncs      writes version b once and prints what the write did to
+//                folders, a line "changed FOLDER" or "synced FOLDER" each
+//                (SyscallShim.h); ends as --full-disk does;
+//   --folder-sync-fails
+//                writes version b once with every sync of a folder failing
+//                (EIO), prints the writer's message and ends as --full-disk
+//                does.
 #include "base/core/Paths.h"
 #include "base/core/SafeFile.h"
 #include "base/net/FileDownload.h"
@@ -22,10 +30,12 @@
 #include "stations/core/StationFiles.h"
 #include "stations/vhfuhf/core/LicenceDatabase.h"
 #include "stations/vhfuhf/core/LicenceLoader.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -42,10 +52,11 @@ void ready()
 }
 
 // What the parent compares with (may do nothing), and one write of
-// version a (second false) or b.
+// version a (second false) or b: true when the writer said it saved, else
+// false with its message.
 struct Job {
     std::function<bool()> prepare;
-    std::function<bool(bool second)> write;
+    std::function<bool(bool second, QString* message)> write;
 };
 
 // A file written whole: the parent finds both versions' bytes beside it.
@@ -128,39 +139,50 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
         static const RigPrefs rig;
         return wholeFile(folder + "/prefs", qm::prefs::prefsData(prefsState(false), rig),
                          qm::prefs::prefsData(prefsState(true), rig),
-                         [](bool second) { return qm::prefs::WritePrefs(prefsState(second), rig); });
+                         [](bool second, QString* message) {
+                             return qm::prefs::WritePrefs(prefsState(second), rig, message);
+                         });
     }
     if (kind == "reminders") {
         const QString path = folder + "/reminders.dat";
         return wholeFile(folder + "/reminders", qm::sked::remindersBytes(reminders(false)),
                          qm::sked::remindersBytes(reminders(true)),
-                         [=](bool second) { return qm::sked::saveRemindersFile(path, reminders(second), nullptr); });
+                         [=](bool second, QString* message) {
+                             return qm::sked::saveRemindersFile(path, reminders(second), message);
+                         });
     }
     if (kind == "extraimages") {
         const QString path = folder + "/extra-images.txt";
         return wholeFile(folder + "/extraimages", qm::images::extraImagesText(images(false)),
                          qm::images::extraImagesText(images(true)),
-                         [=](bool second) { return qm::images::writeExtraImages(images(second), nullptr, path); });
+                         [=](bool second, QString* message) {
+                             return qm::images::writeExtraImages(images(second), message, path);
+                         });
     }
     if (kind == "beaconlog") {
         const QString path = folder + "/beacon-logs.txt";
         return wholeFile(folder + "/beaconlog", qm::ndb::logFileText(beaconLogs(false)),
                          qm::ndb::logFileText(beaconLogs(true)),
-                         [=](bool second) { return qm::ndb::WriteNDBLogs(path, beaconLogs(second)); });
+                         [=](bool second, QString* message) {
+                             return qm::ndb::WriteNDBLogs(path, beaconLogs(second), message);
+                         });
     }
     if (kind == "satsettings") {
         const QString path = folder + "/satsettings.dat";
         return wholeFile(folder + "/satsettings", qm::sat::satSettingsBytes(satSettings(false)),
-                         qm::sat::satSettingsBytes(satSettings(true)), [=](bool second) {
-                             return qm::writeFileAtomically(path, qm::sat::satSettingsBytes(satSettings(second)));
+                         qm::sat::satSettingsBytes(satSettings(true)), [=](bool second, QString* message) {
+                             return qm::writeFileAtomically(path, qm::sat::satSettingsBytes(satSettings(second)),
+                                                            message);
                          });
     }
     if (kind == "stations") {
-        auto write = [](bool second, const QString& where) {
+        auto write = [](bool second, const QString& where, QString* message = nullptr) {
+            QString failed;
             return qm::stations::writeStationFiles(where, stations<AMStationClass>(second, 20),
                                                    stations<FMStationClass>(second, 30),
-                                                   stations<TVStationClass>(second, 10),
-                                                   [](const QString&) {}) == qm::stations::StationWriteOutcome::Written;
+                                                   stations<TVStationClass>(second, 10), [](const QString&) {},
+                                                   nullptr, &failed, message)
+                   == qm::stations::StationWriteOutcome::Written;
         };
         // The expected bytes are those of a first write of each version.
         return {[=] {
@@ -168,16 +190,17 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                         QDir().mkpath(folder + QLatin1String(sub));
                     return write(false, folder + "/version-a") && write(true, folder + "/version-b");
                 },
-                [=](bool second) { return write(second, folder + "/files"); }};
+                [=](bool second, QString* message) { return write(second, folder + "/files", message); }};
     }
     if (kind == "download" && more.size() >= 2) {
         // The parent serves both versions and knows their bytes.
         auto dl = std::make_shared<qm::net::FileDownload>();
-        return {[] { return true; }, [=](bool second) {
+        return {[] { return true; }, [=](bool second, QString* message) {
                     QEventLoop loop;
                     QObject::connect(dl.get(), &qm::net::FileDownload::Finished, &loop, [&](bool) { loop.quit(); });
                     dl->start(more[second ? 1 : 0], folder + "/download.dat");
                     loop.exec();
+                    *message = dl->errorText();
                     return dl->ok();
                 }};
     }
@@ -185,12 +208,15 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
         // MORE: the folder that holds the category folder l_mw_sun. The two
         // versions differ in the radius, so in their rows; b holds them all.
         const QString path = folder + "/vhfuhf.sqlite";
-        return {[] { return true; }, [=](bool second) {
+        return {[] { return true; }, [=](bool second, QString* message) {
                     const QString fresh = path + ".new";
                     QFile::remove(fresh);
-                    if (!qm::vhfuhf::createDatabaseFile(fresh, nullptr))
+                    if (!qm::vhfuhf::createDatabaseFile(fresh, message))
                         return false;
-                    qm::vhfuhf::AddRecordsToDbThreadClass loader(qm::vhfuhf::UpdateStatus{});
+                    qm::LineQueue lines;
+                    qm::vhfuhf::UpdateStatus status;
+                    status.lines = &lines;
+                    qm::vhfuhf::AddRecordsToDbThreadClass loader(status);
                     loader.dbToProcess = {QStringLiteral("l_mw_sun")};
                     loader.dataFolder = more[0];
                     loader.databaseFile = fresh;
@@ -199,6 +225,7 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                     loader.myLong = -75;
                     loader.myMilesRadius = second ? 12000 : 100;
                     loader.Event_Run();
+                    *message = lines.takeAll().join(QLatin1Char('\n'));
                     return loader.succeeded();
                 }};
     }
@@ -210,17 +237,26 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                     return r == qm::logbook::LogStore::OpenResult::Created
                            || r == qm::logbook::LogStore::OpenResult::Opened;
                 },
-                [=](bool) {
+                [=](bool, QString* message) {
                     ++*k;
                     qm::logbook::LogEntry e;
                     e.date = QDateTime(QDate(2024, 1, 1).addDays(*k % 365), QTime(0, 0));
                     e.sent = e.qsl = QDateTime(QDate(1910, 1, 1), QTime(12, 0));
                     e.station = QStringLiteral("S%1").arg(*k);
                     e.details = QString(300, QLatin1Char('d'));
-                    if (!store->add(e))
+                    if (!store->add(e, message))
                         return false;
                     return *k % 3 != 0
-                           || store->update(*k / 2, e) == qm::logbook::LogStore::UpdateResult::Updated;
+                           || store->update(*k / 2, e, message) == qm::logbook::LogStore::UpdateResult::Updated;
+                }};
+    }
+    if (kind == "newlogbook") {
+        // A new logbook each time: the file is made anew.
+        const QString path = folder + "/new-logbook.sqlite";
+        return {[] { return true; }, [=](bool, QString* message) {
+                    QFile::remove(path);
+                    qm::logbook::LogStore store(qm::logbook::Band::Shortwave);
+                    return store.open(path, message) == qm::logbook::LogStore::OpenResult::Created;
                 }};
     }
     return {};
@@ -241,10 +277,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    enum class Mode { Loop, Once, FullDisk } mode = Mode::Loop;
+    enum class Mode { Loop, Once, FullDisk, Syncs, FolderSyncFails } mode = Mode::Loop;
     rlim_t limit = 0;
     if (!args.isEmpty() && args[0] == QLatin1String("--once")) {
         mode = Mode::Once;
+        args.removeFirst();
+    } else if (!args.isEmpty() && args[0] == QLatin1String("--syncs")) {
+        mode = Mode::Syncs;
+        args.removeFirst();
+    } else if (!args.isEmpty() && args[0] == QLatin1String("--folder-sync-fails")) {
+        mode = Mode::FolderSyncFails;
         args.removeFirst();
     } else if (args.size() >= 2 && args[0] == QLatin1String("--full-disk")) {
         mode = Mode::FullDisk;
@@ -263,17 +305,36 @@ int main(int argc, char** argv)
         return 2;
     if (!job.prepare())
         return 3;
-    if (mode == Mode::FullDisk) {
+    QString message;
+    switch (mode) {
+    case Mode::FullDisk:
         if (!limitFileSize(limit))
             return 3;
-        return job.write(true) ? 0 : 5;
+        return job.write(true, &message) ? 0 : 5;
+    case Mode::Syncs: {
+        qm::test::shim::startRecording();
+        const bool saved = job.write(true, &message);
+        for (const auto& e : qm::test::shim::stopRecording())
+            std::printf("%s %s\n", e.kind == qm::test::shim::FolderEvent::Changed ? "changed" : "synced",
+                        e.folder.c_str());
+        return saved ? 0 : 5;
     }
-    if (!job.write(false))
+    case Mode::FolderSyncFails: {
+        qm::test::shim::failFolderSyncs(EIO);
+        const bool saved = job.write(true, &message);
+        std::printf("%s\n", qPrintable(message));
+        return saved ? 0 : 5;
+    }
+    case Mode::Once:
+    case Mode::Loop:
+        break;
+    }
+    if (!job.write(false, &message))
         return 4;
     if (mode == Mode::Once)
         return 0;
     ready();
     for (bool second = true;; second = !second)
-        if (!job.write(second))
+        if (!job.write(second, &message))
             return 4;
 }

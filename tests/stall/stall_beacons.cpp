@@ -1,11 +1,12 @@
 // The beacon and VOLMET windows' first openings: the VOLMET window with its
 // shipped schedules, the NDB list with a usual signal list (20,000 beacons,
-// 2,000 logs) and with ten times that.
+// 2,000 logs) and with ten times that, spread over the band: at 200,000 the
+// list at 300 kHz holds about 850 beacons and the call search about 1,600.
 #include "StallProbe.h"
 
 #include "app/ui/App.h"
 #include "app/ui/QmWindow.h"
-#include "stations/beacons/core/Beacons.h"
+#include "stations/beacons/bench/BenchBeacons.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -16,36 +17,11 @@ using qm::test::measureStall;
 using qm::test::reportStall;
 using qm::test::stallRoot;
 
-// Beacons spread over the beacon band, several on each whole kHz.
 void fillBeacons(int count, int logs)
 {
     ::App* app = qm::App();
-    app->NDBs.clear();
-    app->ndbLogs.clear();
-    for (int i = 0; i < count; ++i) {
-        auto b = std::make_shared<NDBClass>();
-        b->ID = QStringLiteral("B%1").arg(i, 5, 36, QLatin1Char('0')).toUpper();
-        b->khz = 190 + (i % 3000) * 0.5 + (i / 3000 % 4) * 0.1;
-        b->state = QStringLiteral("ON");
-        b->itu = QStringLiteral("CAN");
-        const char grid[7] = {char('C' + i % 6), char('L' + i % 4), char('0' + i % 10), char('0' + (i / 10) % 10),
-                              char('a' + i % 24), char('a' + (i / 24) % 24), 0};
-        b->gridSquare = QString::fromLatin1(grid);
-        b->qth = QStringLiteral("Somewhere %1").arg(i);
-        b->heardIn = QStringLiteral("ON QC NY");
-        b->power = 25;
-        app->NDBs.push_back(b);
-    }
-    for (int i = 0; i < logs; ++i) {
-        const NDBClass& b = *app->NDBs[size_t((i * 7919) % count)];
-        auto l = std::make_shared<NDBLogClass>();
-        l->id = b.ID;
-        l->khz = b.khz;
-        l->state = b.state;
-        l->itu = b.itu;
-        l->timestamp = 3788166840.0 + i * 3600.0;
-        app->ndbLogs.push_back(l);
-    }
+    app->NDBs = qm::ndb::bench::generatedBeacons(count);
+    app->ndbLogs = qm::ndb::bench::generatedLogs(app->NDBs, logs, logs);
 }
 
 void closeWindow(const QString& className)

@@ -1,10 +1,18 @@
-// Writing a file whole or not at all, also on a full disk.
+// Writing a file whole or not at all, also on a full disk; in a way that
+// survives a power cut; and reading one whole or not at all.
 #include "base/core/SafeFile.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +60,103 @@ TEST(SafeFile, AFullDiskFailsTheSaveAndKeepsTheOldFile)
             EXPECT_TRUE(error.contains("nothing was saved")) << error.toStdString();
         }
     }
+}
+
+namespace shim = qm::test::shim;
+
+std::string canonicalFolder(const QString& path) { return QFileInfo(path).canonicalFilePath().toStdString(); }
+
+// Each way to replace a file, by the name it replaces: the file's folder
+// (for a link, the folder of the file it points to) is synced after the
+// rename; when that sync fails the new file is in place and the writer says
+// so, with the reason.
+TEST(SafeFile, TheFolderIsSyncedAfterTheRenameAndAFailedSyncIsReported)
+{
+    shim::ResetAtEnd resetShim;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("real");
+    ASSERT_TRUE(QFile::link(dir.filePath("real/prefs"), dir.filePath("prefs-link")));
+    using Replace = std::function<qm::Replaced(const QString& path, const QByteArray& data, QString* why)>;
+    const Replace atomically = [](const QString& path, const QByteArray& data, QString* why) {
+        if (qm::writeFileAtomically(path, data, why))
+            return qm::Replaced::Yes;
+        return bytesOf(path) == data ? qm::Replaced::NotSynced : qm::Replaced::No;
+    };
+    const Replace commit = [](const QString& path, const QByteArray& data, QString* why) {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || !qm::writeWhole(f, data))
+            return qm::Replaced::No;
+        return qm::commitSaveFile(f, why);
+    };
+    const Replace rename = [](const QString& path, const QByteArray& data, QString* why) {
+        qm::writeFileAtomically(path + ".part", data);
+        return qm::replaceFile(path + ".part", path, why);
+    };
+    struct Case {
+        const char* what;
+        Replace replace;
+        const char* name;
+        const char* folder;   // that the rename changed
+        const char* says;     // the start of the message on a failed sync
+    };
+    const Case cases[] = {
+        {"writeFileAtomically", atomically, "reminders.dat", "",
+         "Could not make sure that \"reminders.dat\" is safely on the disk (Input/output error): the new file is in "
+         "place, but a power cut could still bring back the old one."},
+        {"writeFileAtomically through a link", atomically, "prefs-link", "real",
+         "Could not make sure that \"prefs-link\" is safely on the disk (Input/output error)"},
+        {"commitSaveFile", commit, "export.txt", "", "Input/output error"},
+        {"commitSaveFile through a link", commit, "prefs-link", "real", "Input/output error"},
+        {"replaceFile", rename, "download.dat", "", "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        const std::string folder = canonicalFolder(dir.filePath(QString::fromLatin1(c.folder)));
+        ASSERT_TRUE(qm::writeFileAtomically(path, "old"));
+
+        shim::startRecording();
+        QString why;
+        EXPECT_EQ(c.replace(path, "new", &why), qm::Replaced::Yes) << why.toStdString();
+        const auto events = shim::stopRecording();
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const shim::FolderEvent& e) {
+            return e.kind == shim::FolderEvent::Changed && e.folder == folder;
+        })) << "nothing changed in " << folder;
+        const auto unsynced = shim::unsyncedFolders(events);
+        EXPECT_TRUE(unsynced.empty()) << "left unsynced: " << unsynced.front();
+
+        shim::failFolderSyncs(EIO);
+        EXPECT_EQ(c.replace(path, "newer", &why), qm::Replaced::NotSynced);
+        shim::failFolderSyncs(0);
+        EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.says))) << why.toStdString();
+        EXPECT_EQ(bytesOf(path), "newer");
+    }
+}
+
+// A read that fails, at the first byte, midway or where the end would be
+// found, fails the whole read: no part of a file passes for all of it.
+TEST(SafeFile, AReadThatFailsOnTheWayIsAFailure)
+{
+    shim::ResetAtEnd resetShim;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reminders.dat");
+    QByteArray data(200000, 'r');
+    data[123456] = 'x';
+    ASSERT_TRUE(qm::writeFileAtomically(path, data));
+    for (const long long from : {0LL, 1LL, 70000LL, 200000LL}) {
+        SCOPED_TRACE(from);
+        shim::failReadsFrom(path.toStdString(), from, EIO);
+        QByteArray out = "from before";
+        EXPECT_FALSE(qm::readWholeFile(path, out));
+        EXPECT_TRUE(out.isEmpty()) << out.size() << " bytes";
+    }
+    shim::reset();
+    QByteArray out;
+    EXPECT_TRUE(qm::readWholeFile(path, out));
+    EXPECT_EQ(out, data);
+    // A file whose size says nothing is read to its end all the same.
+    ASSERT_TRUE(qm::readWholeFile("/proc/self/status", out));
+    EXPECT_TRUE(out.contains("\nPid:")) << out.size() << " bytes";
 }
 
 } // namespace

@@ -15,14 +15,17 @@ constexpr int kCornerColumn = 738;
 constexpr int kCornerRowEnd = 82;
 constexpr double kRowsPerMhzF2 = 43.25;
 constexpr double kRowsPerMhzEs = 25.95;
+
+double rowsPerMhz(int chartRow) { return chartRow == 0 ? kRowsPerMhzF2 : kRowsPerMhzEs; }
 } // namespace
+
+double highestAlarmMhz(int chartRow) { return (kZeroRow - kTopRow) / rowsPerMhz(chartRow); }
 
 AlarmReading checkFrequencyAlarm(const QImage& picture, bool enabled, double thresholdMhz, int chartRow)
 {
     AlarmReading r;
     if (!enabled || picture.isNull() || !(thresholdMhz >= kSmallestAlarmMhz) || chartRow > 1)
         return r;
-    const double rowsPerMhz = chartRow == 0 ? kRowsPerMhzF2 : kRowsPerMhzEs;
     // Same bytes for the 32-bit formats; no colour-space conversion is applied.
     const QImage argb = picture.format() == QImage::Format_ARGB32 ? picture
                                                                    : picture.convertToFormat(QImage::Format_ARGB32);
@@ -41,7 +44,7 @@ AlarmReading checkFrequencyAlarm(const QImage& picture, bool enabled, double thr
                 continue;
             if (x >= kCornerColumn && y < kCornerRowEnd)
                 continue;
-            r.mhz = (kZeroRow - y) / rowsPerMhz;
+            r.mhz = (kZeroRow - y) / rowsPerMhz(chartRow);
             r.pixel = QPoint(x, y);
             r.outcome = r.mhz >= thresholdMhz ? AlarmOutcome::Sound : AlarmOutcome::Below;
             return r;

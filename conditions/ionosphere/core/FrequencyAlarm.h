@@ -30,6 +30,10 @@ struct AlarmReading {
 // colours compared exactly.
 AlarmReading checkFrequencyAlarm(const QImage& picture, bool enabled, double thresholdMhz, int chartRow);
 
+// The highest frequency the plot of chart row 0 (foF2) or 1 (foEs) shows,
+// at the top of its scanned area: a threshold above it never sounds.
+double highestAlarmMhz(int chartRow);
+
 // The window title an outcome sets; empty when it leaves the title alone.
 QString alarmTitle(AlarmOutcome outcome);
 

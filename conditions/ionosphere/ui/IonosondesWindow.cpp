@@ -139,8 +139,8 @@ void IonosondesWindow::PopupMenuType_Change()
                        static_cast<QWidget*>(Label2), static_cast<QWidget*>(CheckBoxEnableAlarm)})
         w->setVisible(alarm);
     if (double* pref = thresholdPref()) {
-        thresholdRefused_ = false;
         TextFieldAlarmMhz->setText(qm::localeNumberText(*pref));
+        thresholdRefused_ = false;   // what the window writes counts as read
     }
 }
 
@@ -170,10 +170,12 @@ void IonosondesWindow::TextFieldAlarmMhz_TextChange()
         *pref = 0;
         return;
     }
-    // A plot shows no frequency below 0 MHz: a negative threshold would
-    // sound at every picture.
+    // 0 is off, as an empty field is. Below 0.1 MHz the check does not run
+    // and above the top of the plot it never sounds: the alarm would seem set
+    // and never go off.
     const std::optional<double> v = qm::typedNumber(text);
-    thresholdRefused_ = !v || *v < 0;
+    const int chart = PopupMenuType->currentIndex();
+    thresholdRefused_ = !v || (*v != 0 && !(*v >= kSmallestAlarmMhz && *v <= highestAlarmMhz(chart)));
     if (!thresholdRefused_)
         *pref = *v;
 }
@@ -182,14 +184,17 @@ void IonosondesWindow::thresholdEditingFinished()
 {
     if (!thresholdRefused_)
         return;
-    thresholdRefused_ = false;
     double* pref = thresholdPref();
     if (!pref)
         return;
     const QString kept = qm::localeNumberText(*pref);
     TextFieldAlarmMhz->setText(kept);
-    qm::platform().messageBox(
-        QStringLiteral("The alarm field needs a number of MHz, 0 or more; it stays at %1 MHz.").arg(kept), this);
+    thresholdRefused_ = false;   // a kept value from before the bounds stays as it is
+    qm::platform().messageBox(QStringLiteral("The alarm field needs a number of MHz from %1 to %2 (0 switches the "
+                                             "alarm off); it stays at %3 MHz.")
+                                  .arg(qm::localeNumberText(kSmallestAlarmMhz),
+                                       qm::localeNumberText(highestAlarmMhz(PopupMenuType->currentIndex())), kept),
+                              this);
 }
 
 void IonosondesWindow::CheckBoxEnableAlarm_Action()

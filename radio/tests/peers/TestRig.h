@@ -2,8 +2,10 @@
 // A receiver handle for window tests: free ports in place of the fixed UDP
 // ones, so tests never meet a real receiver program or each other. The
 // caller sets the interface and opens it.
+#include "SdrProgramPeers.h"
 #include "TestLoop.h"
 #include "radio/core/RigControlClass.h"
+#include "radio/core/RigDispatch.h"
 
 #include <memory>
 
@@ -18,6 +20,18 @@ inline std::shared_ptr<RigControlClass> testRig()
     auto rig = std::make_shared<RigControlClass>();
     rig->setFixedPortsForTest(ports);
     rig->init();
+    return rig;
+}
+
+// A test rig on the SDR program's TCP link to peer, its messages handed to
+// the windows; the caller waits for peer.connected().
+inline std::shared_ptr<RigControlClass> tcpTestRig(const SdrTcpPeer& peer, qm::rig::WindowDirectory& windows)
+{
+    auto rig = testRig();
+    qm::rig::connectRigToWindows(*rig, windows);
+    rig->prefSdrDxMode = 1;
+    rig->prefsSdrDxTcpPort = peer.port();
+    rig->InitSdrDxInterface();
     return rig;
 }
 

@@ -18,7 +18,7 @@ constexpr double kMilesPerKm = 0.621371;
 QStringList frequencyRows()
 {
     QStringList rows{QStringLiteral("All"), QStringLiteral("Logged")};
-    for (int f = 530; f <= 1710; f += 10)
+    for (int64_t f = kLowestAmKhz; f <= kHighestAmKhz; f += 10)
         rows << QString::number(f);
     return rows;
 }

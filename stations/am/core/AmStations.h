@@ -13,10 +13,15 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace qm::am {
+
+// The AM broadcast band in kHz: every station lies within it.
+inline constexpr int64_t kLowestAmKhz = 530;
+inline constexpr int64_t kHighestAmKhz = 1710;
 
 // "All", "Logged", then "530" to "1710" in steps of 10.
 QStringList frequencyRows();

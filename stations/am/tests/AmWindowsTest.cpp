@@ -22,6 +22,7 @@
 #include "stations/map/ui/WindowFuzzySearchResults.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "stations/tests/StationWindowsFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -40,36 +41,9 @@ void registerAmWindows();
 void registerStationMapWindows();
 
 using namespace qm;
+using stationtest::StandIn;
 
 namespace {
-
-class StandIn : public QmWindow {
-    Q_OBJECT
-public:
-    explicit StandIn(const QString& cls) : QmWindow(cls, -1, QString()) { resize(200, 100); }
-    static inline QStringList calls;
-
-public slots:
-    void SetLoggedStations() { calls << QStringLiteral("mark ") + className(); }
-    void InitFromData(const QDateTime& when, const QString& freq, const QString& station, const QString& city,
-                      const QString& country, const QString& state, const QString& watts, double lat, double lon)
-    {
-        calls << QStringLiteral("log %1|%2|%3|%4|%5|%6|%7|%8|%9")
-                     .arg(when.isValid())
-                     .arg(freq, station, city, country, state, watts)
-                     .arg(lat)
-                     .arg(lon);
-    }
-};
-
-// A following window that counts the receiver messages the dispatch hands
-// out, so a test knows when a message has reached every window.
-class CountingFollower : public QmWindow, public qm::rig::ReceiverFollower {
-public:
-    CountingFollower() : QmWindow(QStringLiteral("NDBWindow"), -1, QString()) { resize(100, 50); }
-    void SdrDxDataAvailable(const QString&) override { ++count; }
-    static inline int count = 0;
-};
 
 AMStationClass station(const QString& call, double kHz, double lat, double lon)
 {
@@ -87,76 +61,15 @@ AMStationClass station(const QString& call, double kHz, double lat, double lon)
     return s;
 }
 
-QByteArray z(const char* s)
-{
-    return QByteArray(s) + QByteArray(1, '\0');
-}
-
-class AmWindowsTest : public ::testing::Test {
+class AmWindowsTest : public stationtest::StationWindowsTest {
 protected:
     void SetUp() override
     {
-        app = qm::App();
-        app->resetForTest();
-        root = std::make_unique<test::TestRoot>();
+        StationWindowsTest::SetUp();
         Paths::setTestResources(QStringLiteral(QM_AM_TEST_DATA "/resources"));
-        Paths::ensureFolder(Paths::appDataFolder());
-        app->myLat = 40;
-        app->myLong = -75;
         registerAmWindows();
         registerStationMapWindows();
-        for (const char* cls : {"LogMediumwaveDetailsWindow", "LogBookMediumwaveWindow", "FCCUpdateWindow"})
-            app->registerWindowClass(QString::fromLatin1(cls), [cls] {
-                StandIn::calls << QStringLiteral("open ") + QString::fromLatin1(cls);
-                return new StandIn(QString::fromLatin1(cls));
-            });
-        app->registerWindowClass(QStringLiteral("NDBWindow"), [] { return new CountingFollower; });
-        StandIn::calls.clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        flush();
-        app->rigControl.reset();
-        app->resetForTest();
-        flush();
-        Paths::setTestResources({});
-        root.reset();
-    }
-    static void flush()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // The receiver link over TCP to a local stand-in for the SDR program.
-    void connectReceiver()
-    {
-        auto rig = rigtest::testRig();
-        app->rigControl = rig;
-        qm::rig::connectRigToWindows(*rig, app->windowDirectory());
-        rig->prefSdrDxMode = 1;
-        rig->prefsSdrDxTcpPort = peer.port();
-        rig->InitSdrDxInterface();
-        ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
-        app->showWindow(QStringLiteral("NDBWindow"));
-    }
-    // What reached the receiver, polls left out.
-    QList<QByteArray> sent()
-    {
-        QCoreApplication::processEvents();
-        QList<QByteArray> m = peer.messages();
-        m.removeAll("poll:0");
-        return m;
-    }
-    // Hands a message to the windows and waits until every window has had
-    // it, and a little longer for anything they send back to arrive.
-    void receive(const char* message)
-    {
-        const int before = CountingFollower::count;
-        peer.send(z(message));
-        ASSERT_TRUE(rigtest::waitUntil([&] { return CountingFollower::count > before; }));
-        rigtest::waitUntil([] { return false; }, 100);
+        standIns({"LogMediumwaveDetailsWindow", "LogBookMediumwaveWindow", "FCCUpdateWindow"});
     }
     static void writeAmFile(const std::vector<AMStationClass>& am)
     {
@@ -171,20 +84,6 @@ protected:
             out << list->topLevelItem(r)->text(c);
         return out;
     }
-    // A station window is opened with its station file read.
-    template <class W>
-    W* open(const char* cls)
-    {
-        auto* w = dynamic_cast<W*>(app->showWindow(QString::fromLatin1(cls)));
-        if constexpr (std::is_base_of_v<StationBandWindow, W>)
-            loaded(w);
-        return w;
-    }
-    static void loaded(StationBandWindow* w)
-    {
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(test::waitFor([&] { return !w->loading(); }));
-    }
     static int notices(const QString& title)
     {
         int n = 0;
@@ -192,11 +91,6 @@ protected:
             n += qobject_cast<TimedNoticeWindow*>(w) && w->isVisible() && w->windowTitle() == title;
         return n;
     }
-
-    ::App* app = nullptr;
-    std::unique_ptr<test::TestRoot> root;
-    FakePlatform platform;
-    rigtest::SdrTcpPeer peer;
 };
 
 tis::TisList savedTis()
@@ -632,8 +526,8 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
 
     // Unset, nothing is posted and the window says so.
     root->writeServices({});
-    w->DoFrequency(0);
-    EXPECT_EQ(w->TextEditSearchFrequency->text(), "0");
+    w->DoFrequency(1500);
+    EXPECT_EQ(w->TextEditSearchFrequency->text(), "1500");
     EXPECT_TRUE(w->LabelStatus->text().startsWith("No AM station search service is set"));
     EXPECT_EQ(missing.requests().size(), 1u);
 
@@ -658,4 +552,3 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
     EXPECT_EQ(amw->clickedRecord->callsign, "WCCC");
 }
 
-#include "AmWindowsTest.moc"

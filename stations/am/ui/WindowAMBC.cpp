@@ -85,6 +85,17 @@ void WindowAMBC::PushButtonSearch_Action()
             QStringLiteral("The Frequency field holds no number of kHz; it stays at %1.").arg(lastFrequency_), this);
         return;
     }
+    if (*kHz < qm::am::kLowestAmKhz || *kHz > qm::am::kHighestAmKhz) {
+        // No AM broadcast station lies there: the search could only come back empty.
+        const QString typed = TextEditSearchFrequency->text();
+        TextEditSearchFrequency->setText(QString::number(lastFrequency_));
+        qm::platform().messageBox(
+            QStringLiteral("The Frequency field's \"%1\" is outside the AM broadcast band, %2 to %3 kHz; it stays at %4.")
+                .arg(typed, QString::number(qm::am::kLowestAmKhz), QString::number(qm::am::kHighestAmKhz),
+                     QString::number(lastFrequency_)),
+            this);
+        return;
+    }
     lastFrequency_ = *kHz;
     SearchFrequency(*kHz);
 }

@@ -4,6 +4,7 @@
 #include "base/core/Paths.h"
 #include "geo/core/BaseMap.h"
 #include "geo/core/MapFiles.h"
+#include "stations/beacons/bench/BenchBeacons.h"
 #include "stations/beacons/core/BeaconLogs.h"
 #include "stations/beacons/core/BeaconMap.h"
 
@@ -18,36 +19,13 @@ namespace {
 
 // 20,000 beacons around North America and 2,000 logs of 1,000 of them.
 struct Data {
-    Beacons beacons;
-    Logs logs;
+    Beacons beacons = bench::generatedBeacons(20000);
+    Logs logs = bench::generatedLogs(beacons, 2000, 1000);
     qm::geo::MapLines states, counties;
     Data()
     {
         qm::Paths::setTestResources(QStringLiteral(QM_RESOURCES_DIR));
         qm::geo::ReadMapFiles(states, counties);
-        for (int i = 0; i < 20000; ++i) {
-            auto b = std::make_shared<NDBClass>();
-            b->ID = QStringLiteral("B%1").arg(i, 5, 36, QLatin1Char('0')).toUpper();
-            b->khz = 190 + (i % 3000) * 0.5;
-            b->state = QStringLiteral("ON");
-            b->itu = QStringLiteral("CAN");
-            const char grid[7] = {char('C' + i % 6), char('L' + i % 4), char('0' + i % 10), char('0' + (i / 10) % 10),
-                                  char('a' + i % 24), char('a' + (i / 24) % 24), 0};
-            b->gridSquare = QString::fromLatin1(grid);
-            b->qth = QStringLiteral("Somewhere %1").arg(i);
-            b->power = 25;
-            beacons.push_back(b);
-        }
-        for (int i = 0; i < 2000; ++i) {
-            const NDBClass& b = *beacons[size_t((i * 7) % 1000 * 20)];
-            auto l = std::make_shared<NDBLogClass>();
-            l->id = b.ID;
-            l->khz = b.khz;
-            l->state = b.state;
-            l->itu = b.itu;
-            l->timestamp = 3788166840.0 + i * 3600.0;
-            logs.push_back(l);
-        }
     }
 };
 

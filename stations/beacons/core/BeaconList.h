@@ -25,10 +25,15 @@ QStringList beaconRow(const NDBClass& b, double homeLat, double homeLon, bool lo
 // long log costs one number comparison a log.
 std::vector<bool> loggedAmong(const Beacons& beacons, const std::vector<int>& shown, const Logs& logs);
 
+// The frequencies the window tunes, in kHz: stepping ends at them and a
+// typed frequency outside them is refused.
+inline constexpr int64_t kLowestTuneKhz = 5;
+inline constexpr int64_t kHighestTuneKhz = 140000;
+
 // A beacon's frequency in whole kHz for stepping: halves up.
 int64_t wholeKhz(double khz);
-// The lowest whole-kHz beacon frequency above k (140000 when none) and the
-// highest below k (5 when none).
+// The lowest whole-kHz beacon frequency above k (kHighestTuneKhz when none)
+// and the highest below k (kLowestTuneKhz when none).
 int64_t NextHigherFreq(const Beacons& beacons, int64_t k);
 int64_t NextLowerFreq(const Beacons& beacons, int64_t k);
 
@@ -46,7 +51,10 @@ struct ListRow {
     std::shared_ptr<NDBClass> tag;
     int place = -1;   // where the row came from, for the caller
 };
-// Exchange sort by identifier, case ignored; not stable (B1, B2, A gives A, B2, B1).
+// Sorts by identifier, case ignored, into exactly the order of an exchange
+// sort (for each place j, every later row k with a smaller identifier is
+// swapped with row j), which is not stable: B1, B2, A gives A, B2, B1. Runs
+// in n log n.
 void SortList(std::vector<ListRow>& rows);
 // The heading sort: numbers for the numeric columns (no number counts as 0),
 // nothing for the text columns (1 and 5 to 9), which compare as text.

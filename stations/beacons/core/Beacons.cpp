@@ -401,13 +401,7 @@ Logs parseLogFile(const QByteArray& data)
             line.chop(1);
         const QList<QStringView> f = line.split(u'\t');
         auto field = [&](int i) { return i < f.size() ? f[i].toString() : QString(); };
-        auto l = std::make_shared<NDBLogClass>();
-        l->id = field(1);
-        l->khz = qm::leadingNumber(field(2));
-        l->state = field(3);
-        l->itu = field(4);
-        l->timestamp = qm::leadingNumber(field(5));
-        out.push_back(std::move(l));
+        out.push_back(makeLog(field(1), qm::leadingNumber(field(2)), field(3), field(4), qm::leadingNumber(field(5))));
     }
     return out;
 }
@@ -432,6 +426,23 @@ bool logMatches(const NDBLogClass& log, const NDBClass& beacon)
 {
     return log.id.compare(beacon.ID, Qt::CaseInsensitive) == 0 && log.itu.compare(beacon.itu, Qt::CaseInsensitive) == 0 &&
            log.state.compare(beacon.state, Qt::CaseInsensitive) == 0 && log.khz == beacon.khz;
+}
+
+std::shared_ptr<NDBLogClass> makeLog(const QString& id, double khz, const QString& state, const QString& itu,
+                                     double timestamp)
+{
+    auto l = std::make_shared<NDBLogClass>();
+    l->id = id;
+    l->khz = khz;
+    l->state = state;
+    l->itu = itu;
+    l->timestamp = timestamp;
+    return l;
+}
+
+std::shared_ptr<NDBLogClass> logOf(const NDBClass& b, double timestamp)
+{
+    return makeLog(b.ID, b.khz, b.state, b.itu, timestamp);
 }
 
 namespace {

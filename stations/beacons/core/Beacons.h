@@ -117,6 +117,12 @@ bool WriteNDBLogs(const QString& path, const Logs& logs, QString* error = nullpt
 // the frequencies are exactly equal.
 bool logMatches(const NDBLogClass& log, const NDBClass& beacon);
 
+// A log with these keys at the moment timestamp.
+std::shared_ptr<NDBLogClass> makeLog(const QString& id, double khz, const QString& state, const QString& itu,
+                                     double timestamp);
+// A log of beacon b at the moment timestamp, with its keys: it matches b.
+std::shared_ptr<NDBLogClass> logOf(const NDBClass& b, double timestamp);
+
 struct BeaconKey {
     QString id, itu, state;   // case-folded
     quint64 khzBits = 0;

@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace qm::ndb;
 
@@ -29,17 +30,6 @@ std::shared_ptr<NDBClass> beacon(const char* id, double khz, const char* grid = 
     b->state = QString::fromLatin1(state);
     b->itu = QString::fromLatin1(itu);
     return b;
-}
-
-std::shared_ptr<NDBLogClass> logOf(const NDBClass& b, double ts)
-{
-    auto l = std::make_shared<NDBLogClass>();
-    l->id = b.ID;
-    l->khz = b.khz;
-    l->state = b.state;
-    l->itu = b.itu;
-    l->timestamp = ts;
-    return l;
 }
 
 double at(int y, int m, int d, int h = 0, int mi = 0)
@@ -114,6 +104,71 @@ TEST(BeaconListRow, SortByIdentifierIsTheExchangeSort)
     EXPECT_EQ(rows[1].tag.get(), second);   // B1, B2, A gives A, B2, B1
     EXPECT_EQ(rows[2].tag.get(), first);
 
+}
+
+namespace {
+
+// The exchange sort as the list once ran it, row by row: the order the
+// faster sort must give, ties included.
+void exchangeSort(std::vector<ListRow>& rows)
+{
+    for (size_t j = 0; j + 1 < rows.size(); ++j)
+        for (size_t k = j + 1; k < rows.size(); ++k)
+            if (rows[j].cells.value(1).compare(rows[k].cells.value(1), Qt::CaseInsensitive) > 0)
+                std::swap(rows[j], rows[k]);
+}
+
+std::vector<int> sortedPlaces(const QStringList& ids, void (*sort)(std::vector<ListRow>&))
+{
+    std::vector<ListRow> rows;
+    for (int i = 0; i < ids.size(); ++i)
+        rows.push_back({QStringList{QString::number(i), ids[i]}, nullptr, i});
+    sort(rows);
+    std::vector<int> places;
+    for (const ListRow& r : rows)
+        places.push_back(r.place);
+    return places;
+}
+
+} // namespace
+
+TEST(BeaconListRow, SortByIdentifierGivesTheExchangeSortsOrderWithTies)
+{
+    const QStringList cases[] = {
+        {},
+        {"A"},
+        {"B", "b", "A"},
+        {"B", "B", "a", "B", "A", "b", "A"},
+        {"C", "B", "A", "c", "b", "a", "C", "B", "A"},            // descending runs
+        {"Z", "Y", "X", "W", "V", "Z", "Y", "X", "W", "V"},
+        {"AB", "ab", "", "A", "", "aB", "B", "", "Ab"},           // empty identifiers sort first
+        {"X", "X", "X", "X", "a", "a", "X", "a", "X", "a", "a"},  // many turns of one queue
+        {"a", "b", "c", "d", "e"},                                // already sorted
+    };
+    for (const QStringList& ids : cases)
+        EXPECT_EQ(sortedPlaces(ids, SortList), sortedPlaces(ids, exchangeSort)) << ids.join(',').toStdString();
+
+    // Random lists over a few identifiers, so that most rows tie.
+    std::mt19937 random(47);
+    const QStringList pool{"A", "a", "B", "b", "AB", "C", ""};
+    for (int round = 0; round < 3000; ++round) {
+        QStringList ids;
+        const int n = int(random() % 40);
+        const int kinds = 1 + int(random() % pool.size());
+        for (int i = 0; i < n; ++i)
+            ids << pool[int(random() % kinds)];
+        ASSERT_EQ(sortedPlaces(ids, SortList), sortedPlaces(ids, exchangeSort)) << ids.join(',').toStdString();
+    }
+    // A frequency view's size, identifiers of two or three letters.
+    QStringList many;
+    for (int i = 0; i < 1500; ++i)
+        many << QString::fromLatin1("ABC").mid(int(random() % 3), 1) + QString::fromLatin1("abcd").mid(int(random() % 4), 1) +
+                    QString::fromLatin1("AB").left(int(random() % 3));
+    EXPECT_EQ(sortedPlaces(many, SortList), sortedPlaces(many, exchangeSort));
+}
+
+TEST(BeaconListRow, HeadingComparison)
+{
     EXPECT_EQ(compareCells(13, "", "5"), -1);
     EXPECT_EQ(compareCells(0, "415.5", "382"), 1);
     EXPECT_EQ(compareCells(15, "Y", ""), 0);

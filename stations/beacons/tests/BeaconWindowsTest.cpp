@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qm::ndb;
@@ -104,16 +105,7 @@ protected:
         app->NDBs.push_back(b);
         return b;
     }
-    void addLog(const NDBClass& b, double ts)
-    {
-        auto l = std::make_shared<NDBLogClass>();
-        l->id = b.ID;
-        l->khz = b.khz;
-        l->state = b.state;
-        l->itu = b.itu;
-        l->timestamp = ts;
-        app->ndbLogs.push_back(l);
-    }
+    void addLog(const NDBClass& b, double ts) { app->ndbLogs.push_back(logOf(b, ts)); }
     template <class W> W* open(const char* cls) { return qobject_cast<W*>(app->showWindow(QString::fromLatin1(cls))); }
     static QStringList column(QTreeView* list, int c)
     {
@@ -292,6 +284,48 @@ TEST_F(BeaconWindows, SearchByFrequencyAndCall)
     w->PushButtonPlus1->click();
     EXPECT_EQ(w->TextFieldKHZ->text(), "400");
     EXPECT_EQ(w->rowCount(), 3);
+}
+
+// A heading sort holds for the rows of every rebuild (Set, "-", "+", a
+// receiver frequency, a call search): the rows show the order the arrow
+// shows, not the identifier order, and the next click reverses it.
+TEST_F(BeaconWindows, AHeadingSortHoldsThroughEveryRebuild)
+{
+    // Identifier order differs from either kHz order near each frequency.
+    for (const auto& [id, k] : std::vector<std::pair<const char*, double>>{{"CC", 299.6}, {"aa", 300}, {"BB", 300.4},
+                                                                          {"yy", 309.8}, {"ZZ", 310}, {"XX", 310.3},
+                                                                          {"nn", 319.9}, {"MM", 320.2}, {"oo", 320.4}})
+        add(id, k);
+    auto* w = open<NDBWindow>("NDBWindow");
+    QHeaderView* h = w->Listbox1->header();
+    EXPECT_EQ(column(w->Listbox1, 1), (QStringList{"aa", "BB", "CC"}));
+    EXPECT_FALSE(h->isSortIndicatorShown());
+    emit h->sectionClicked(0);
+    EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"299.6", "300", "300.4"}));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> rebuilds{
+        {"Set", [w] { w->TextField1->setText(QStringLiteral("320")); w->PushButtonSet->click(); }},
+        {"-", [w] { w->PushButtonMinus->click(); }},
+        {"+", [w] { w->PushButtonPlus->click(); }},
+        {"receiver", [w] { w->SdrDxDataAvailable(QStringLiteral("freq:300000")); }},
+        {"call search", [w] { w->TextFieldKHZ->setText(QStringLiteral("310")); }},
+    };
+    const QStringList shown[] = {{"319.9", "320.2", "320.4"}, {"309.8", "310", "310.3"}, {"319.9", "320.2", "320.4"},
+                                 {"299.6", "300", "300.4"}, {"309.8", "310", "310.3"}};
+    for (size_t i = 0; i < rebuilds.size(); ++i) {
+        SCOPED_TRACE(rebuilds[i].first);
+        rebuilds[i].second();
+        EXPECT_EQ(column(w->Listbox1, 0), shown[i]);
+        EXPECT_TRUE(h->isSortIndicatorShown());
+        EXPECT_EQ(h->sortIndicatorSection(), 0);
+        EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+    emit h->sectionClicked(0);
+    EXPECT_EQ(column(w->Listbox1, 0), (QStringList{"310.3", "310", "309.8"}));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    // The details follow the row as shown.
+    select(w->Listbox1, 0);
+    EXPECT_EQ(w->LabelNotes->text(), "Notes: notes of XX");
 }
 
 TEST_F(BeaconWindows, LoggingNowMarksTheRowAndShowsTheDate)

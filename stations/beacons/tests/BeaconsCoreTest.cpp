@@ -281,13 +281,7 @@ TEST(BeaconLogFile, WritesSixFieldsAndReadsThemBack)
 {
     Logs logs;
     auto add = [&](const char* id, double khz, const char* st, const char* itu, double ts) {
-        auto l = std::make_shared<NDBLogClass>();
-        l->id = QString::fromLatin1(id);
-        l->khz = khz;
-        l->state = QString::fromLatin1(st);
-        l->itu = QString::fromLatin1(itu);
-        l->timestamp = ts;
-        logs.push_back(l);
+        logs.push_back(makeLog(QString::fromLatin1(id), khz, QString::fromLatin1(st), QString::fromLatin1(itu), ts));
     };
     const double t = qm::momentOf(QDateTime(QDate(2024, 1, 15), QTime(12, 34), Qt::UTC));
     EXPECT_EQ(t, 3788166840.0);

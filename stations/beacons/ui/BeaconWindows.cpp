@@ -16,7 +16,7 @@
 
 namespace qm::beacons {
 
-void setUpList(QTreeView* list, const QString& widths, bool manyRows)
+void setUpList(QTreeView* list, const QString& widths, bool manyRows, qm::NewRows newRows)
 {
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
@@ -29,7 +29,8 @@ void setUpList(QTreeView* list, const QString& widths, bool manyRows)
     h->setSectionsMovable(false);
     h->setSectionsClickable(true);
     h->setSortIndicatorShown(false);
-    qm::sortOnHeadingClicks(list, [list](int column, Qt::SortOrder order) { list->model()->sort(column, order); });
+    qm::sortOnHeadingClicks(
+        list, [list](int column, Qt::SortOrder order) { list->model()->sort(column, order); }, newRows);
     qm::setColumnWidths(list, widths);
 }
 

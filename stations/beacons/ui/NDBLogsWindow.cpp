@@ -27,7 +27,7 @@ NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind
     const int needed = Listbox1->fontMetrics().horizontalAdvance(sample) + 16;
     const QString widths = qm::widenColumns(qm::ndb::logListWidths(), {needed});
     Listbox1->setColumnCount(12);
-    qm::beacons::setUpList(Listbox1, widths, true);
+    qm::beacons::setUpList(Listbox1, widths, true, qm::NewRows::ClearSort);
     // The fixed columns alone are wider than 690 pixels: the window opens wide
     // enough to show the QTH column too.
     const QVector<int> fixed = qm::columnWidths(widths, 100000);

@@ -52,7 +52,9 @@ NDBWindow::NDBWindow() : QmWindow(QStringLiteral("NDBWindow"), kKind, QStringLit
     LabelNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     listModel->setHeadings(QStringList(qm::ndb::kListColumns, QString()));
-    qm::beacons::setUpList(Listbox1, qm::ndb::beaconListWidths(), false);
+    // Each rebuild (a frequency, a step, a search) shows its rows in the
+    // order the user chose by a heading; in identifier order until then.
+    qm::beacons::setUpList(Listbox1, qm::ndb::beaconListWidths(), false, qm::NewRows::KeepSort);
     qm::beacons::setUpContextMenu(
         Listbox1, [this](QMenu* menu, int x, int y) { return Listbox1_ConstructContextualMenu(menu, x, y); },
         [this](int number) { Listbox1_ContextualMenuAction(number); });
@@ -292,15 +294,18 @@ void NDBWindow::PushButtonMinus_Action()
 
 void NDBWindow::PushButtonSet_Action()
 {
-    // No frequency lies below 0 kHz.
+    // The receiver is tuned only where the window's stepping reaches.
     const std::optional<double> v = qm::typedNumber(TextField1->text());
-    if (!v || *v < 0) {
-        qm::platform().messageBox(
-            QStringLiteral("Frequency: \"%1\" is not a number of kHz, 0 or more.").arg(TextField1->text()), this);
+    const int64_t kHz = v ? qm::ndb::cutToInteger(*v) : 0;
+    if (!v || kHz < qm::ndb::kLowestTuneKhz || kHz > qm::ndb::kHighestTuneKhz) {
+        qm::platform().messageBox(QStringLiteral("Frequency: \"%1\" is not a number of kHz from %2 to %3.")
+                                      .arg(TextField1->text(), QString::number(qm::ndb::kLowestTuneKhz),
+                                           QString::number(qm::ndb::kHighestTuneKhz)),
+                                  this);
         TextField1->setText(QString::number(lastSetFreq));
         return;
     }
-    lastSetFreq = qm::ndb::cutToInteger(*v);
+    lastSetFreq = kHz;
     SetSdrDxFreq(double(lastSetFreq));
 }
 
@@ -397,11 +402,5 @@ void NDBWindow::markLogged(int row)
 
 void NDBWindow::AddLog(const QString& id, double khz, const QString& state, const QString& itu, double timestamp)
 {
-    auto l = std::make_shared<NDBLogClass>();
-    l->id = id;
-    l->khz = khz;
-    l->state = state;
-    l->itu = itu;
-    l->timestamp = timestamp;
-    qm::beacons::addLog(std::move(l));
+    qm::beacons::addLog(qm::ndb::makeLog(id, khz, state, itu, timestamp));
 }

@@ -16,6 +16,7 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
+#include "stations/tests/StationWindowsFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -36,35 +37,9 @@ void registerFmTvWindows();
 void registerStationMapWindows();
 
 using namespace qm;
+using stationtest::StandIn;
 
 namespace {
-
-class StandIn : public QmWindow {
-    Q_OBJECT
-public:
-    explicit StandIn(const QString& cls) : QmWindow(cls, -1, QString()) { resize(200, 100); }
-    static inline QStringList calls;
-
-public slots:
-    void InitFromData(const QDateTime& when, const QString& freq, const QString& station, const QString& city,
-                      const QString& country, const QString& state, const QString& watts, double lat, double lon)
-    {
-        calls << QStringLiteral("log %1|%2|%3|%4|%5|%6|%7|%8|%9")
-                     .arg(when.isValid())
-                     .arg(freq, station, city, country, state, watts)
-                     .arg(lat)
-                     .arg(lon);
-    }
-};
-
-// Counts the receiver messages the dispatch hands out, so a test knows when
-// a message has reached every following window.
-class CountingFollower : public QmWindow, public qm::rig::ReceiverFollower {
-public:
-    CountingFollower() : QmWindow(QStringLiteral("NDBWindow"), -1, QString()) { resize(100, 50); }
-    void SdrDxDataAvailable(const QString&) override { ++count; }
-    static inline int count = 0;
-};
 
 // The station files, written field by field as the update writes them.
 struct FmRow {
@@ -147,74 +122,18 @@ void writeTv(const std::vector<TvRow>& rows)
     w.save("TV-stations.dat");
 }
 
-QByteArray z(const char* s)
-{
-    return QByteArray(s) + QByteArray(1, '\0');
-}
-
 const char* kFmProblem =
     "There was a problem reading FM-stations.dat, please download/update the FCC files if you have not already "
     "done so.";
 
-class FmTvWindowsTest : public ::testing::Test {
+class FmTvWindowsTest : public stationtest::StationWindowsTest {
 protected:
     void SetUp() override
     {
-        app = qm::App();
-        app->resetForTest();
-        root = std::make_unique<test::TestRoot>();
-        Paths::ensureFolder(Paths::appDataFolder());
-        app->myLat = 40;
-        app->myLong = -75;
+        StationWindowsTest::SetUp();
         registerFmTvWindows();
         registerStationMapWindows();
-        for (const char* cls : {"LogFmDetailsWindow", "LogBookFmWindow", "FCCUpdateWindow"})
-            app->registerWindowClass(QString::fromLatin1(cls), [cls] {
-                StandIn::calls << QStringLiteral("open ") + QString::fromLatin1(cls);
-                return new StandIn(QString::fromLatin1(cls));
-            });
-        app->registerWindowClass(QStringLiteral("NDBWindow"), [] { return new CountingFollower; });
-        StandIn::calls.clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        flush();
-        app->rigControl.reset();
-        app->resetForTest();
-        flush();
-        root.reset();
-    }
-    static void flush()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void connectReceiver()
-    {
-        auto rig = rigtest::testRig();
-        app->rigControl = rig;
-        qm::rig::connectRigToWindows(*rig, app->windowDirectory());
-        rig->prefSdrDxMode = 1;
-        rig->prefsSdrDxTcpPort = peer.port();
-        rig->InitSdrDxInterface();
-        ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
-        app->showWindow(QStringLiteral("NDBWindow"));
-    }
-    QList<QByteArray> sent()
-    {
-        QCoreApplication::processEvents();
-        return peer.messages();
-    }
-    // Hands a message to the windows and waits until every window has had it,
-    // and a little longer for anything sent back.
-    void receive(const char* message)
-    {
-        const int before = CountingFollower::count;
-        peer.send(z(message));
-        ASSERT_TRUE(rigtest::waitUntil([&] { return CountingFollower::count > before; }));
-        rigtest::waitUntil([] { return false; }, 100);
+        standIns({"LogFmDetailsWindow", "LogBookFmWindow", "FCCUpdateWindow"});
     }
     // The user picks a row with the mouse.
     static void choose(QComboBox* popup, const QString& text)
@@ -224,29 +143,6 @@ protected:
         popup->setCurrentIndex(r);
         emit popup->activated(r);
     }
-    // A station window is opened with its station file read.
-    template <class W>
-    W* open(const char* cls)
-    {
-        auto* w = dynamic_cast<W*>(app->showWindow(QString::fromLatin1(cls)));
-        loaded(w);
-        return w;
-    }
-    static void loaded(StationBandWindow* w)
-    {
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(test::waitFor([&] { return !w->loading(); }));
-    }
-    void closeWindow(QWidget* w)
-    {
-        w->close();
-        flush();
-    }
-
-    ::App* app = nullptr;
-    std::unique_ptr<test::TestRoot> root;
-    FakePlatform platform;
-    rigtest::SdrTcpPeer peer;
 };
 
 } // namespace
@@ -563,4 +459,3 @@ TEST_F(FmTvWindowsTest, UpdateButtonShowsTheUpdateWindowWhichReloads)
     EXPECT_EQ(app->tvStations.size(), 1u);
 }
 
-#include "FmTvWindowsTest.moc"

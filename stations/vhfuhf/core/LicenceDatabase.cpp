@@ -12,9 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,17 +46,17 @@ bool createDatabaseFile(const QString& path, QString* error)
     return rc == SQLITE_OK;
 }
 
-bool installDatabase(const QString& newPath, const QString& path, QString* error)
+qm::Replaced installDatabase(const QString& newPath, const QString& path, QString* error)
 {
     // rename(2) replaces the old file in one step; a search connection on
     // the old file keeps reading it until it is reopened.
-    if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("Could not replace %1 with the new database: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    return true;
+    QString why;
+    const qm::Replaced r = qm::replaceFile(newPath, path, &why);
+    if (r == qm::Replaced::No && error)
+        *error = QStringLiteral("Could not replace %1 with the new database: %2").arg(path, why);
+    else if (r == qm::Replaced::NotSynced && error)
+        *error = qm::notSyncedMessage(path, why);
+    return r;
 }
 
 LicenceDb::~LicenceDb() { close(); }

@@ -3,6 +3,8 @@
 // by every update. An update fills "vhfuhf.sqlite.new" and renames it over
 // the old file when the load has ended, so the old file stays searchable
 // until then and in place after a failed run.
+#include "base/core/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +31,10 @@ QString newDatabasePath();    // the file an update fills
 // the empty table. False with a sentence in *error.
 bool createDatabaseFile(const QString& path, QString* error);
 
-// Puts a finished new database in place of the old one (rename; the old file
-// stays when it fails). False with a sentence in *error.
-bool installDatabase(const QString& newPath, const QString& path, QString* error);
+// Puts a finished new database in place of the old one (qm::replaceFile: a
+// rename, then a sync of the folder; the old file stays when the rename
+// fails). Anything but Yes with a sentence in *error.
+qm::Replaced installDatabase(const QString& newPath, const QString& path, QString* error);
 
 // One connection, owned; closed when the object goes.
 class LicenceDb {

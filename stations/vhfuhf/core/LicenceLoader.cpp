@@ -198,6 +198,8 @@ void AddRecordsToDbThreadClass::Event_Run()
     sqlite3_close(db);
     if (cancel_.load())
         ok = false;
+    // In place, though its folder could not be synced: the old file is gone.
+    bool replaced = false;
     if (ok && !installAs.isEmpty()) {
         // On disk before it takes the old file's place.
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -209,15 +211,16 @@ void AddRecordsToDbThreadClass::Event_Run()
             status_.append(QStringLiteral("Could not write the database: %1")
                                .arg(QString::fromLocal8Bit(std::strerror(syncError))));
             ok = false;
-        } else if (!installDatabase(databaseFile, installAs, &error)) {
+        } else if (const qm::Replaced r = installDatabase(databaseFile, installAs, &error); r != qm::Replaced::Yes) {
             status_.append(error);
             ok = false;
+            replaced = r == qm::Replaced::NotSynced;
         }
     }
     // A new file that failed is of no use, and on a full disk it holds the room.
-    if (!ok && !installAs.isEmpty())
+    if (!ok && !installAs.isEmpty() && !replaced)
         QFile::remove(databaseFile);
-    if (!ok && !cancel_.load())
+    if (!ok && !cancel_.load() && !replaced)
         status_.append(QStringLiteral("The database was not replaced; the old one stays in use."));
     succeeded_.store(ok);
     status_.setText(QStringLiteral("Done with files"));

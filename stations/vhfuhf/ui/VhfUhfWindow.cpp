@@ -297,7 +297,7 @@ void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<Result
     // takes a while to free.
     std::swap(rows_, *rows);
     sortKeys_ = {};
-    ListboxResults->header()->setSortIndicatorShown(false);
+    // New rows come in the search's order: the heading sort is cleared.
     results->setRows(
         int(rows_.size()), [this](int row, int column) { return rows_[size_t(row)].cell(column); },
         [](int, int column, int role) -> QVariant {

@@ -1,0 +1,352 @@
+// The definitions below replace the C library's, not its inline checking wrappers.
+#undef _FORTIFY_SOURCE
+#include "SyscallShim.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::test::shim {
+namespace {
+
+// Any fault or recording on: only then does a call pay for a look at its names.
+std::atomic<bool> active{false};
+
+struct State {
+    std::mutex m;
+    bool recording = false;
+    std::vector<FolderEvent> events;
+    int folderSyncError = 0;
+    RenameRule renameRule;
+    std::string readPath;
+    long long readOffset = 0;
+    int readError = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void updateActive(const State& s)
+{
+    active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.readPath.empty();
+}
+
+template <class F>
+F real(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+std::string fdPath(int fd)
+{
+    char buf[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+std::string canonical(const std::string& path)
+{
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+// The absolute path of name as seen from dirfd, its folder made canonical
+// (the name itself may be gone already, or not there yet).
+std::string absolute(int dirfd, const char* name)
+{
+    std::string path = name ? name : "";
+    if (path.empty() || path[0] != '/') {
+        std::string base;
+        if (dirfd == AT_FDCWD) {
+            char cwd[PATH_MAX];
+            base = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+        } else {
+            base = fdPath(dirfd);
+        }
+        path = base + "/" + path;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == 0 ? std::string("/") : canonical(path.substr(0, slash));
+    return (folder == "/" ? std::string() : folder) + path.substr(slash);
+}
+
+std::string folderOf(const std::string& absolutePath)
+{
+    const size_t slash = absolutePath.find_last_of('/');
+    return slash == 0 ? std::string("/") : absolutePath.substr(0, slash);
+}
+
+void note(FolderEvent::Kind kind, const std::string& folder)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    if (s.recording)
+        s.events.push_back({kind, folder});
+}
+
+void noteChanged(int dirfd, const char* name)
+{
+    if (active)
+        note(FolderEvent::Changed, folderOf(absolute(dirfd, name)));
+}
+
+// The result of a call that made or removed name: noted when it worked.
+int changed(int result, int dirfd, const char* name)
+{
+    if (result == 0)
+        noteChanged(dirfd, name);
+    return result;
+}
+
+// Before a rename: the rule's answer (0 lets it through).
+int renameFault(int fromFd, const char* from, int toFd, const char* to)
+{
+    if (!active)
+        return 0;
+    State& s = state();
+    std::lock_guard lock(s.m);
+    return s.renameRule ? s.renameRule(absolute(fromFd, from), absolute(toFd, to)) : 0;
+}
+
+// A rename by call, failed by the rule or noted.
+template <class Call>
+int renamed(int fromFd, const char* from, int toFd, const char* to, Call call)
+{
+    if (const int e = renameFault(fromFd, from, toFd, to)) {
+        errno = e;
+        return -1;
+    }
+    const int r = call();
+    if (r == 0) {
+        noteChanged(fromFd, from);
+        noteChanged(toFd, to);
+    }
+    return r;
+}
+
+// Around fsync and fdatasync: the error a folder sync is to fail with.
+int syncFault(int fd)
+{
+    if (!active)
+        return 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+        return 0;
+    State& s = state();
+    std::lock_guard lock(s.m);
+    return s.folderSyncError;
+}
+
+void noteSynced(int fd)
+{
+    struct stat st;
+    if (active && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        note(FolderEvent::Synced, fdPath(fd));
+}
+
+// fsync or fdatasync (next) of fd, failed or noted.
+int synced(int (*next)(int), int fd)
+{
+    if (const int e = syncFault(fd)) {
+        errno = e;
+        return -1;
+    }
+    const int r = next(fd);
+    if (r == 0)
+        noteSynced(fd);
+    return r;
+}
+
+// How much of a read of count bytes may go ahead: count, a smaller count, or
+// -1 with errno set.
+ssize_t readAllowance(int fd, size_t count)
+{
+    if (!active)
+        return ssize_t(count);
+    State& s = state();
+    std::string path;
+    long long offset;
+    int error;
+    {
+        std::lock_guard lock(s.m);
+        if (s.readPath.empty())
+            return ssize_t(count);
+        path = s.readPath;
+        offset = s.readOffset;
+        error = s.readError;
+    }
+    if (fdPath(fd) != path)
+        return ssize_t(count);
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= offset) {
+        errno = error;
+        return -1;
+    }
+    return ssize_t(std::min<long long>(count, offset - at));
+}
+
+} // namespace
+
+void startRecording()
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.events.clear();
+    s.recording = true;
+    updateActive(s);
+}
+
+std::vector<FolderEvent> stopRecording()
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.recording = false;
+    updateActive(s);
+    return std::move(s.events);
+}
+
+std::vector<std::string> unsyncedFolders(const std::vector<FolderEvent>& events)
+{
+    std::map<std::string, bool> dirty;
+    for (const FolderEvent& e : events)
+        dirty[e.folder] = e.kind == FolderEvent::Changed;
+    std::vector<std::string> out;
+    for (const auto& [folder, isDirty] : dirty)
+        if (isDirty)
+            out.push_back(folder);
+    return out;
+}
+
+void failFolderSyncs(int error)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.folderSyncError = error;
+    updateActive(s);
+}
+
+void failRenames(RenameRule rule)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.renameRule = std::move(rule);
+    updateActive(s);
+}
+
+void failReadsFrom(const std::string& path, long long offset, int error)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.readPath = path.empty() ? std::string() : canonical(path);
+    s.readOffset = offset;
+    s.readError = error;
+    updateActive(s);
+}
+
+void reset()
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.recording = false;
+    s.events.clear();
+    s.folderSyncError = 0;
+    s.renameRule = {};
+    s.readPath.clear();
+    updateActive(s);
+}
+
+} // namespace qm::test::shim
+
+using namespace qm::test::shim;
+
+// The C library's entry points (noexcept where its headers declare them so).
+// Each looks up the next definition, the C library's, once.
+extern "C" {
+
+int rename(const char* from, const char* to) noexcept
+{
+    static auto next = real<int (*)(const char*, const char*)>("rename");
+    return renamed(AT_FDCWD, from, AT_FDCWD, to, [&] { return next(from, to); });
+}
+
+int renameat(int fromFd, const char* from, int toFd, const char* to) noexcept
+{
+    static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+    return renamed(fromFd, from, toFd, to, [&] { return next(fromFd, from, toFd, to); });
+}
+
+int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags) noexcept
+{
+    static auto next = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return renamed(fromFd, from, toFd, to, [&] { return next(fromFd, from, toFd, to, flags); });
+}
+
+int link(const char* from, const char* to) noexcept
+{
+    static auto next = real<int (*)(const char*, const char*)>("link");
+    return changed(next(from, to), AT_FDCWD, to);
+}
+
+int linkat(int fromFd, const char* from, int toFd, const char* to, int flags) noexcept
+{
+    static auto next = real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return changed(next(fromFd, from, toFd, to, flags), toFd, to);
+}
+
+int unlink(const char* path) noexcept
+{
+    static auto next = real<int (*)(const char*)>("unlink");
+    return changed(next(path), AT_FDCWD, path);
+}
+
+int unlinkat(int fd, const char* path, int flags) noexcept
+{
+    static auto next = real<int (*)(int, const char*, int)>("unlinkat");
+    return changed(next(fd, path, flags), fd, path);
+}
+
+int remove(const char* path) noexcept
+{
+    static auto next = real<int (*)(const char*)>("remove");
+    return changed(next(path), AT_FDCWD, path);
+}
+
+int fsync(int fd)
+{
+    static auto next = real<int (*)(int)>("fsync");
+    return synced(next, fd);
+}
+
+int fdatasync(int fd)
+{
+    static auto next = real<int (*)(int)>("fdatasync");
+    return synced(next, fd);
+}
+
+ssize_t read(int fd, void* buf, size_t count)
+{
+    static auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+    const ssize_t allowed = readAllowance(fd, count);
+    return allowed < 0 ? -1 : next(fd, buf, size_t(allowed));
+}
+
+ssize_t __read_chk(int fd, void* buf, size_t count, size_t size)
+{
+    static auto next = real<ssize_t (*)(int, void*, size_t, size_t)>("__read_chk");
+    const ssize_t allowed = readAllowance(fd, count);
+    return allowed < 0 ? -1 : next(fd, buf, size_t(allowed), size);
+}
+
+} // extern "C"

@@ -1,0 +1,50 @@
+#pragma once
+// Stands between a test program and the C library's file calls. Linked into
+// the program (the executable then names this library before the C library,
+// so every library's calls reach it first), it records which folders had
+// names changed (rename, link, unlink) and which folders were synced, and
+// fails calls on demand: folder syncs, chosen renames, and reads of a file
+// from a given byte on. Idle, it only passes each call on.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qm::test::shim {
+
+struct FolderEvent {
+    enum Kind { Changed, Synced } kind;
+    std::string folder;   // canonical
+};
+
+// What happened to folders between the two calls, in order, on every thread.
+void startRecording();
+std::vector<FolderEvent> stopRecording();
+
+// The folders whose last name change no sync of the folder followed: a power
+// cut could still undo those changes.
+std::vector<std::string> unsyncedFolders(const std::vector<FolderEvent>& events);
+
+// From now on fsync/fdatasync of a folder fails with error (0: they work).
+void failFolderSyncs(int error);
+
+// Each rename is first shown to rule with its two absolute paths; a non-zero
+// answer fails it with that error. An empty rule lets every rename through.
+using RenameRule = std::function<int(const std::string& from, const std::string& to)>;
+void failRenames(RenameRule rule);
+
+// Reads of path (by any open file of it) fail with error once they reach
+// byte offset; a read that starts before it stops there. Empty path: off.
+void failReadsFrom(const std::string& path, long long offset, int error);
+
+// Ends every fault and recording.
+void reset();
+
+// Calls reset() when it goes: one at the top of a test that sets a fault.
+struct ResetAtEnd {
+    ResetAtEnd() = default;
+    ResetAtEnd(const ResetAtEnd&) = delete;
+    ResetAtEnd& operator=(const ResetAtEnd&) = delete;
+    ~ResetAtEnd() { reset(); }
+};
+
+} // namespace qm::test::shim
