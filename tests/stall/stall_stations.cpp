@@ -180,8 +180,8 @@ BENCHMARK(FmOpen)->Arg(30000)->Arg(300000)->Iterations(3)->Unit(benchmark::kMill
 BENCHMARK(AmOpen)->Arg(5000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(TvOpen)->Arg(3000)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Closing FM Radio Stations halfway through the read of its station file:
-// the GUI thread must not wait for the reader.
+// Closing FM Radio Stations well into the read of its station file: the GUI
+// thread must not wait for the reader.
 void FmCloseDuringRead(benchmark::State& state)
 {
     const auto n = size_t(state.range(0));
@@ -194,9 +194,10 @@ void FmCloseDuringRead(benchmark::State& state)
                                         [&] { return loaded(app->fmStations, n); }, 60000, 0);
         closeAll();
         auto* w = dynamic_cast<StationBandWindow*>(app->showWindow(QStringLiteral("FMStationsWindow")));
-        measureStall([] {}, {}, 60000, int(whole.totalMs / 2));
+        measureStall([] {}, {}, 60000, int(whole.totalMs * 0.4));
         if (!w || !w->loading()) {
             state.SkipWithError("the read ended before the window closed");
+            closeAll();
             return;
         }
         state.ResumeTiming();
