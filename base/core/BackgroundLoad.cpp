@@ -152,11 +152,12 @@ void BackgroundLoad::hand(const std::shared_ptr<Link>& link, std::atomic<bool>& 
         std::lock_guard lock(link->mutex);
         if (!link->receiver)
             return;
-        posted = true;
         link->steps.push_back(std::move(step));
+        posted = true;
+        // Should this fail, the step runs at the next one's event, or goes with the loader.
         QCoreApplication::postEvent(link->receiver, new QEvent(QEvent::User));
     } catch (...) {
-        // Not queued: the read's result is freed with step.
+        // Not queued: the read's result is freed with step, on this worker.
     }
 }
 

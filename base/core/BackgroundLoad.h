@@ -67,30 +67,34 @@ public:
         const std::shared_ptr<Run> run = begin();
         done_ = [done = std::move(done)](void* result) { done(*static_cast<R*>(result)); };
         failed_ = std::move(failed);
+        // Made here, so that a worker short of memory still has them.
+        auto parcel = std::make_shared<Parcel<R>>();
+        std::function<void()> step = [this, run, parcel] {
+            // Runs only while the loader lives: it owns the receiver.
+            if (!take(run))
+                return;
+            auto done = std::exchange(done_, {});
+            auto failed = std::exchange(failed_, {});
+            // Either may end the loader with its owner: nothing of it is used after.
+            if (parcel->result)
+                done(parcel->result.get());
+            else
+                failed(parcel->why);
+        };
         try {
-            runInBackground([this, link = link_, run, read = std::move(read)]() mutable {
-                auto parcel = std::make_shared<Parcel<R>>();
+            runInBackground([link = link_, run, parcel, step = std::move(step), read = std::move(read)]() mutable {
                 try {
                     parcel->result = std::make_unique<R>(read(run->cancel));
                 } catch (...) {
                     parcel->why = failureInWords();
                 }
                 read = nullptr;
-                if (run->cancel.load())
-                    return;   // the result is freed here, on this worker
-                std::atomic<bool>& posted = parcel->posted;
-                hand(link, posted, [this, run, parcel = std::move(parcel)] {
-                    // Runs only while the loader lives: it owns the receiver.
-                    if (!take(run))
-                        return;
-                    auto done = std::exchange(done_, {});
-                    auto failed = std::exchange(failed_, {});
-                    // Either may end the loader with its owner: nothing of it is used after.
-                    if (parcel->result)
-                        done(parcel->result.get());
-                    else
-                        failed(parcel->why);
-                });
+                if (run->cancel.load()) {
+                    parcel->result.reset();   // freed here, on this worker
+                    return;
+                }
+                hand(link, parcel->posted, std::move(step));
+                parcel.reset();
             });
         } catch (...) {
             // No thread: the caller's error, and no read runs.
