@@ -572,9 +572,12 @@ void App::restoreOpenWindows()
 
 bool App::isLastWindow(QWidget* w)
 {
-    for (QWidget* other : windowList())
-        if (other != w && other->isVisible())
+    for (QWidget* other : windowList()) {
+        // A box of the closing window goes with it.
+        const bool ownBox = other->parentWidget() && other->parentWidget()->window() == w;
+        if (other != w && other->isVisible() && !ownBox)
             return false;
+    }
     return true;
 }
 
@@ -881,6 +884,7 @@ bool App::Event_UnhandledException(const qm::ErrorInfo& error)
             handled = true;
             break;
         case qm::DialogResult::Alternate:
+        case qm::DialogResult::WindowClosed:   // has no window
             handled = true;
             break;
         }

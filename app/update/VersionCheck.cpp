@@ -120,6 +120,7 @@ void VersionCheck::Event_PageReceived(const QString&, int httpStatus, const QByt
         openUrlOrSay(QUrl(downloadUrl), QStringLiteral("the download page"));
         break;
     case DialogResult::Cancel:
+    case DialogResult::WindowClosed:   // has no window
         break;
     case DialogResult::Alternate:
         app_.lastUpdateCheckVersion = skipNumber(newer);

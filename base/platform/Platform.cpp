@@ -11,10 +11,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -37,35 +43,142 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
     return QMessageBox::NoIcon;
 }
 
-class DesktopPlatform : public Platform {
+// While a box (or a context menu) is up, a top-level window whose deletion
+// is asked for (a window that deletes itself on close) stays: the code that
+// showed the box may be that window's. Boxes and menus of that window close
+// with it. Once the outermost box has returned, the deletion is asked
+// again, so it runs when that code has returned to its event loop.
+class HeldDeletions : public QObject {
 public:
-    DialogResult showModal(const MessageDialog& d, QWidget* parent) override
+    void enter()
     {
-        QMessageBox box(parent);
-        box.setIcon(boxIcon(d.icon));
-        box.setWindowTitle(d.title);
-        box.setText(d.message);
-        box.setInformativeText(d.explanation);
-        QPushButton* def = box.addButton(d.defaultButton, QMessageBox::AcceptRole);
-        QPushButton* cancel = d.cancelButton.isEmpty() ? nullptr : box.addButton(d.cancelButton, QMessageBox::RejectRole);
-        QPushButton* alt = d.alternateButton.isEmpty() ? nullptr : box.addButton(d.alternateButton, QMessageBox::DestructiveRole);
-        box.setDefaultButton(def);
-        if (cancel)
-            box.setEscapeButton(cancel);
-        box.exec();
-        QAbstractButton* clicked = box.clickedButton();
-        if (clicked && clicked == cancel) return DialogResult::Cancel;
-        if (clicked && clicked == alt) return DialogResult::Alternate;
-        if (!clicked && cancel) return DialogResult::Cancel;
-        return DialogResult::Default;
+        going_.erase(std::remove(going_.begin(), going_.end(), nullptr), going_.end());
+        if (depth_++ == 0 && QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    void leave()
+    {
+        if (--depth_ > 0)
+            return;
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+        popups_.clear();
+        for (const QPointer<QObject>& o : std::exchange(held_, {})) {
+            if (!o)
+                continue;
+            going_.push_back(o);
+            o->deleteLater();
+        }
+    }
+    // A box or menu on the screen, closed when owner's window goes.
+    void showing(QWidget* popup, QWidget* owner)
+    {
+        popups_.erase(std::remove_if(popups_.begin(), popups_.end(), [](const Popup& p) { return !p.widget; }),
+                      popups_.end());
+        popups_.push_back({popup, owner ? owner->window() : nullptr});
+    }
+    // Closed for good: held, or asked to go again and not gone yet.
+    bool going(const QObject* window) const
+    {
+        auto has = [window](const std::vector<QPointer<QObject>>& v) {
+            return std::find(v.begin(), v.end(), window) != v.end();
+        };
+        return has(held_) || has(going_);
     }
 
-    void messageBox(const QString& text, QWidget* parent) override
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        QMessageBox box(parent);
-        box.setText(text);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
+        if (e->type() != QEvent::DeferredDelete || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+            return false;
+        if (std::find(held_.begin(), held_.end(), o) == held_.end())
+            held_.emplace_back(o);
+        for (const Popup& p : popups_) {
+            if (!p.widget || !p.window || p.window != o)
+                continue;
+            if (auto* box = qobject_cast<QDialog*>(p.widget.data()))
+                box->done(QDialog::Rejected);
+            else
+                p.widget->close();
+        }
+        return true;
+    }
+
+private:
+    int depth_ = 0;
+    std::vector<QPointer<QObject>> held_;
+    std::vector<QPointer<QObject>> going_;
+    struct Popup {
+        QPointer<QWidget> widget;
+        QPointer<QWidget> window;   // whose going closes it
+    };
+    std::vector<Popup> popups_;
+};
+
+HeldDeletions& heldDeletions()
+{
+    static HeldDeletions h;
+    return h;
+}
+
+// One box's span: the window that showed it, and whether it went meanwhile.
+class BoxSpan {
+public:
+    explicit BoxSpan(QWidget* parent) : hasWindow_(parent != nullptr), window_(parent ? parent->window() : nullptr)
+    {
+        heldDeletions().enter();
+    }
+    ~BoxSpan() { heldDeletions().leave(); }
+    BoxSpan(const BoxSpan&) = delete;
+    BoxSpan& operator=(const BoxSpan&) = delete;
+    bool windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
+
+private:
+    bool hasWindow_;
+    QPointer<QWidget> window_;
+};
+
+class DesktopPlatform : public Platform {
+public:
+    DialogResult runModal(const MessageDialog& d, QWidget* parent) override
+    {
+        const QPointer<QMessageBox> box = new QMessageBox(parent);
+        box->setIcon(boxIcon(d.icon));
+        box->setWindowTitle(d.title);
+        box->setText(d.message);
+        box->setInformativeText(d.explanation);
+        QPushButton* def = box->addButton(d.defaultButton, QMessageBox::AcceptRole);
+        QPushButton* cancel =
+            d.cancelButton.isEmpty() ? nullptr : box->addButton(d.cancelButton, QMessageBox::RejectRole);
+        QPushButton* alt =
+            d.alternateButton.isEmpty() ? nullptr : box->addButton(d.alternateButton, QMessageBox::DestructiveRole);
+        box->setDefaultButton(def);
+        if (cancel)
+            box->setEscapeButton(cancel);
+        heldDeletions().showing(box, parent);
+        box->exec();
+        if (!box)   // gone with its parent
+            return DialogResult::WindowClosed;
+        QAbstractButton* clicked = box->clickedButton();
+        DialogResult r = DialogResult::Default;
+        if (clicked && clicked == cancel)
+            r = DialogResult::Cancel;
+        else if (clicked && clicked == alt)
+            r = DialogResult::Alternate;
+        else if (!clicked && cancel)
+            r = DialogResult::Cancel;
+        delete box.data();
+        return r;
+    }
+
+    void runMessageBox(const QString& text, QWidget* parent) override
+    {
+        const QPointer<QMessageBox> box = new QMessageBox(parent);
+        box->setText(text);
+        box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        heldDeletions().showing(box, parent);
+        box->exec();
+        delete box.data();
     }
 
     QString openFileName(const QString& caption, const QString& filter, QWidget* parent) override
@@ -154,6 +267,34 @@ DesktopPlatform& desktop()
 Platform* g_override = nullptr;
 
 } // namespace
+
+DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
+{
+    BoxSpan span(parent);
+    if (span.windowGone())
+        return DialogResult::WindowClosed;
+    const DialogResult r = runModal(d, parent);
+    return span.windowGone() ? DialogResult::WindowClosed : r;
+}
+
+bool Platform::messageBox(const QString& text, QWidget* parent)
+{
+    BoxSpan span(parent);
+    if (span.windowGone())
+        return false;
+    runMessageBox(text, parent);
+    return !span.windowGone();
+}
+
+QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
+{
+    BoxSpan span(owner);
+    if (span.windowGone())
+        return nullptr;
+    heldDeletions().showing(&menu, owner);
+    QAction* chosen = menu.exec(at);
+    return span.windowGone() ? nullptr : chosen;
+}
 
 Platform& platform() { return g_override ? *g_override : desktop(); }
 

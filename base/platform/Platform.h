@@ -7,6 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+class QAction;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace qm {
@@ -25,15 +28,24 @@ struct MessageDialog {
     QString alternateButton;
 };
 
-enum class DialogResult { Default, Cancel, Alternate };
+// WindowClosed: the box's window was closed while the box was up (by a
+// receiver command, a timer or Quit); its caller does nothing more.
+enum class DialogResult { Default, Cancel, Alternate, WindowClosed };
 
 class Platform {
 public:
     virtual ~Platform() = default;
 
-    virtual DialogResult showModal(const MessageDialog& d, QWidget* parent = nullptr) = 0;
-    // A simple message box with one OK button.
-    virtual void messageBox(const QString& text, QWidget* parent = nullptr) = 0;
+    // A box runs an event loop of its own, in which a receiver command, a
+    // timer or Quit can close its window. A window closed then is not
+    // destroyed before the outermost box has returned, so the code that
+    // showed the box never runs in a destroyed window; it learns that its
+    // window (parent's) went and stops. A box for a window already going is
+    // not shown.
+    DialogResult showModal(const MessageDialog& d, QWidget* parent = nullptr);
+    // A simple message box with one OK button; false when parent's window
+    // was closed while it was up.
+    bool messageBox(const QString& text, QWidget* parent = nullptr);
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr) = 0;
     virtual QString saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent = nullptr) = 0;
@@ -56,6 +68,12 @@ public:
         (void)soundName;
         notify(title, subtitle.isEmpty() ? text : subtitle + QLatin1Char('\n') + text);
     }
+
+protected:
+    // Show the box and wait for the answer. A box that its parent's
+    // destruction could take with it lives on the heap under a guard.
+    virtual DialogResult runModal(const MessageDialog& d, QWidget* parent) = 0;
+    virtual void runMessageBox(const QString& text, QWidget* parent) = 0;
 };
 
 Platform& platform();
@@ -67,6 +85,11 @@ bool openUrlOrSay(const QUrl& url, const QString& what, QWidget* parent = nullpt
 // Shows a file or folder in the file manager; when nothing can show it,
 // tells the user so, with the path.
 bool revealFileOrSay(const QString& path, QWidget* parent = nullptr);
+// Runs a context menu of owner's window at a global position. The menu runs
+// an event loop of its own, as a box does: a window closed meanwhile stays
+// until the menu has returned, and when owner's window goes the menu closes
+// with it and nothing is chosen (nullptr).
+QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner);
 // Tests only: replaces the platform (nullptr restores the desktop one).
 void setPlatformForTest(Platform* p);
 

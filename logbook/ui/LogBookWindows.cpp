@@ -259,7 +259,7 @@ void LogBookListWindow::showContextMenu(const QPoint& pos)
     QMenu menu(this);
     if (!Listbox1_ConstructContextualMenu(&menu, pos.x(), pos.y()))
         return;
-    if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(pos)))
+    if (QAction* chosen = qm::execMenu(menu, Listbox1->viewport()->mapToGlobal(pos), this))
         Listbox1_ContextualMenuAction(chosen);
 }
 
@@ -316,8 +316,8 @@ bool LogBookListWindow::storeEntry(qint64 id, QDateTime& date, LogEntry entry)
             qm::platform().messageBox(busyMessage(), this);
             return false;
         }
-        if (!stored)
-            qm::platform().messageBox(QStringLiteral("DB Error: ") + error, this);
+        if (!stored && !qm::platform().messageBox(QStringLiteral("DB Error: ") + error, this))
+            return false;
         // The list is brought up to date whatever happened, and shows its end.
         PopulateListFromDatabase(-1);
         Listbox1->scrollToBottom();

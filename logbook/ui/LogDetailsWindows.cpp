@@ -384,8 +384,9 @@ void LogDetailsBase::PushButtonDelete_Action()
     }
     if (logID > 0) {
         QString error;
-        if (!list->dbSQL || !list->dbSQL->remove(logID, &error))
-            qm::platform().messageBox(QStringLiteral("Error deleting log: ") + error, this);
+        if ((!list->dbSQL || !list->dbSQL->remove(logID, &error))
+            && !qm::platform().messageBox(QStringLiteral("Error deleting log: ") + error, this))
+            return;
     }
     if (auto* st = qobject_cast<LogBookStationsWindow*>(list))
         st->SetLoggedStations();

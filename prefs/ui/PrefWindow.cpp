@@ -222,8 +222,9 @@ void PrefWindow::PushButton1_Action()
     ::App* app = qm::App();
     const QStringList refused = qm::prefs::applyPrefsForm(form(), *app, app->rigPrefs());
     app->applyNetworkSettings();
-    if (!refused.isEmpty())
-        qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
+    // Closed (Quit) while the refusal was up: Quit has written the preferences.
+    if (!refused.isEmpty() && !qm::platform().messageBox(refused.join(QLatin1Char('\n')), this))
+        return;
     app->SetUTCOffset();
     // A file that could not be written leaves the window open; App has said why.
     if (!app->WritePrefs())

@@ -208,8 +208,9 @@ void GraylineWindow::TestUpdate()
     if (!date) {
         // Not a date: refused like a time, and the field goes back to the moment shown.
         const QString shown = qm::dateFieldText(qm::momentDateTime(graylineTime).date());
-        qm::platform().messageBox(
-            QStringLiteral("Date: \"%1\" is not a date. It stays %2.").arg(EditField1->text(), shown), this);
+        if (!qm::platform().messageBox(
+                QStringLiteral("Date: \"%1\" is not a date. It stays %2.").arg(EditField1->text(), shown), this))
+            return;
         EditField1->setText(shown);
     } else {
         const QString timeText = EditField2->text();
@@ -218,8 +219,9 @@ void GraylineWindow::TestUpdate()
             hhmm = qm::typedNumber(timeText);
         if (!hhmm) {
             // Not a time: the field goes back to the moment shown.
-            qm::platform().messageBox(QStringLiteral("The UTC time must be a number (hour and minute, such as 0905)."),
-                                      this);
+            if (!qm::platform().messageBox(
+                    QStringLiteral("The UTC time must be a number (hour and minute, such as 0905)."), this))
+                return;
             EditField2->setText(timeFieldText(qm::momentDateTime(graylineTime).time()));
         } else {
             graylineTime = qm::momentOf(typedMoment(*date, *hhmm));

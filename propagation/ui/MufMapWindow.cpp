@@ -311,7 +311,8 @@ double MufMapWindow::FindGrayMUF(double lonB, double latB, double lonA, double l
 
 void MufMapWindow::UpdateTheMap()
 {
-    typed_.refuse(this);
+    if (!typed_.refuse(this))
+        return;
     freq = fieldInteger(EditFreq->text());
     if (freq < 1) {
         freq = 1;

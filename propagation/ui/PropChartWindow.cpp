@@ -114,8 +114,8 @@ PropChartWindow::PropChartWindow(const QString& className, int kind, const QStri
     connect(PopupLocA, &QComboBox::currentIndexChanged, this, [this] { PopupLocA_Change(); });
     connect(PopupLocB, &QComboBox::currentIndexChanged, this, [this] { PopupLocB_Change(); });
     connect(CalcButton, &QPushButton::clicked, this, [this] {
-        refuseBadFields();
-        ReCalc();
+        if (refuseBadFields())
+            ReCalc();
     });
     connect(EditLocsButton, &QPushButton::clicked, this,
             [] { qm::App()->showWindow(QStringLiteral("LocationsEditWindow")); });
@@ -196,8 +196,7 @@ bool PropChartWindow::refuseBadFields()
     }
     if (refused.isEmpty())
         return true;
-    qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
-    return false;
+    return qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
 }
 
 void PropChartWindow::EditFlux_TextChange()

@@ -102,7 +102,8 @@ protected:
     // to 90".
     void watchField(QLineEdit* edit, const QString& label, const QString& what,
                     std::function<bool(const QString&)> reads);
-    // Calculate's check of the typed fields; false when one was refused.
+    // Calculate's check of the typed fields, which puts refused text back;
+    // false when the window was closed while the refusal was up.
     bool refuseBadFields();
 
     // The window's own calculation, run on the worker thread.

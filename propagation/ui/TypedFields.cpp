@@ -52,8 +52,7 @@ bool TypedFields::refuse(QWidget* parent)
     const QStringList lines = restore();
     if (lines.isEmpty())
         return true;
-    qm::platform().messageBox(lines.join(QLatin1Char('\n')), parent);
-    return false;
+    return qm::platform().messageBox(lines.join(QLatin1Char('\n')), parent);
 }
 
 bool TypedFields::number(const QString& text) { return qm::typedNumber(text).has_value(); }

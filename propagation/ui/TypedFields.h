@@ -28,7 +28,9 @@ public:
     // (which runs the field's own change handler) and returns one line per
     // field restored; empty when every field reads.
     QStringList restore();
-    // restore(), then one message box on parent naming the fields; false when one was refused.
+    // restore(), then one message box on parent naming the fields; false
+    // when parent's window was closed while the box was up (nothing more
+    // is to be done then).
     bool refuse(QWidget* parent);
 
     // A number at the start of the text; an empty text keeps the meaning the window gives it.

@@ -446,8 +446,10 @@ TEST_F(TrackingWindowTest, ListsMenusAndNoaaSelection)
     EXPECT_GE(rowOf(w->Listbox1, 2, "28654"), 0);
 
     // NOAA only: the earliest NOAA pass is selected, and with it its satellite and first frequency.
+    // Only the pass set here counts, not those the pass worker handed over while the boxes above were up.
     auto& sats = w->data->satellites;
-    for (size_t i = 0; i < sats.size(); ++i)
+    for (size_t i = 0; i < sats.size(); ++i) {
+        sats[i]->passes.reset();
         if (sats[i]->kepler->noradID == 28654) {
             sats[i]->passes = std::make_shared<PassesClass>();
             sats[i]->passes->start = {double(kNowDate + 100)};
@@ -455,6 +457,7 @@ TEST_F(TrackingWindowTest, ListsMenusAndNoaaSelection)
             sats[i]->passes->maxEl = {40};
             sats[i]->passes->maxTime = {double(kNowDate + 500)};
         }
+    }
     auto geo = handSatellite(w, "GEO", 2);
     geo->kepler->Elevation = 30 * kPiM / 180;
     geo->passes = std::make_shared<PassesClass>();

@@ -783,9 +783,10 @@ bool SatellliteTrackingWindow::ListboxSortedPassed_ConstructContextualMenu(QMenu
 void SatellliteTrackingWindow::ContextualMenuAction(int item)
 {
     if (item == 1) {
-        qm::platform().messageBox(QStringLiteral("NORAD ID ") + QString::number(menuNoradID_)
-                                      + QStringLiteral(" added list of not tracked satellites"),
-                                  this);
+        if (!qm::platform().messageBox(QStringLiteral("NORAD ID ") + QString::number(menuNoradID_)
+                                           + QStringLiteral(" added list of not tracked satellites"),
+                                       this))
+            return;
         auto& ids = data->notOKToTrackNoradIDs;
         if (std::find(ids.begin(), ids.end(), menuNoradID_) == ids.end())
             ids.push_back(menuNoradID_);

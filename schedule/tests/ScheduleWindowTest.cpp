@@ -192,6 +192,7 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
         w->OpenDefaultSchedule();
         ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
     }
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages, QStringList{"The schedule could not be read: there is not enough memory."});
     EXPECT_FALSE(w->LabelLoading->isVisible());
     EXPECT_EQ(column(w, 0), stations);

@@ -2,6 +2,7 @@
 
 #include "EIBIWIndow.h"
 #include "app/ui/App.h"
+#include "base/platform/Platform.h"
 #include "propagation/ui/GraylineStations.h"
 #include "radio/core/RigControlClass.h"
 
@@ -65,7 +66,7 @@ void connectContextMenu(QTreeView* list, std::function<bool(QMenu*, int, int)> b
         QMenu menu;
         if (!build(&menu, p.x(), p.y()))
             return;
-        if (QAction* chosen = menu.exec(list->viewport()->mapToGlobal(p)))
+        if (QAction* chosen = qm::execMenu(menu, list->viewport()->mapToGlobal(p), list))
             act(chosen->data().toInt());
     });
 }

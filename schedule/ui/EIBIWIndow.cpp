@@ -156,7 +156,7 @@ EIBIWIndow::EIBIWIndow() : QmWindow(QStringLiteral("EIBIWIndow"), kKind, QString
         QMenu menu(this);
         if (!ListboxSWBC_ConstructContextualMenu(&menu, p.x(), p.y()))
             return;
-        if (QAction* chosen = menu.exec(ListboxSWBC->viewport()->mapToGlobal(p)))
+        if (QAction* chosen = qm::execMenu(menu, ListboxSWBC->viewport()->mapToGlobal(p), this))
             ListboxSWBC_ContextualMenuAction(chosen->data().toInt());
     });
     connect(DownloadVersionSocket, &DownloadUrlClass::Finished, this, &EIBIWIndow::versionReceived);
@@ -283,10 +283,18 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
         tables = std::move(o.tables);
         tablesRead_ = true;
     }
+    // Once the hand-over has finished: the box's own event loop does not
+    // run inside the loader's step.
     if (o.load.result == ScheduleLoad::NotFound)
-        qm::platform().messageBox(kNotFoundMessage, this);
+        QMetaObject::invokeMethod(
+            this, [this] { qm::platform().messageBox(kNotFoundMessage, this); }, Qt::QueuedConnection);
     if (o.load.result == ScheduleLoad::Failed)
-        qm::platform().messageBox(QStringLiteral("The schedule could not be read: %1.").arg(o.failure), this);
+        QMetaObject::invokeMethod(
+            this,
+            [this, why = o.failure] {
+                qm::platform().messageBox(QStringLiteral("The schedule could not be read: %1.").arg(why), this);
+            },
+            Qt::QueuedConnection);
     if (o.load.result == ScheduleLoad::Loaded) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.

@@ -144,7 +144,7 @@ void RemindersWindow::addReminder(const QString& station, const QString& frequen
         d.explanation = QStringLiteral("Do you want to add it again? ");
         d.defaultButton = QStringLiteral("Yes");
         d.cancelButton = QStringLiteral("Cancel");
-        if (qm::platform().showModal(d, this) == qm::DialogResult::Cancel)
+        if (qm::platform().showModal(d, this) != qm::DialogResult::Default)
             return;
     }
     store.add(e);

@@ -1,10 +1,18 @@
 #pragma once
 // Records what the program asked of the desktop and answers dialogs from a
-// script, so window tests never block.
+// script, so window tests never block. Every box runs an event loop of its
+// own, as the desktop's does, and is answered by a timer; a test can act
+// while a box is up (close its window, Quit) through whileBoxUp.
 #include "base/platform/Platform.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -25,16 +33,27 @@ public:
     bool shift = false;
     QStringList sounds;
     std::vector<std::pair<QString, QString>> notifications;
+    // Runs inside the next box's event loop, before the box is answered.
+    std::function<void()> whileBoxUp;
+    // Boxes whose parent was destroyed while they were up.
+    int parentsDestroyedUnderBox = 0;
 
-    DialogResult showModal(const MessageDialog& d, QWidget*) override
+    DialogResult runModal(const MessageDialog& d, QWidget* parent) override
     {
         dialogs.push_back(d);
-        if (dialogAnswers.empty()) return DialogResult::Default;
-        DialogResult r = dialogAnswers.front();
-        dialogAnswers.pop_front();
+        DialogResult r = DialogResult::Default;
+        if (!dialogAnswers.empty()) {
+            r = dialogAnswers.front();
+            dialogAnswers.pop_front();
+        }
+        runBox(parent);
         return r;
     }
-    void messageBox(const QString& text, QWidget*) override { messages << text; }
+    void runMessageBox(const QString& text, QWidget* parent) override
+    {
+        messages << text;
+        runBox(parent);
+    }
     QString openFileName(const QString&, const QString&, QWidget*) override { return nextFile(); }
     QString saveFileName(const QString&, const QString&, QWidget*) override { return nextFile(); }
     bool openUrl(const QUrl& url) override { openedUrls.push_back(url); return openUrlResult; }
@@ -49,6 +68,25 @@ public:
     void notify(const QString& title, const QString& text) override { notifications.emplace_back(title, text); }
 
 private:
+    void runBox(QWidget* parent)
+    {
+        const QPointer<QWidget> guard(parent);
+        // A window of parent's while it is up, as the desktop's box is (not put on the screen).
+        const QPointer<QWidget> box = new QWidget(parent, Qt::Dialog);
+        box->setAttribute(Qt::WA_DontShowOnScreen);
+        box->show();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [this, &loop] {
+            if (auto act = std::exchange(whileBoxUp, {}))
+                act();
+            // Answered on a later turn: what the act set going runs in the box's loop first.
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        delete box.data();
+        if (parent && !guard)
+            ++parentsDestroyedUnderBox;
+    }
     QString nextFile()
     {
         if (fileAnswers.empty()) return {};

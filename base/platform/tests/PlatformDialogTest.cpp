@@ -1,10 +1,17 @@
-// The desktop's modal dialog shows the icon the caller asks for.
+// The desktop's modal dialog shows the icon the caller asks for, and a box
+// or context menu whose window goes while it is up neither takes the
+// window's code down with it nor is freed twice.
 #include "base/platform/Platform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,5 +51,170 @@ INSTANTIATE_TEST_SUITE_P(Icons, DesktopDialogIcon,
                                            IconCase{qm::DialogIcon::Caution, QMessageBox::Warning},
                                            IconCase{qm::DialogIcon::Stop, QMessageBox::Critical},
                                            IconCase{qm::DialogIcon::Question, QMessageBox::Question}));
+
+// Runs the event loop until pred() holds (10 s at most).
+bool runUntil(const std::function<bool()>& pred)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return pred();
+}
+
+// A window that deletes itself when closed, as the program's windows do.
+QWidget* newWindow()
+{
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->resize(200, 100);
+    w->show();
+    return w;
+}
+
+// Does something to the first box that comes up, once.
+void whenBoxUp(QTimer& poll, std::function<void(QMessageBox*)> act)
+{
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        act(box);
+    });
+    poll.start(5);
+}
+
+struct GoneCase {
+    const char* what;
+    bool question;   // showModal, else messageBox
+    bool destroyed;  // the window is destroyed outright, else closed
+};
+
+class WindowGoesUnderBox : public ::testing::TestWithParam<GoneCase> {};
+
+// The caller learns that its window went; a closed window outlives the
+// box's return (its code may still be running) and goes after, and its box
+// goes with it.
+TEST_P(WindowGoesUnderBox, TheBoxReturnsAndTheCallerLearnsItsWindowWent)
+{
+    const GoneCase c = GetParam();
+    QPointer<QWidget> window = newWindow();
+    QPointer<QMessageBox> shown;
+    QTimer poll;
+    whenBoxUp(poll, [&](QMessageBox* box) {
+        shown = box;
+        if (c.destroyed)
+            delete window.data();
+        else
+            window->close();
+    });
+    bool windowThere = false;
+    bool wentToo = false;
+    if (c.question) {
+        qm::MessageDialog d;
+        d.message = QStringLiteral("Add it again?");
+        d.defaultButton = QStringLiteral("Yes");
+        d.cancelButton = QStringLiteral("Cancel");
+        wentToo = qm::platform().showModal(d, window) == qm::DialogResult::WindowClosed;
+    } else {
+        wentToo = !qm::platform().messageBox(QStringLiteral("Frequency: \"abc\" is not a number."), window);
+    }
+    windowThere = !window.isNull();
+    EXPECT_TRUE(wentToo) << c.what;
+    EXPECT_TRUE(shown.isNull()) << c.what;
+    EXPECT_EQ(windowThere, !c.destroyed) << c.what;
+    EXPECT_TRUE(runUntil([&] { return window.isNull(); })) << c.what;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, WindowGoesUnderBox,
+                         ::testing::Values(GoneCase{"question, window closed", true, false},
+                                           GoneCase{"message, window closed", false, false},
+                                           GoneCase{"question, window destroyed", true, true},
+                                           GoneCase{"message, window destroyed", false, true}));
+
+// Nested boxes: the outer box's window, closed under the inner box, stays
+// until the outer box has returned; the inner box's own window stays open.
+TEST(WindowGoesUnderBox, NestedBoxesHoldTheWindowUntilTheOutermostReturns)
+{
+    QPointer<QWidget> outer = newWindow();
+    QPointer<QWidget> inner = newWindow();
+    bool innerOk = false;
+    bool outerAliveAfterInner = false;
+    QTimer outerPoll, innerPoll;
+    whenBoxUp(outerPoll, [&](QMessageBox*) {
+        whenBoxUp(innerPoll, [&](QMessageBox* box) {
+            outer->close();
+            // Let the close be carried out while the inner box is up.
+            QTimer::singleShot(20, box, [box] { box->buttons().first()->click(); });
+        });
+        innerOk = qm::platform().messageBox(QStringLiteral("inner"), inner);
+        outerAliveAfterInner = !outer.isNull();
+    });
+    EXPECT_FALSE(qm::platform().messageBox(QStringLiteral("outer"), outer));
+    EXPECT_TRUE(innerOk);
+    EXPECT_TRUE(outerAliveAfterInner);
+    EXPECT_TRUE(runUntil([&] { return outer.isNull(); }));
+    EXPECT_FALSE(inner.isNull());
+    delete inner.data();
+}
+
+// A window closed under a box is gone for good: a further box for it, asked
+// before it is deleted, is not shown.
+TEST(WindowGoesUnderBox, NoBoxForAWindowAlreadyGoing)
+{
+    QPointer<QWidget> window = newWindow();
+    QTimer poll;
+    whenBoxUp(poll, [&](QMessageBox*) { window->close(); });
+    EXPECT_FALSE(qm::platform().messageBox(QStringLiteral("first"), window));
+    ASSERT_FALSE(window.isNull());
+    int boxes = 0;
+    QTimer count;
+    QObject::connect(&count, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->buttons().first()->click();
+        }
+    });
+    count.start(5);
+    qm::MessageDialog d;
+    d.message = QStringLiteral("second");
+    EXPECT_EQ(qm::platform().showModal(d, window), qm::DialogResult::WindowClosed);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+}
+
+// A context menu runs an event loop of its own, as a box does: its window,
+// closed while it is up, stays until the menu has returned (the menu lives
+// in the code that showed it), the menu closes with it and nothing is chosen.
+TEST(WindowGoesUnderMenu, TheMenuClosesAndNothingIsChosen)
+{
+    QPointer<QWidget> window = newWindow();
+    bool up = false;
+    bool windowThere = false;
+    {
+        QMenu menu(window);
+        menu.addAction(QStringLiteral("Log broadcast"));
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() != &menu)
+                return;
+            poll.stop();
+            up = true;
+            window->close();
+        });
+        poll.start(5);
+        EXPECT_EQ(qm::execMenu(menu, QPoint(20, 20), window), nullptr);
+        windowThere = !window.isNull();
+        EXPECT_FALSE(menu.isVisible());
+    }
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(windowThere);
+    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+}
 
 } // namespace

@@ -104,18 +104,19 @@ void PictureWindow::AddURL(const QString& name, const QString& url)
     ++numPics;
 }
 
-void PictureWindow::AddExtraURLs()
+bool PictureWindow::AddExtraURLs()
 {
     const ExtraImagesRead r = readExtraImages(extraImagesPath(), size_t(kMaxEntries - numPics));
     for (const ExtraImage& e : r.images)
         AddURL(e.name, e.url);
     if (r.leftOut > 0 && !toldOfLeftOut_) {
         toldOfLeftOut_ = true;
-        qm::platform().messageBox(QStringLiteral("ExtraImages.txt holds more images than the viewer can list: "
-                                                 "the last %1 were left out.")
-                                      .arg(r.leftOut),
-                                  this);
+        return qm::platform().messageBox(QStringLiteral("ExtraImages.txt holds more images than the viewer can list: "
+                                                        "the last %1 were left out.")
+                                             .arg(r.leftOut),
+                                         this);
     }
+    return true;
 }
 
 void PictureWindow::UpdateSettings()
@@ -132,7 +133,8 @@ void PictureWindow::UpdateSettings()
     const std::vector<QString>& table = qm::App()->urlList;
     for (const ImageEntry& e : buildImageList(table, {}))
         AddURL(e.name, e.url);
-    AddExtraURLs();
+    if (!AddExtraURLs())
+        return;
 
     picDownloadState = 0;
     {

@@ -27,7 +27,8 @@ public:
     QString GetPictureName(int i) const;
     void UpdateSettings();
     void AddURL(const QString& name, const QString& url);
-    void AddExtraURLs();
+    // False when the window was closed while its box about the file was up.
+    bool AddExtraURLs();
     void DownloadImageFile(const QString& url);
 
     void Timer1_Action();

@@ -471,6 +471,8 @@ TEST_F(AmWindowsTest, AmStationFileProblemsKeepTheList)
     f.close();
     w->LoadFCCFiles();
     loaded(w);
+    // The message comes once the read has been handed over.
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("There was a problem reading AM-stations.dat"));
     EXPECT_EQ(app->amStations.size(), 1u);
@@ -480,6 +482,7 @@ TEST_F(AmWindowsTest, AmStationFileProblemsKeepTheList)
     f.close();
     w->LoadFCCFiles();
     loaded(w);
+    ASSERT_TRUE(test::waitFor([&] { return platform.messages.size() == 2; }));
     EXPECT_TRUE(platform.messages.last().startsWith("The AM-stations.dat file is of an older format"));
     EXPECT_EQ(app->amStations.size(), 1u);
 }

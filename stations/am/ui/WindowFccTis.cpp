@@ -246,8 +246,8 @@ void WindowFccTis::tisDownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* s
 
     // Only a whole answer of the search replaces what we have.
     auto refuse = [&](const QString& why) {
-        qm::platform().messageBox(why, this);
-        DisplayRecords();
+        if (qm::platform().messageBox(why, this))
+            DisplayRecords();
     };
     const long status = t->status();
     if (t->e() != 0 || status < 200 || status >= 300) {

@@ -6,6 +6,7 @@
 #include "NdbLogDateWindow.h"
 
 #include "app/ui/App.h"
+#include "base/platform/Platform.h"
 #include "base/ui/ListColumns.h"
 #include "base/ui/RowListModel.h"
 
@@ -51,7 +52,7 @@ public:
         const QPoint p = list_->viewport()->mapFromGlobal(ce->globalPos());
         QMenu menu(list_);
         if (construct_(&menu, keyboard ? -1 : p.x(), keyboard ? -1 : p.y()))
-            if (QAction* chosen = menu.exec(ce->globalPos()))
+            if (QAction* chosen = qm::execMenu(menu, ce->globalPos(), list_))
                 action_(chosen->data().toInt());
         return true;
     }

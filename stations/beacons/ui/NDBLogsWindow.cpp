@@ -123,11 +123,12 @@ void NDBLogsWindow::Listbox1_ContextualMenuAction(int number)
     if (!log)
         return;
     const int64_t index = qm::leadingInteger(Listbox1->topLevelItem(row)->text(qm::ndb::kLogIndexColumn));
-    qm::platform().messageBox(QStringLiteral("delete %1 %2 %3     %4")
-                                  .arg(row)
-                                  .arg(qm::numText(log->khz), log->id)
-                                  .arg(index),
-                              this);
+    if (!qm::platform().messageBox(QStringLiteral("delete %1 %2 %3     %4")
+                                       .arg(row)
+                                       .arg(qm::numText(log->khz), log->id)
+                                       .arg(index),
+                                   this))
+        return;
     ::App* app = qm::App();
     auto& logs = app->ndbLogs;
     // The index names the log; the row's own log is the check that it still does.

@@ -298,11 +298,11 @@ void NDBWindow::PushButtonSet_Action()
     const std::optional<double> v = qm::typedNumber(TextField1->text());
     const int64_t kHz = v ? qm::ndb::cutToInteger(*v) : 0;
     if (!v || kHz < qm::ndb::kLowestTuneKhz || kHz > qm::ndb::kHighestTuneKhz) {
-        qm::platform().messageBox(QStringLiteral("Frequency: \"%1\" is not a number of kHz from %2 to %3.")
-                                      .arg(TextField1->text(), QString::number(qm::ndb::kLowestTuneKhz),
-                                           QString::number(qm::ndb::kHighestTuneKhz)),
-                                  this);
-        TextField1->setText(QString::number(lastSetFreq));
+        if (qm::platform().messageBox(QStringLiteral("Frequency: \"%1\" is not a number of kHz from %2 to %3.")
+                                          .arg(TextField1->text(), QString::number(qm::ndb::kLowestTuneKhz),
+                                               QString::number(qm::ndb::kHighestTuneKhz)),
+                                      this))
+            TextField1->setText(QString::number(lastSetFreq));
         return;
     }
     lastSetFreq = kHz;

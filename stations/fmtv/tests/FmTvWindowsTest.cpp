@@ -151,6 +151,8 @@ TEST_F(FmTvWindowsTest, FmWindowOpensWithoutAFileAndRestoresItsChoices)
 {
     auto* w = open<FMStationsWindow>("FMStationsWindow");
     ASSERT_TRUE(w);
+    // The message comes once the read has been handed over.
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages, QStringList{kFmProblem});
     EXPECT_TRUE(app->fmStations.empty());
     EXPECT_EQ(w->windowTitle(), "FM Radio Stations");
@@ -267,6 +269,7 @@ TEST_F(FmTvWindowsTest, StationFilesLoadOnlyWhole)
         QMetaObject::invokeMethod(w, "LoadFCCFiles", Qt::DirectConnection);
         loaded(w);
         outOfMemory.reset();
+        ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
         EXPECT_EQ(platform.messages, QStringList{QString::fromLatin1(b.message)});
         ASSERT_EQ(app->fmStations.size(), 2u);
         EXPECT_TRUE(app->fmStations[0]->logged);

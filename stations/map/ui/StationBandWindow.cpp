@@ -188,10 +188,12 @@ void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const 
         if (const QString cls = logbookClass(); !cls.isEmpty())
             if (QmWindow* logbook = qm::App()->existingWindow(cls))
                 QMetaObject::invokeMethod(logbook, "SetLoggedStations", Qt::QueuedConnection);
-    } else if (!why.isEmpty()) {
-        qm::platform().messageBox(QStringLiteral("There was a problem reading %1: %2.").arg(fileName, why), this);
     } else if (status != StationFileStatus::Cancelled) {
-        qm::platform().messageBox(qm::stations::stationFileMessage(status, fileName), this);
+        // Once the hand-over has finished: the box's own event loop does not
+        // run inside the loader's step.
+        const QString text = why.isEmpty() ? qm::stations::stationFileMessage(status, fileName)
+                                           : QStringLiteral("There was a problem reading %1: %2.").arg(fileName, why);
+        QMetaObject::invokeMethod(this, [this, text] { qm::platform().messageBox(text, this); }, Qt::QueuedConnection);
     }
     for (const auto& action : std::exchange(afterLoad_, {}))
         action();

@@ -192,10 +192,12 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     EXPECT_EQ(w->results->rowCount(), 7);
 
     // A search on a machine out of memory says so; the list stays.
+    const qsizetype said = platform.messages.size();
     {
         qm::test::FailBigAllocations outOfMemory(512);
         find(w, "140", "470");
     }
+    ASSERT_TRUE(waitFor([&] { return platform.messages.size() > said; }, 10000));
     EXPECT_EQ(platform.messages.last(), "The search stopped: there is not enough memory.");
     EXPECT_EQ(w->results->rowCount(), 7);
 }

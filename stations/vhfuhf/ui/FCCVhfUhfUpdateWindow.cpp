@@ -158,7 +158,9 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
     for (int i = 0; i < 3; ++i) {
         const std::optional<double> v = typedNumber(fields[i].first->text());
         if (!v) {
-            platform().messageBox(QStringLiteral("%1 holds no number.").arg(QLatin1String(fields[i].second)), this);
+            if (!platform().messageBox(QStringLiteral("%1 holds no number.").arg(QLatin1String(fields[i].second)),
+                                       this))
+                return;
             // The field keeps its old value.
             ::App* app = qm::App();
             const double old[] = {app->myLat, app->myLong, app->myMilesRadius};

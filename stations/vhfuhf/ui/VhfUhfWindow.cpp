@@ -83,7 +83,7 @@ VhfUhfWindow::VhfUhfWindow()
     auto menuAt = [this](QWidget* from, const QPoint& p) {
         QMenu menu;
         ListboxResults_ConstructContextualMenu(&menu);
-        if (QAction* a = menu.exec(from->mapToGlobal(p)))
+        if (QAction* a = execMenu(menu, from->mapToGlobal(p), this))
             ListboxResults_ContextualMenuAction(a->data().toInt());
     };
     connect(ListboxResults, &QWidget::customContextMenuRequested, this,
@@ -282,8 +282,11 @@ void VhfUhfWindow::PushButtonSearch_Action()
         [this, order = f.order](std::optional<std::vector<ResultRow>>& rows) { searchFinished(order, rows); },
         [this](const QString& why) {
             unsetCursor();
-            // The rows shown stay.
-            platform().messageBox(QStringLiteral("The search stopped: %1.").arg(why), this);
+            // The rows shown stay. The box comes once the hand-over has
+            // finished: its own event loop does not run inside the loader's step.
+            QMetaObject::invokeMethod(
+                this, [this, why] { platform().messageBox(QStringLiteral("The search stopped: %1.").arg(why), this); },
+                Qt::QueuedConnection);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "VolmetWindow.h"
 
 #include "app/ui/App.h"
+#include "base/platform/Platform.h"
 #include "base/core/Clock.h"
 #include "base/core/TextUtil.h"
 #include "base/ui/ListColumns.h"
@@ -39,7 +40,7 @@ VolmetWindow::VolmetWindow() : QmWindow(QStringLiteral("VolmetWindow"), 31, QStr
     connect(Listbox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
         if (!Listbox1_ConstructContextualMenu(&menu)) return;
-        if (QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(p)))
+        if (QAction* chosen = qm::execMenu(menu, Listbox1->viewport()->mapToGlobal(p), this))
             Listbox1_ContextualMenuAction(chosen);
     });
 
