@@ -1,4 +1,5 @@
 #include "app/ui/App.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/net/Transfer.h"
 
 #include <QTimer>
@@ -15,5 +16,8 @@ int main(int argc, char** argv)
     // Transfers still running end here, before the TLS library's exit
     // clean-up runs under them.
     qm::net::abortAllTransfers(3000);
+    // Reads the closed windows told to stop end here, before the program's
+    // objects go under them.
+    qm::waitForBackgroundWork(3000);
     return rc;
 }

@@ -2,15 +2,15 @@
 
 #include "Services.h"
 
+#include "base/core/BackgroundLoad.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
 #include <QUrl>
 
-#include <condition_variable>
 #include <curl/curl.h>
 #include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 
 namespace qm::net {
@@ -32,18 +32,12 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Running workers, so the program can end them before it exits.
-struct Workers {
-    std::mutex m;
-    std::condition_variable cv;
-    int running = 0;
-    std::atomic<uint64_t> abortEpoch{0};
-};
-
-Workers& workers()
+// Raised to abort every transfer running; never destroyed, as workers may
+// outlive statics.
+std::atomic<uint64_t>& abortEpoch()
 {
-    static Workers* w = new Workers; // never destroyed: workers may outlive statics
-    return *w;
+    static auto* epoch = new std::atomic<uint64_t>(0);
+    return *epoch;
 }
 
 struct ExitGuard {
@@ -204,7 +198,7 @@ struct TransferRunner {
         auto* r = static_cast<TransferRunner*>(self);
         r->h.total_.store(dltotal);
         r->h.received_.store(dlnow);
-        if (r->h.cancel_.load() || workers().abortEpoch.load() != r->epoch)
+        if (r->h.cancel_.load() || abortEpoch().load() != r->epoch)
             return 1; // aborts the transfer
         return 0;
     }
@@ -213,7 +207,7 @@ struct TransferRunner {
 int64_t performTransfer(const TransferRequest& req, TransferHandle& h)
 {
     globalInit();
-    TransferRunner run{req, h, workers().abortEpoch.load(), nullptr, {}, {}, {}};
+    TransferRunner run{req, h, abortEpoch().load(), nullptr, {}, {}, {}};
     char errbuf[CURL_ERROR_SIZE] = {0};
     CURLcode code = CURLE_FAILED_INIT;
     long status = 0;
@@ -305,29 +299,17 @@ int64_t performTransfer(const TransferRequest& req, TransferHandle& h)
 void runOnWorker(std::function<void()> work)
 {
     globalInit();
-    Workers& w = workers();
-    {
-        std::lock_guard lock(w.m);
-        ++w.running;
-    }
-    std::thread([work = std::move(work)]() mutable {
+    qm::runInBackground([work = std::move(work)]() mutable {
         // A nicer thread keeps the windows responsive during long transfers.
         setpriority(PRIO_PROCESS, gettid(), 10);
         work();
-        work = nullptr;
-        Workers& w = workers();
-        std::lock_guard lock(w.m);
-        --w.running;
-        w.cv.notify_all();
-    }).detach();
+    });
 }
 
 bool abortAllTransfers(int timeoutMs)
 {
-    Workers& w = workers();
-    w.abortEpoch.fetch_add(1);
-    std::unique_lock lock(w.m);
-    return w.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return w.running == 0; });
+    abortEpoch().fetch_add(1);
+    return qm::waitForBackgroundWork(timeoutMs);
 }
 
 } // namespace qm::net

@@ -100,12 +100,13 @@ TransferRequest requestFor(const QString& url);
 // Runs one transfer on the calling thread and returns libcurl's result code.
 int64_t performTransfer(const TransferRequest& req, TransferHandle& h);
 
-// Runs work on a low-priority worker thread. The program waits for the
-// workers (their transfers aborted) when it ends.
+// Runs work on a low-priority thread of qm::runInBackground. The program
+// waits for the workers (their transfers aborted) when it ends.
 void runOnWorker(std::function<void()> work);
 
-// Aborts every running transfer and waits up to timeoutMs for the workers;
-// true when none is left. Transfers started later run normally.
+// Aborts every running transfer and waits up to timeoutMs for the workers,
+// the background loader's among them; true when none is left. Transfers
+// started later run normally.
 bool abortAllTransfers(int timeoutMs);
 
 } // namespace qm::net

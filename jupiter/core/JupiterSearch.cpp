@@ -2,8 +2,6 @@
 
 #include "base/core/NumberFormat.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -91,56 +89,25 @@ SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& s
 
 UpcomingSearch::UpcomingSearch(QObject* parent) : QObject(parent) {}
 
-UpcomingSearch::~UpcomingSearch()
-{
-    stop();
-}
-
-void UpcomingSearch::stop()
-{
-    if (cancel_)
-        cancel_->store(true);
-    if (thread_.joinable())
-        thread_.join();
-    running_ = false;
-}
-
 double UpcomingSearch::progress() const
 {
-    if (!running_ || !done_ || total_ <= 0)
+    if (!running() || !done_ || total_ <= 0)
         return 0;
     return std::min(1.0, double(done_->load(std::memory_order_relaxed)) / double(total_));
 }
 
 bool UpcomingSearch::start(const QByteArray& combined, const SearchSettings& settings)
 {
-    if (running_)
+    if (running())
         return false;
-    if (thread_.joinable())
-        thread_.join();
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
     done_ = std::make_shared<std::atomic<int64_t>>(0);
     total_ = searchMinutes(settings.days);
-    running_ = true;
-    QPointer<UpcomingSearch> self(this);
-    auto cancel = cancel_;
-    auto done = done_;
-    thread_ = std::thread([self, cancel, done, combined, settings] {
-        SearchResult r = ComputeUpcoming(combined, settings, cancel.get(), done.get());
-        if (r.cancelled)
-            return;
-        // The owner waits for this thread before it goes, so it is alive here;
-        // the queued call runs on its thread.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, r] {
-                if (!self)
-                    return;
-                self->running_ = false;
-                emit self->finished(r.lines, r.times);
-            },
-            Qt::QueuedConnection);
-    });
+    search_.start<SearchResult>(
+        [combined, settings, done = done_](const std::atomic<bool>& cancel) {
+            return ComputeUpcoming(combined, settings, &cancel, done.get());
+        },
+        [this](SearchResult& r) { emit finished(r.lines, r.times); },
+        [this](const QString& why) { emit failed(why); });
     return true;
 }
 

@@ -2,13 +2,13 @@
 // The search for upcoming Jupiter events: minute by minute from a start,
 // each uninterrupted run of minutes with enough probability and altitude is
 // one event, listed as one text line with the timestamp of its middle.
+#include "base/core/BackgroundLoad.h"
 #include "jupiter/core/JupiterData.h"
 
 #include <QObject>
 #include <QStringList>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace qm::jupiter {
@@ -47,30 +47,28 @@ SearchResult ComputeUpcoming(const QByteArray& combined, const SearchSettings& s
                              const std::atomic<bool>* cancel = nullptr,
                              std::atomic<int64_t>* minutesDone = nullptr);
 
-// The search on a worker thread. finished() arrives on the owner's thread;
-// destroying the object cancels a running search and waits for it.
+// The search on a worker thread. finished() or, should the search throw,
+// failed() with the words for it arrives on the owner's thread; destroying
+// the object tells a running search to stop and never waits for it.
 class UpcomingSearch : public QObject {
     Q_OBJECT
 public:
     explicit UpcomingSearch(QObject* parent = nullptr);
-    ~UpcomingSearch() override;
 
     // False when a search is already running.
     bool start(const QByteArray& combined, const SearchSettings& settings);
-    bool running() const { return running_; }
+    bool running() const { return search_.running(); }
     // The share of the running search's minutes examined, 0 to 1.
     double progress() const;
 
 signals:
     void finished(const QStringList& lines, const std::vector<double>& times);
+    void failed(const QString& why);
 
 private:
-    void stop();
-    std::thread thread_;
-    std::shared_ptr<std::atomic<bool>> cancel_;
     std::shared_ptr<std::atomic<int64_t>> done_;
     int64_t total_ = 0;
-    bool running_ = false;
+    BackgroundLoad search_;
 };
 
 } // namespace qm::jupiter

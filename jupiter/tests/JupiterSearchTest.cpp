@@ -166,7 +166,7 @@ TEST(JupiterSearch, WorkerDeliversAndStopsWhenDestroyed)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("2024-03-05 1015Z"));
 
-    // A long search given up at once: the destructor cancels and waits.
+    // A long search given up at once: the destructor tells it to stop.
     QElapsedTimer timer;
     timer.start();
     {

@@ -218,12 +218,13 @@ JupiterWindow::JupiterWindow()
     search_ = new UpcomingSearch(this);
     connect(search_, &UpcomingSearch::finished, this,
             [this](const QStringList& lines, const std::vector<double>& times) { searchFinished(lines, times); });
+    connect(search_, &UpcomingSearch::failed, this, &JupiterWindow::searchFailed);
     Timer1->start();
 }
 
 JupiterWindow::~JupiterWindow()
 {
-    // Stops a running search and waits for it before the grids go.
+    // Tells a running search to stop; it holds its own copy of the grids.
     delete search_;
     search_ = nullptr;
 }
@@ -478,11 +479,29 @@ bool JupiterWindow::searchRunning() const
     return search_ && search_->running();
 }
 
-void JupiterWindow::searchFinished(const QStringList& lines, const std::vector<double>& times)
+void JupiterWindow::searchEnded()
 {
     TimerSearchProgress->stop();
     ProgressBarSearch->hide();
     PushButtonCalcUpcoming->setEnabled(true);
+}
+
+void JupiterWindow::searchFailed(const QString& why)
+{
+    searchEnded();
+    // Once the search's hand-over has finished: the box's own event loop
+    // does not run inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, why] {
+            qm::platform().messageBox(QStringLiteral("The search for upcoming events stopped: %1.").arg(why), this);
+        },
+        Qt::QueuedConnection);
+}
+
+void JupiterWindow::searchFinished(const QStringList& lines, const std::vector<double>& times)
+{
+    searchEnded();
     ::App* app = qm::App();
     auto* w = qobject_cast<JupiterPredictionsWindow*>(app->showWindow(QStringLiteral("JupiterPredictionsWindow")));
     if (w)

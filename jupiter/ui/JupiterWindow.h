@@ -106,7 +106,9 @@ private:
     QDate dateFromFields() const;
     void writeDateFields(const QDate& d);
     void stepDate(int days);
+    void searchEnded();
     void searchFinished(const QStringList& lines, const std::vector<double>& times);
+    void searchFailed(const QString& why);
     void showSearchProgress();
 
     UpcomingSearch* search_ = nullptr;

@@ -13,7 +13,7 @@ namespace qm::logbook {
 
 class MarkingRun {
 public:
-    virtual ~MarkingRun() = default;   // stops and waits for a run still going
+    virtual ~MarkingRun() = default;   // stops a run still going
     virtual void start() = 0;
     virtual bool done() const = 0;     // set by the run when it ends, whatever the outcome
 };

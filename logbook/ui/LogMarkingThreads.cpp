@@ -10,15 +10,6 @@ using namespace qm::logbook;
 
 SetLoggedStationsRun::SetLoggedStationsRun(Band band) : band_(band) {}
 
-SetLoggedStationsRun::~SetLoggedStationsRun()
-{
-    state_->cancel = true;
-    if (worker_.joinable())
-        worker_.join();
-    // Deleting the context drops a hand-over still queued for it.
-    context_.reset();
-}
-
 void SetLoggedStationsRun::start()
 {
     // The logbook the window has open, or its file in the Documents folder.
@@ -27,26 +18,21 @@ void SetLoggedStationsRun::start()
     if (auto* w = qobject_cast<LogBookListWindow*>(qm::App()->existingWindow(cls)); w && w->dbSQL)
         path = w->dbSQL->path();
 
-    context_ = std::make_unique<QObject>();
-    worker_ = std::thread([this, path] { Event_Run(path); });
-}
-
-void SetLoggedStationsRun::Event_Run(const QString& path)
-{
-    auto rows = std::make_shared<std::vector<LoggedStationRow>>();
-    if (!readLoggedStationRows(band_, path, *rows) || state_->cancel) {
-        state_->done = true;   // nothing is cleared or appended
-        return;
-    }
-    // A run deleted before the GUI thread takes this drops it with its context.
-    std::shared_ptr<State> state = state_;
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [this, state, rows] {
-            markRows(*rows);
-            state->done = true;
+    using Rows = std::optional<std::vector<LoggedStationRow>>;
+    read_.start<Rows>(
+        [band = band_, path](const std::atomic<bool>&) -> Rows {
+            std::vector<LoggedStationRow> rows;
+            if (!readLoggedStationRows(band, path, rows))
+                return std::nullopt;
+            return rows;
         },
-        Qt::QueuedConnection);
+        [this](Rows& rows) {
+            // A failed read clears and appends nothing.
+            if (rows)
+                markRows(*rows);
+            done_ = true;
+        },
+        [this](const QString&) { done_ = true; });
 }
 
 void SetLoggedMediumwaveThread::markRows(const std::vector<LoggedStationRow>& rows)

@@ -390,8 +390,9 @@ bool blank(const QByteArray& b, Range r)
 }
 
 // Appends the entries of a file's bytes; a main schedule skips its header
-// line and a blank last line.
-void appendFileEntries(ScheduleEntries& e, const QByteArray& bytes, bool mainSchedule)
+// line and a blank last line. Stops short once cancel is set.
+void appendFileEntries(ScheduleEntries& e, const QByteArray& bytes, bool mainSchedule,
+                       const std::atomic<bool>* cancel = nullptr)
 {
     const Codec codec = detectCodec(bytes);
     std::vector<Range> lines = byteLines(bytes);
@@ -412,8 +413,11 @@ void appendFileEntries(ScheduleEntries& e, const QByteArray& bytes, bool mainSch
     e.transmitterArray.reserve(want);
     e.startTimeArray.reserve(want);
     e.endTimeArray.reserve(want);
-    for (size_t i = first; i < end; ++i)
+    for (size_t i = first; i < end; ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return;
         appendByteLine(e, bytes.constData() + lines[i].start, lines[i].length, codec);
+    }
 }
 
 } // namespace
@@ -426,7 +430,7 @@ ScheduleEntries parseMainSchedule(const QByteArray& bytes)
     return e;
 }
 
-ScheduleLoad loadSchedule()
+ScheduleLoad loadSchedule(const std::atomic<bool>* cancel)
 {
     ScheduleLoad load;
     QString main = workingCopyPath();
@@ -446,15 +450,15 @@ ScheduleLoad loadSchedule()
     load.mainFile = main;
     QByteArray bytes;
     if (readFile(main, &bytes)) {
-        appendFileEntries(load.entries, bytes, true);
+        appendFileEntries(load.entries, bytes, true, cancel);
         load.entries.updateDate = QFileInfo(main).lastModified();
     }
     const QString user = userFilePath();
     if (!user.isEmpty() && readFile(user, &bytes)) {
         load.userFile = user;
-        appendFileEntries(load.entries, bytes, false);
+        appendFileEntries(load.entries, bytes, false, cancel);
     }
-    FindUtes(load.entries);
+    FindUtes(load.entries, cancel);
     return load;
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -66,13 +67,15 @@ struct ScheduleLoad {
         Loaded,          // entries hold the schedule
         NotCreated,      // no working copy and the fallback copy could not be written: keep what is shown
         NotFound,        // the fallback copy is missing after writing: keep what is shown, with a message
+        Failed,          // the load stopped on an error: keep what is shown, with a message
     };
     Result result = NotFound;
     ScheduleEntries entries;
     QString mainFile;    // the file read as the main schedule
     QString userFile;    // the user's file read, empty when none
 };
-ScheduleLoad loadSchedule();
+// Stops where it is, with what it has read so far, once cancel is set.
+ScheduleLoad loadSchedule(const std::atomic<bool>* cancel = nullptr);
 
 // Reads the main schedule from bytes (as loadSchedule does for a file);
 // for tests and benchmarks.

@@ -47,13 +47,16 @@ std::optional<ScheduleRow> entryRow(const ScheduleEntries& e, const CodeTables& 
 }
 
 std::vector<ScheduleRow> allRows(const ScheduleEntries& e, const CodeTables& tables, int64_t currentUTC,
-                                 const ListFilters& filters)
+                                 const ListFilters& filters, const std::atomic<bool>* cancel)
 {
     std::vector<ScheduleRow> rows;
     rows.reserve(e.size());
-    for (size_t i = 0; i < e.size(); ++i)
+    for (size_t i = 0; i < e.size(); ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            break;
         if (auto r = entryRow(e, tables, i, currentUTC, filters))
             rows.push_back(std::move(*r));
+    }
     return rows;
 }
 

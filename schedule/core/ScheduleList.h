@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,9 +41,10 @@ ScheduleRow rowOf(const ScheduleEntries& entries, const CodeTables& tables, size
 // The row of entry i, or nothing when a filter leaves it out.
 std::optional<ScheduleRow> entryRow(const ScheduleEntries& entries, const CodeTables& tables, size_t i,
                                     int64_t currentUTC, const ListFilters& filters);
-// Rows of every entry the filters let through, in entry order.
+// Rows of every entry the filters let through, in entry order; stops short
+// once cancel is set.
 std::vector<ScheduleRow> allRows(const ScheduleEntries& entries, const CodeTables& tables, int64_t currentUTC,
-                                 const ListFilters& filters);
+                                 const ListFilters& filters, const std::atomic<bool>* cancel = nullptr);
 // Rows of the entries on the air (the filters still apply).
 std::vector<ScheduleRow> onNowRows(const ScheduleEntries& entries, const CodeTables& tables, int64_t currentUTC,
                                    const ListFilters& filters);

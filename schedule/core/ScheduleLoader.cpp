@@ -1,6 +1,5 @@
 #include "ScheduleLoader.h"
 
-
 namespace qm::sked {
 
 ScheduleOpening openSchedule(ScheduleRequest request, const std::atomic<bool>* cancel)
@@ -17,10 +16,10 @@ ScheduleOpening openSchedule(ScheduleRequest request, const std::atomic<bool>* c
     }
     if (cancelled())
         return o;
-    o.load = loadSchedule();
+    o.load = loadSchedule(cancel);
     if (cancelled() || o.load.result != ScheduleLoad::Loaded)
         return o;
-    o.rows = allRows(o.load.entries, o.tables, o.currentUTC, o.filters);
+    o.rows = allRows(o.load.entries, o.tables, o.currentUTC, o.filters, cancel);
     return o;
 }
 
@@ -33,6 +32,13 @@ void ScheduleLoader::start(ScheduleRequest request)
         [this](ScheduleOpening& opening) {
             if (done_)
                 done_(opening);
+        },
+        [this](const QString& why) {
+            ScheduleOpening failed;
+            failed.load.result = ScheduleLoad::Failed;
+            failed.failure = why;
+            if (done_)
+                done_(failed);
         });
 }
 

@@ -25,7 +25,8 @@ struct ScheduleRequest {
 };
 
 struct ScheduleOpening {
-    ScheduleLoad load;
+    ScheduleLoad load;                // Failed: the load stopped on an error
+    QString failure;                  // which, in words
     CodeTables tables;
     bool tablesRead = false;          // the code files were read for this load
     std::vector<ScheduleRow> rows;    // the list's rows when the load succeeded
@@ -33,8 +34,8 @@ struct ScheduleOpening {
     ListFilters filters;
 };
 
-// The whole load on the calling thread; stops between its steps when
-// cancel is set.
+// The whole load on the calling thread; stops as soon as it sees cancel
+// set, within a step too.
 ScheduleOpening openSchedule(ScheduleRequest request, const std::atomic<bool>* cancel = nullptr);
 
 class ScheduleLoader : public QObject {
@@ -44,13 +45,14 @@ public:
     explicit ScheduleLoader(Done done, QObject* parent = nullptr);
 
     // Starts a load. Asked while one runs, the older one stops and only the
-    // newer one, which sees the files as they are now, is handed over.
+    // newer one, which sees the files as they are now, is handed over. A load
+    // that throws is handed over as Failed.
     void start(ScheduleRequest request);
     bool running() const { return load_.running(); }
 
 private:
     Done done_;
-    BackgroundLoad load_;   // last: it stops and waits for its reads first
+    BackgroundLoad load_;   // stops its reads when the loader goes
 };
 
 } // namespace qm::sked

@@ -73,12 +73,15 @@ bool MightBeAUte(const QString& stationName)
     return false;
 }
 
-void FindUtes(ScheduleEntries& entries)
+void FindUtes(ScheduleEntries& entries, const std::atomic<bool>* cancel)
 {
     entries.uteArray.clear();
     entries.uteArray.reserve(entries.stationArray.size());
-    for (const QString& s : entries.stationArray)
+    for (const QString& s : entries.stationArray) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return;
         entries.uteArray.push_back(MightBeAUte(s));
+    }
 }
 
 } // namespace qm::sked

@@ -3,6 +3,7 @@
 // and numbers stations) among the schedule's broadcasters, told by keywords
 // in the station name, so "SWBC Only" can leave them out.
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace qm::sked {
@@ -14,7 +15,8 @@ struct ScheduleEntries;
 const std::vector<const char*>& uteKeywords();
 // True when the lower-cased name contains a keyword anywhere.
 bool MightBeAUte(const QString& stationName);
-// Rebuilds uteArray: one flag per entry of stationArray.
-void FindUtes(ScheduleEntries& entries);
+// Rebuilds uteArray: one flag per entry of stationArray; stops short once
+// cancel is set.
+void FindUtes(ScheduleEntries& entries, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace qm::sked

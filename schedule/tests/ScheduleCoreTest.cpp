@@ -286,6 +286,21 @@ TEST_F(ScheduleFilesTest, LoaderHandsOverTheNewestWholeLoad)
     EXPECT_EQ(done.size(), 1u);
 }
 
+// A load told to stop does so within its steps: the parse, the utility
+// stations and the rows stop where they are.
+TEST_F(ScheduleFilesTest, ACancelledLoadStopsWithinItsSteps)
+{
+    writeFile(workingCopyPath(), readData(QStringLiteral("sample-sked.csv")));
+    const std::atomic<bool> cancelled{true};
+    const ScheduleLoad stopped = loadSchedule(&cancelled);
+    EXPECT_EQ(stopped.entries.size(), 0u);
+    EXPECT_TRUE(stopped.entries.uteArray.empty());
+    const ScheduleEntries e = loadSchedule().entries;
+    ASSERT_EQ(e.size(), 86u);
+    EXPECT_TRUE(allRows(e, CodeTables(), 1200, {}, &cancelled).empty());
+    EXPECT_EQ(allRows(e, CodeTables(), 1200, {}).size(), 86u);
+}
+
 TEST(UtesTest, KeywordsInStationNames)
 {
     EXPECT_EQ(uteKeywords().size(), 225u);

@@ -18,6 +18,7 @@
 #include "schedule/ui/EIBIWIndow.h"
 #include "schedule/ui/ScheduleListModel.h"
 #include "tests/kit/TestServers.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
 
@@ -182,6 +183,18 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
     EXPECT_TRUE(w->LabelLoading->isVisible());
     EXPECT_EQ(column(w, 0), stations);
     ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    EXPECT_EQ(column(w, 0), stations);
+
+    // A reload on a machine out of memory says so, and the list stays.
+    EXPECT_TRUE(platform.messages.isEmpty());
+    {
+        test::FailBigAllocations outOfMemory(512);
+        w->OpenDefaultSchedule();
+        ASSERT_TRUE(test::waitFor([w] { return !w->scheduleLoading(); }));
+    }
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
+    EXPECT_EQ(platform.messages, QStringList{"The schedule could not be read: there is not enough memory."});
+    EXPECT_FALSE(w->LabelLoading->isVisible());
     EXPECT_EQ(column(w, 0), stations);
 }
 

@@ -288,6 +288,13 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     if (o.load.result == ScheduleLoad::NotFound)
         QMetaObject::invokeMethod(
             this, [this] { qm::platform().messageBox(kNotFoundMessage, this); }, Qt::QueuedConnection);
+    if (o.load.result == ScheduleLoad::Failed)
+        QMetaObject::invokeMethod(
+            this,
+            [this, why = o.failure] {
+                qm::platform().messageBox(QStringLiteral("The schedule could not be read: %1.").arg(why), this);
+            },
+            Qt::QueuedConnection);
     if (o.load.result == ScheduleLoad::Loaded) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.

@@ -5,6 +5,7 @@
 // update.
 #include "StubStationWindow.h"
 #include "app/ui/App.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/core/Moment.h"
 #include "base/core/Paths.h"
 #include "base/net/FileDownload.h"
@@ -349,6 +350,8 @@ TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
     w->close();
     EXPECT_LT(t.elapsed(), 1000);
     flush();
+    // The worker stops on its own.
+    ASSERT_TRUE(waitForBackgroundWork(10000));
     test::waitFor([] { return false; }, 300);
     expectOldFiles();
     EXPECT_TRUE(StubStationWindow::reloads.isEmpty());

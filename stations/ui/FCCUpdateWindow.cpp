@@ -1,7 +1,6 @@
 #include "stations/ui/FCCUpdateWindow.h"
 
 #include "app/ui/App.h"
-#include "app/ui/ExceptionStack.h"
 #include "base/core/Clock.h"
 #include "base/core/Moment.h"
 #include "base/core/Paths.h"
@@ -73,11 +72,6 @@ FCCUpdateWindow::FCCUpdateWindow() : QmWindow(QStringLiteral("FCCUpdateWindow"),
     layoutControls();
 }
 
-FCCUpdateWindow::~FCCUpdateWindow()
-{
-    stopWorker();
-}
-
 void FCCUpdateWindow::Event_Open()
 {
     ::App* app = qm::App();
@@ -135,7 +129,7 @@ void FCCUpdateWindow::PushButtonDownload_Action()
         qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
         return;
     }
-    claim_ = std::move(claim);
+    claim_ = std::make_shared<qm::UpdateClaim>(std::move(claim));
     app->messageBuf.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(archive));
     PushButtonDownload->setEnabled(false);
     downloading_ = true;
@@ -178,54 +172,66 @@ void FCCUpdateWindow::downloadFinished(bool ok)
 
 void FCCUpdateWindow::startWorker()
 {
-    if (worker_.joinable())
+    if (worker_.running())
         return;
     ::App* app = qm::App();
-    const QString folder = dataFolder_;
-    worker_ = std::thread([this, app, folder] {
-        try {
+    worker_.start<UpdateOutcome>(
+        [app, folder = dataFolder_, claim = claim_](const std::atomic<bool>& cancel) {
             // Lines of a run being stopped would land in the next window's list.
-            auto line = [this, app](const QString& l) {
-                if (!cancel_.load())
+            auto line = [app, &cancel](const QString& l) {
+                if (!cancel.load())
                     app->messageBuf.append(l);
             };
             auto progress = [app](uint64_t done, uint64_t count) {
                 app->dbProcessMax = double(count);
                 app->dbProcessStatus = double(done);
             };
-            const UpdateOutcome outcome = runFccUpdate(folder, line, progress, &cancel_);
-            app->dbProcessMax = 0.0;
-            app->dbProcessStatus = 0.0;
-            NewProgressVisible = false;
+            const UpdateOutcome outcome = runFccUpdate(folder, line, progress, &cancel);
+            // A line that slipped in as the run was told to stop goes too,
+            // while the claim still keeps the lines this run's.
+            if (cancel.load())
+                app->messageBuf.clear();
+            return outcome;
+        },
+        [this](UpdateOutcome& outcome) {
+            workerEnded({});
             if (outcome == UpdateOutcome::Completed)
                 allDone = true;
-        } catch (...) {
-            app->reportWorkerException(qm::describeCurrentException());
-        }
-        workerReturned_ = true;
-    });
+        },
+        [this](const QString& why) { workerEnded(why); });
 }
 
-void FCCUpdateWindow::stopWorker()
+void FCCUpdateWindow::workerEnded(const QString& failure)
 {
-    cancel_ = true;
-    // Every step checks the flag per piece, line and record: this is short.
-    if (worker_.joinable())
-        worker_.join();
+    ::App* app = qm::App();
+    if (!failure.isEmpty())
+        app->messageBuf.append(QStringLiteral("The update stopped: %1.").arg(failure));
+    app->dbProcessMax = 0.0;
+    app->dbProcessStatus = 0.0;
+    NewProgressVisible = false;
+}
+
+// The lines are copied here and the worker's own are let go on a worker: the
+// list then holds nothing of a worker's heap, whose lock a busy worker can
+// hold for long just when the window goes.
+void FCCUpdateWindow::takeLines()
+{
+    QStringList lines = qm::App()->messageBuf.takeAll();
+    for (const QString& l : lines)
+        List->addItem(QString(l.constData(), l.size()));
+    qm::releaseInBackground(std::move(lines));
 }
 
 void FCCUpdateWindow::Timer1_Action()
 {
     ::App* app = qm::App();
     // Lines and progress of another update stay out of this window.
-    if (!app->dbProcessOwner.freeOr(claim_))
+    if (!app->dbProcessOwner.freeOr(*claim_))
         return;
-    // Read before the queue is emptied: the worker raises it after its last line.
+    // Read before the queue is emptied: the worker's end comes after its last line.
     const bool over = !updating();
     const bool done = allDone.load();
-    QString line;
-    while (app->messageBuf.takeFirst(line))
-        List->addItem(line);
+    takeLines();
     List->scrollToBottom();
 
     if (downloading_) {
@@ -246,7 +252,7 @@ void FCCUpdateWindow::Timer1_Action()
     LabelStatus->setVisible(NewProgressVisible.load());
 
     if (over)
-        claim_.release();
+        claim_ = std::make_shared<qm::UpdateClaim>();
     if (done) {
         allDone = false;
         app->prefsLastFccFileUpdate = qm::momentOf(qm::Clock::nowLocal());
@@ -281,14 +287,12 @@ void FCCUpdateWindow::Event_Close()
         downloading_ = false;
         QFile::remove(fccArchivePath(dataFolder_) + QStringLiteral(".part"));
     }
-    stopWorker();
+    // The worker stops on its own, holding the claim until it has.
+    worker_.stop();
     // Lines queued since the last tick belong to this window, not the next.
-    if (qm::App()->dbProcessOwner.freeOr(claim_)) {
-        QString line;
-        while (qm::App()->messageBuf.takeFirst(line))
-            List->addItem(line);
-    }
-    claim_.release();
+    if (qm::App()->dbProcessOwner.freeOr(*claim_))
+        takeLines();
+    claim_ = std::make_shared<qm::UpdateClaim>();
 }
 
 void registerStationUpdateWindows()

@@ -12,11 +12,12 @@
 // public slot or Q_INVOKABLE of that window), front to back, and this window
 // closes.
 #include "app/ui/QmWindow.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/core/WorkerStatus.h"
 #include "base/net/Services.h"
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -34,7 +35,6 @@ class FCCUpdateWindow : public QmWindow {
     Q_OBJECT
 public:
     FCCUpdateWindow();
-    ~FCCUpdateWindow() override;
 
     QListWidget* List = nullptr;
     QLabel* LabelStatus = nullptr;
@@ -43,13 +43,13 @@ public:
     QTimer* Timer1 = nullptr;
     qm::net::FileDownload* URLConnection1 = nullptr;
 
-    // Raised by the worker after its last status line when the update completed.
+    // Raised when the worker, its last status line written, has completed the update.
     std::atomic<bool> allDone{false};
     // Visibility of the bar and the label, as the worker leaves it.
     std::atomic<bool> NewProgressVisible{false};
 
-    // The worker was started and has not returned yet.
-    bool working() const { return worker_.joinable() && !workerReturned_.load(); }
+    // The worker was started and its end has not been taken in yet.
+    bool working() const { return worker_.running(); }
     // A download (until its end has been handled) or the worker is running.
     bool updating() const { return downloading_ || working(); }
 
@@ -66,18 +66,18 @@ private:
     void headersReceived(long status);
     void downloadFinished(bool ok);
     void startWorker();
-    void stopWorker();
+    void workerEnded(const QString& failure);
+    void takeLines();
     void reloadStationWindows();
     void layoutControls();
 
     QString dataFolder_;
     bool downloading_ = false;
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> workerReturned_{false};
-    std::thread worker_;
     // Held from Download until the run has ended: the shared lines and bar
-    // are this window's meanwhile.
-    qm::UpdateClaim claim_;
+    // are this window's meanwhile. A worker still stopping after the window
+    // has gone holds it until it has.
+    std::shared_ptr<qm::UpdateClaim> claim_ = std::make_shared<qm::UpdateClaim>();
+    qm::BackgroundLoad worker_;   // stops the worker when the window goes
 };
 
 // Registers FCCUpdateWindow with the application (no window kind, no menu item).

@@ -1,8 +1,9 @@
 // The AM, FM and TV station windows: the first opening over a station file
-// of realistic size and of ten times that, the reload of the three open
-// windows at the end of Update FCC Files, and a repaint of the AM map with
-// the whole country in view. The files are written by the program's own
-// writer from generated stations spread over the contiguous US.
+// of realistic size and of ten times that, FM closed during its read, the
+// reload of the three open windows at the end of Update FCC Files, and a
+// repaint of the AM map with the whole country in view. The files are
+// written by the program's own writer from generated stations spread over
+// the contiguous US.
 #include "StallProbe.h"
 
 #include "app/ui/App.h"
@@ -18,6 +19,7 @@
 #include <QFontMetrics>
 #include <QWidget>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -54,52 +56,47 @@ QString callsign(std::mt19937& rng, double lon)
     return c;
 }
 
+// One band's generated stations: the fields every band has, then the
+// band's own, made from a channel drawn between first and last.
+template <class S, class Own>
+std::vector<S> generated(size_t n, std::mt19937& rng, int first, int last, const char* callSuffix, Own own)
+{
+    std::uniform_int_distribution<int> channel(first, last);
+    std::vector<S> list(n);
+    for (S& s : list) {
+        const Spot p = spot(rng);
+        s.latitude = p.lat;
+        s.longitude = p.lon;
+        own(s, channel(rng));
+        s.callsign = callsign(rng, p.lon) + QLatin1String(callSuffix);
+        s.city = QStringLiteral("SPRINGFIELD");
+        s.state = QStringLiteral("IL");
+        s.country = QStringLiteral("US");
+    }
+    return list;
+}
+
 // Writes the three station files with the given numbers of stations.
 void writeFiles(size_t am, size_t fm, size_t tv, unsigned seed)
 {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> amCh(0, 117), fmCh(0, 99), tvCh(2, 36);
-    std::vector<AMStationClass> amList(am);
-    for (AMStationClass& s : amList) {
-        const Spot p = spot(rng);
-        s.latitude = p.lat;
-        s.longitude = p.lon;
-        s.frequency = 530 + 10 * amCh(rng);
-        s.callsign = callsign(rng, p.lon);
-        s.city = QStringLiteral("SPRINGFIELD");
-        s.state = QStringLiteral("IL");
-        s.country = QStringLiteral("US");
+    const auto amList = generated<AMStationClass>(am, rng, 0, 117, "", [](AMStationClass& s, int ch) {
+        s.frequency = 530 + 10 * ch;
         s.antennaMode = QStringLiteral("DA2");
         s.powerDay = 5;
         s.powerNight = 1;
-    }
-    std::vector<FMStationClass> fmList(fm);
-    for (FMStationClass& s : fmList) {
-        const Spot p = spot(rng);
-        s.latitude = p.lat;
-        s.longitude = p.lon;
-        s.frequency = (881 + 2 * fmCh(rng)) / 10.0;
-        s.callsign = callsign(rng, p.lon);
-        s.city = QStringLiteral("SPRINGFIELD");
-        s.state = QStringLiteral("IL");
-        s.country = QStringLiteral("US");
+    });
+    const auto fmList = generated<FMStationClass>(fm, rng, 0, 99, "", [](FMStationClass& s, int ch) {
+        s.frequency = (881 + 2 * ch) / 10.0;
         s.stationClass = QStringLiteral("A");
         s.horz_erp = s.vert_erp = 3;
-    }
-    std::vector<TVStationClass> tvList(tv);
-    for (TVStationClass& s : tvList) {
-        const Spot p = spot(rng);
-        s.latitude = p.lat;
-        s.longitude = p.lon;
-        s.rf_channel = uint32_t(tvCh(rng));
+    });
+    const auto tvList = generated<TVStationClass>(tv, rng, 2, 36, "-TV", [](TVStationClass& s, int ch) {
+        s.rf_channel = uint32_t(ch);
         s.virtual_channel = s.rf_channel;
-        s.callsign = callsign(rng, p.lon) + QStringLiteral("-TV");
-        s.city = QStringLiteral("SPRINGFIELD");
-        s.state = QStringLiteral("IL");
-        s.country = QStringLiteral("US");
         s.status = QStringLiteral("LIC");
         s.type = QStringLiteral("DT");
-    }
+    });
     qm::stations::writeStationFiles(qm::Paths::appDataFolder(), amList, fmList, tvList, {});
 }
 
@@ -183,6 +180,61 @@ BENCHMARK(FmOpen)->Arg(30000)->Arg(300000)->Iterations(3)->Unit(benchmark::kMill
 BENCHMARK(AmOpen)->Arg(5000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(TvOpen)->Arg(3000)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Closing FM Radio Stations well into the read of its station file: the GUI
+// thread must not wait for the reader.
+void FmCloseDuringRead(benchmark::State& state)
+{
+    const auto n = size_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        App* app = freshApp(QStringLiteral("close"));
+        writeFiles(10, n, 10, 7);
+        // How long a whole read takes on this machine now.
+        const auto whole = measureStall([&] { app->showWindow(QStringLiteral("FMStationsWindow")); },
+                                        [&] { return loaded(app->fmStations, n); }, 60000, 0);
+        closeAll();
+        auto* w = dynamic_cast<StationBandWindow*>(app->showWindow(QStringLiteral("FMStationsWindow")));
+        measureStall([] {}, {}, 60000, int(whole.totalMs * 0.4));
+        if (!w || !w->loading()) {
+            state.SkipWithError("the read ended before the window closed");
+            closeAll();
+            return;
+        }
+        state.ResumeTiming();
+        const auto r = measureStall([&] {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        reportStall(state, r);
+        state.PauseTiming();
+        closeAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FmCloseDuringRead)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What the update's worker leaves behind at its end: the stations it
+// parsed, made and let go on its thread, and the status lines it wrote in
+// the window's list, the listing of a quarter of the TV stations among them.
+void workerRun(FCCUpdateWindow* update, size_t fm, size_t tv)
+{
+    std::thread([fm, tv] {
+        auto parsed = qm::stations::readFMStationFile(qm::Paths::appDataFile(QStringLiteral("FM-stations.dat")));
+        App* app = qm::App();
+        app->messageBuf.append(QStringLiteral("Done parsing FCC Files"));
+        for (size_t i = 0; i < tv / 4; ++i)
+            app->messageBuf.append(QStringLiteral("WABC-TV %1 SPRINGFIELD PA US 40.1 -75.2 %2 %2 0 1000 300 "
+                                                  "LIC DT NETWORK %3 ")
+                                       .arg(100000 + i)
+                                       .arg(i % 36)
+                                       .arg(fm));
+        app->messageBuf.append(QStringLiteral("Done parsing FCC Files"));
+    }).join();
+    update->Timer1_Action();
+    // The window has laid its list out long before the update ends.
+    measureStall([] {}, {}, 1000, 300);
+}
+
 // The end of Update FCC Files with the AM, FM and TV windows open: the
 // update has written new files, and its last timer tick reloads the windows.
 void UpdateReload(benchmark::State& state)
@@ -201,6 +253,7 @@ void UpdateReload(benchmark::State& state)
         });
         writeFiles(am, fm, tv, 12);
         auto* update = dynamic_cast<FCCUpdateWindow*>(app->showWindow(QStringLiteral("FCCUpdateWindow")));
+        workerRun(update, fm, tv);
         const auto before = app->fmStations.empty() ? nullptr : app->fmStations.front();
         state.ResumeTiming();
         const auto r = measureStall(

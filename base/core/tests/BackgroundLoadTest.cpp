@@ -5,19 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
+#include <stdexcept>
+#include <thread>
 
 using namespace qm;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Turns the event loop until pred holds or two seconds pass, then turns
-// it a little longer so that a late hand-over would show.
-bool settle(const std::function<bool()>& pred)
+// Turns the event loop until pred holds or limitMs pass, then turns it a
+// little longer so that a late hand-over would show.
+bool settle(const std::function<bool()>& pred, int limitMs = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (!pred() && t.elapsed() < 2000)
+    while (!pred() && t.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const bool held = pred();
     QElapsedTimer more;
@@ -26,6 +29,25 @@ bool settle(const std::function<bool()>& pred)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return held;
 }
+
+// Waits, without turning the event loop, until every worker has ended: a
+// read that ended has queued its hand-over by then.
+void workersEnded() { ASSERT_TRUE(waitForBackgroundWork(10000)); }
+
+const auto never = [](const QString&) { ADD_FAILURE() << "no read should fail here"; };
+
+// The thread a result was freed on. Moved along with the result, so the
+// husks a move leaves behind note nothing.
+struct Noted {
+    std::shared_ptr<std::atomic<std::thread::id>> freedOn = std::make_shared<std::atomic<std::thread::id>>();
+    Noted() = default;
+    Noted(Noted&&) = default;
+    ~Noted()
+    {
+        if (freedOn)
+            freedOn->store(std::this_thread::get_id());
+    }
+};
 
 } // namespace
 
@@ -42,13 +64,14 @@ TEST(BackgroundLoad, OnlyTheNewestReadIsHandedOverOnTheStartingThread)
             firstCancelled = cancel.load();
             return 1;
         },
-        [&](int& r) { got.push_back(r); });
+        [&](int& r) { got.push_back(r); }, never);
     EXPECT_TRUE(loader.running());
     loader.start<int>([](const std::atomic<bool>&) { return 2; },
                       [&](int& r) {
                           got.push_back(r);
                           handedOverOn = std::this_thread::get_id();
-                      });
+                      },
+                      never);
     // Nothing is handed over before the event loop turns.
     std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(got.empty());
@@ -59,40 +82,127 @@ TEST(BackgroundLoad, OnlyTheNewestReadIsHandedOverOnTheStartingThread)
     EXPECT_EQ(handedOverOn, std::this_thread::get_id());
 }
 
-TEST(BackgroundLoad, ALoaderThatGoesStopsItsReadAndHandsNothingOver)
+// The owner goes while its read is busy: the read is told to stop, yet it
+// goes on (freeing what it read, say) long after. The loader's end does not
+// wait for it, and the read still has everything it took.
+TEST(BackgroundLoad, ALoaderThatGoesDoesNotWaitForItsRead)
 {
-    std::atomic<bool> started{false};
+    std::atomic<bool> cancelSeen{false}, letGo{false}, gaveUp{false}, readEnded{false};
     bool handedOver = false;
+    auto taken = std::make_shared<QString>(QStringLiteral("the read's own"));
     {
         BackgroundLoad loader;
         loader.start<int>(
-            [&](const std::atomic<bool>& cancel) {
-                started = true;
+            [&, taken](const std::atomic<bool>& cancel) {
                 while (!cancel)
                     std::this_thread::sleep_for(1ms);
+                cancelSeen = true;
+                QElapsedTimer t;
+                t.start();
+                while (!letGo && !(gaveUp = t.elapsed() > 10000))
+                    std::this_thread::sleep_for(1ms);
+                EXPECT_EQ(*taken, QStringLiteral("the read's own"));
+                readEnded = true;
                 return 1;
             },
-            [&](int&) { handedOver = true; });
-        while (!started)
-            std::this_thread::sleep_for(1ms);
-    }   // waits for the read, which ends only on its cancel flag
-    settle([] { return false; });
+            [&](int&) { handedOver = true; }, never);
+    }
+    // Had the loader waited for the read, the read would have given up.
+    EXPECT_FALSE(readEnded);
+    letGo = true;
+    taken.reset();
+    workersEnded();
+    EXPECT_TRUE(cancelSeen);
+    EXPECT_FALSE(gaveUp);
+    EXPECT_TRUE(readEnded);
+    settle([] { return false; }, 200);
     EXPECT_FALSE(handedOver);
+}
+
+// Every result is freed on a worker: handed over (with what the owner left
+// in it), dropped because a newer read began after it had been queued, or
+// still queued when its loader went.
+TEST(BackgroundLoad, ResultsAreFreedOnAWorker)
+{
+    const auto gui = std::this_thread::get_id();
+    enum class End { HandedOver, Superseded, LoaderGone };
+    for (const End end : {End::HandedOver, End::Superseded, End::LoaderGone}) {
+        SCOPED_TRACE(int(end));
+        std::shared_ptr<std::atomic<std::thread::id>> freedOn;
+        int handedOver = 0;
+        {
+            BackgroundLoad loader;
+            loader.start<Noted>(
+                [&](const std::atomic<bool>&) {
+                    Noted n;
+                    freedOn = n.freedOn;
+                    return n;
+                },
+                [&](Noted&) { ++handedOver; }, never);
+            workersEnded();
+            ASSERT_TRUE(freedOn);
+            if (end == End::Superseded) {
+                loader.start<int>([](const std::atomic<bool>&) { return 2; }, [&](int&) { handedOver += 10; },
+                                  never);
+                EXPECT_TRUE(settle([&] { return !loader.running(); }));
+            } else if (end == End::HandedOver) {
+                EXPECT_TRUE(settle([&] { return !loader.running(); }));
+            }
+        }
+        EXPECT_TRUE(settle([&] { return freedOn->load() != std::thread::id(); }));
+        EXPECT_NE(freedOn->load(), gui);
+        EXPECT_EQ(handedOver, end == End::HandedOver ? 1 : end == End::Superseded ? 10 : 0);
+    }
+}
+
+// A read that throws ends nothing but itself: its failure is handed over in
+// words, on the starting thread, and the loader takes the next read.
+TEST(BackgroundLoad, AReadThatThrowsIsHandedOverAsAFailureInWords)
+{
+    struct Case {
+        std::function<void()> fail;
+        QString words;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, QStringLiteral("there is not enough memory")},
+        {[] { (void)std::vector<int>().at(3); }, QStringLiteral("an internal error (vector::_M_range_check")},
+        {[] { throw 7; }, QStringLiteral("an unknown internal error")},
+    };
+    BackgroundLoad loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        QString why;
+        bool handedOver = false;
+        std::thread::id failedOn;
+        loader.start<int>(
+            [&](const std::atomic<bool>&) {
+                c.fail();
+                return 1;
+            },
+            [&](int&) { handedOver = true; },
+            [&](const QString& w) {
+                why = w;
+                failedOn = std::this_thread::get_id();
+            });
+        EXPECT_TRUE(settle([&] { return !loader.running(); }));
+        EXPECT_FALSE(handedOver);
+        EXPECT_TRUE(why.startsWith(c.words)) << why.toStdString();
+        EXPECT_EQ(failedOn, std::this_thread::get_id());
+    }
+    int got = 0;
+    loader.start<int>([](const std::atomic<bool>&) { return 5; }, [&](int& r) { got = r; }, never);
+    EXPECT_TRUE(settle([&] { return got == 5; }));
 }
 
 TEST(BackgroundLoad, WhatIsReleasedIsFreedOnAWorker)
 {
-    struct Noted {
-        std::thread::id* freedOn = nullptr;
-        ~Noted() { *freedOn = std::this_thread::get_id(); }
-    };
-    std::thread::id freedOn;
+    std::shared_ptr<std::atomic<std::thread::id>> freedOn;
     {
-        BackgroundLoad loader;
-        auto held = std::make_unique<Noted>();
-        held->freedOn = &freedOn;
-        loader.release(std::move(held));
+        Noted held;
+        freedOn = held.freedOn;
+        releaseInBackground(std::move(held));
     }
-    EXPECT_NE(freedOn, std::thread::id());
-    EXPECT_NE(freedOn, std::this_thread::get_id());
+    workersEnded();
+    EXPECT_NE(freedOn->load(), std::thread::id());
+    EXPECT_NE(freedOn->load(), std::this_thread::get_id());
 }

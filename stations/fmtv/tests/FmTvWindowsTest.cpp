@@ -14,6 +14,7 @@
 #include "stations/map/ui/StationMapCanvas.h"
 #include "stations/map/ui/WindowFuzzySearchResults.h"
 #include "tests/kit/TestServers.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
 #include "stations/tests/StationWindowsFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 void registerFmTvWindows();
 void registerStationMapWindows();
@@ -236,10 +239,12 @@ TEST_F(FmTvWindowsTest, StationFilesLoadOnlyWhole)
     tooMany.u32(1).u32(4000000000u).fm({"WAAA", 98.1});
     FileWriter noCount;
     noCount.u32(1);
+    const std::vector<FmRow> many(300, FmRow{"WAAA", 98.1});
     struct Bad {
         FileWriter* file;
         std::function<void()> make;
         const char* message;
+        size_t memoryUpTo = 0;   // a worker's allocation of this many bytes or more fails
     } bad[] = {
         {nullptr, [] { writeFm({{"WAAA", 98.1}}, 0); },
          "The FM-stations.dat file is of an older format, please download/update the FCC files."},
@@ -248,6 +253,9 @@ TEST_F(FmTvWindowsTest, StationFilesLoadOnlyWhole)
         {&cut, nullptr, kFmProblem},
         {&tooMany, nullptr, kFmProblem},
         {&noCount, nullptr, kFmProblem},
+        // A good file read on a machine out of memory.
+        {nullptr, [&] { writeFm(many); },
+         "There was a problem reading FM-stations.dat: there is not enough memory.", 4096},
     };
     for (const Bad& b : bad) {
         platform.messages.clear();
@@ -255,8 +263,12 @@ TEST_F(FmTvWindowsTest, StationFilesLoadOnlyWhole)
             b.file->save("FM-stations.dat");
         else
             b.make();
+        std::optional<test::FailBigAllocations> outOfMemory;
+        if (b.memoryUpTo)
+            outOfMemory.emplace(b.memoryUpTo);
         QMetaObject::invokeMethod(w, "LoadFCCFiles", Qt::DirectConnection);
         loaded(w);
+        outOfMemory.reset();
         ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
         EXPECT_EQ(platform.messages, QStringList{QString::fromLatin1(b.message)});
         ASSERT_EQ(app->fmStations.size(), 2u);

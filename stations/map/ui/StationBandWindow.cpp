@@ -171,7 +171,7 @@ void StationBandWindow::loadStarted(const QString& fileName)
 }
 
 void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const QString& fileName,
-                                  const QString& path, const std::function<void()>& replaceList)
+                                  const QString& path, const std::function<void()>& replaceList, const QString& why)
 {
     using qm::stations::StationFileStatus;
     // Unless something else has written the status line meanwhile.
@@ -191,7 +191,8 @@ void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const 
     } else if (status != StationFileStatus::Cancelled) {
         // Once the hand-over has finished: the box's own event loop does not
         // run inside the loader's step.
-        const QString text = qm::stations::stationFileMessage(status, fileName);
+        const QString text = why.isEmpty() ? qm::stations::stationFileMessage(status, fileName)
+                                           : QStringLiteral("There was a problem reading %1: %2.").arg(fileName, why);
         QMetaObject::invokeMethod(this, [this, text] { qm::platform().messageBox(text, this); }, Qt::QueuedConnection);
     }
     for (const auto& action : std::exchange(afterLoad_, {}))

@@ -83,8 +83,8 @@ protected:
     // Reads the station file of the data folder on a worker while the status
     // line says so. A good read replaces `list` in one step (the old records
     // are let go on a worker), then the date and the title follow the file
-    // and the map is redrawn; one that is not Ok shows the file's message and
-    // changes nothing.
+    // and the map is redrawn; one that is not Ok, or that failed on an error,
+    // shows the file's message and changes nothing.
     template <class T>
     void loadStationFile(const char* fileName, Reader<T> read, std::vector<std::shared_ptr<T>>& list);
     // Runs action now, or, while a station file is being read, once its list
@@ -111,8 +111,9 @@ protected:
 
 private:
     void loadStarted(const QString& fileName);
+    // A read that failed on an error brings the words for it in why.
     void loadEnded(qm::stations::StationFileStatus status, const QString& fileName, const QString& path,
-                   const std::function<void()>& replaceList);
+                   const std::function<void()>& replaceList, const QString& why = {});
 
     bool opened_ = false;
     // The station marks the pictures stamp, kept from paint to paint.
@@ -130,11 +131,13 @@ void StationBandWindow::loadStationFile(const char* fileName, Reader<T> read, st
     const QString name = QString::fromLatin1(fileName);
     const QString path = qm::Paths::appDataFile(name);
     loadStarted(name);
-    loader_.start<Load>([path, read](const std::atomic<bool>& cancel) { return read(path, &cancel); },
-                        [this, name, path, &list](Load& load) {
-                            loadEnded(load.status, name, path, [&] {
-                                list.swap(load.stations);
-                                loader_.release(std::move(load.stations));
-                            });
-                        });
+    loader_.start<Load>(
+        [path, read](const std::atomic<bool>& cancel) { return read(path, &cancel); },
+        [this, name, path, &list](Load& load) {
+            // The old records stay in load, which is freed on a worker.
+            loadEnded(load.status, name, path, [&] { list.swap(load.stations); });
+        },
+        [this, name, path](const QString& why) {
+            loadEnded(qm::stations::StationFileStatus::Unreadable, name, path, {}, why);
+        });
 }

@@ -16,6 +16,7 @@
 #include "stations/vhfuhf/ui/VhfUhfWindows.h"
 #include "stations/ui/FCCUpdateWindow.h"
 #include "tests/kit/TestServers.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
 
 #include <QCheckBox>
@@ -188,6 +189,16 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     // A field with no number is refused, naming it; the list stays.
     find(w, "abc", "");
     EXPECT_EQ(platform.messages.last(), "The first \"Freq:\" field holds no number of MHz.");
+    EXPECT_EQ(w->results->rowCount(), 7);
+
+    // A search on a machine out of memory says so; the list stays.
+    const qsizetype said = platform.messages.size();
+    {
+        qm::test::FailBigAllocations outOfMemory(512);
+        find(w, "140", "470");
+    }
+    ASSERT_TRUE(waitFor([&] { return platform.messages.size() > said; }, 10000));
+    EXPECT_EQ(platform.messages.last(), "The search stopped: there is not enough memory.");
     EXPECT_EQ(w->results->rowCount(), 7);
 }
 

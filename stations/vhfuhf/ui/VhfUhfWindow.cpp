@@ -279,7 +279,15 @@ void VhfUhfWindow::PushButtonSearch_Action()
                 return std::nullopt;
             return runSearch(conn.handle(), f, lat, lon, &cancel);
         },
-        [this, order = f.order](std::optional<std::vector<ResultRow>>& rows) { searchFinished(order, rows); });
+        [this, order = f.order](std::optional<std::vector<ResultRow>>& rows) { searchFinished(order, rows); },
+        [this](const QString& why) {
+            unsetCursor();
+            // The rows shown stay. The box comes once the hand-over has
+            // finished: its own event loop does not run inside the loader's step.
+            QMetaObject::invokeMethod(
+                this, [this, why] { platform().messageBox(QStringLiteral("The search stopped: %1.").arg(why), this); },
+                Qt::QueuedConnection);
+        });
 }
 
 void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<ResultRow>>& rows)
@@ -288,8 +296,9 @@ void VhfUhfWindow::searchFinished(SortBy order, std::optional<std::vector<Result
     // A search the database refused keeps the rows shown.
     if (!rows)
         return;
-    // A long list takes a while to free: a worker does it.
-    loader_.release(std::exchange(rows_, std::move(*rows)));
+    // The old rows stay in the result, which a worker frees: a long list
+    // takes a while to free.
+    std::swap(rows_, *rows);
     sortKeys_ = {};
     // New rows come in the search's order: the heading sort is cleared.
     results->setRows(

@@ -80,7 +80,7 @@ private:
 
     std::vector<ResultRow> rows_;
     ResultSortKeys sortKeys_;   // of the column sorted last
-    BackgroundLoad loader_;     // last: it stops and waits for its search first
+    BackgroundLoad loader_;     // stops its search when the window goes
 };
 
 } // namespace qm::vhfuhf
