@@ -286,50 +286,51 @@ Platform* g_override = nullptr;
 
 } // namespace
 
-DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
+namespace {
+
+// Runs a box for parent's window; gone is the answer when that window is
+// already going, or went while the box was up.
+template <class R, class Show>
+R inBoxSpan(QWidget* parent, R gone, Show show)
 {
     BoxSpan span(parent);
     if (span.windowGone())
-        return DialogResult::WindowClosed;
-    const DialogResult r = runModal(d, parent);
-    return span.windowGone() ? DialogResult::WindowClosed : r;
+        return gone;
+    R answer = show();
+    return span.windowGone() ? gone : answer;
+}
+
+} // namespace
+
+DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
+{
+    return inBoxSpan(parent, DialogResult::WindowClosed, [&] { return runModal(d, parent); });
 }
 
 bool Platform::messageBox(const QString& text, QWidget* parent)
 {
-    BoxSpan span(parent);
-    if (span.windowGone())
-        return false;
-    runMessageBox(text, parent);
-    return !span.windowGone();
+    return inBoxSpan(parent, false, [&] {
+        runMessageBox(text, parent);
+        return true;
+    });
 }
 
 QString Platform::openFileName(const QString& caption, const QString& filter, QWidget* parent)
 {
-    BoxSpan span(parent);
-    if (span.windowGone())
-        return {};
-    const QString path = runOpenFileName(caption, filter, parent);
-    return span.windowGone() ? QString() : path;
+    return inBoxSpan(parent, QString(), [&] { return runOpenFileName(caption, filter, parent); });
 }
 
 QString Platform::saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent)
 {
-    BoxSpan span(parent);
-    if (span.windowGone())
-        return {};
-    const QString path = runSaveFileName(caption, suggestedName, parent);
-    return span.windowGone() ? QString() : path;
+    return inBoxSpan(parent, QString(), [&] { return runSaveFileName(caption, suggestedName, parent); });
 }
 
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
 {
-    BoxSpan span(owner);
-    if (span.windowGone())
-        return nullptr;
-    heldDeletions().showing(&menu, owner);
-    QAction* chosen = menu.exec(at);
-    return span.windowGone() ? nullptr : chosen;
+    return inBoxSpan(owner, static_cast<QAction*>(nullptr), [&] {
+        heldDeletions().showing(&menu, owner);
+        return menu.exec(at);
+    });
 }
 
 Platform& platform() { return g_override ? *g_override : desktop(); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ui/QmWindow.h"
+#include "tests/support/StandInWindow.h"
 
 #include <QDateTime>
 #include <QList>
@@ -9,11 +9,10 @@ namespace skedtest {
 
 // Stands in for the other subsystems' windows the schedule, lookup and
 // reminder windows reach by class name, and records what they are asked.
-class StandIn : public QmWindow {
+class StandIn : public qm::test::StandInWindow {
     Q_OBJECT
 public:
-    explicit StandIn(const QString& cls) : QmWindow(cls, -1, QString()) { resize(200, 100); }
-    static inline QStringList calls;
+    using StandInWindow::StandInWindow;
 
 public slots:
     void DrawGreatCircleToStation(double lat, double lon) { calls << QStringLiteral("one %1 %2").arg(lat).arg(lon); }

@@ -13,6 +13,7 @@
 #include "stations/map/ui/StationBandWindow.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/StandInWindow.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -24,11 +25,10 @@
 
 namespace stationtest {
 
-class StandIn : public QmWindow {
+class StandIn : public qm::test::StandInWindow {
     Q_OBJECT
 public:
-    explicit StandIn(const QString& cls) : QmWindow(cls, -1, QString()) { resize(200, 100); }
-    static inline QStringList calls;
+    using StandInWindow::StandInWindow;
 
 public slots:
     void SetLoggedStations() { calls << QStringLiteral("mark ") + className(); }
