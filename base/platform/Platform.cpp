@@ -325,6 +325,12 @@ QString Platform::saveFileName(const QString& caption, const QString& suggestedN
     return inBoxSpan(parent, QString(), [&] { return runSaveFileName(caption, suggestedName, parent); });
 }
 
+void messageBoxLater(const QString& text, QWidget* parent)
+{
+    QMetaObject::invokeMethod(
+        parent, [text, parent] { platform().messageBox(text, parent); }, Qt::QueuedConnection);
+}
+
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
 {
     return inBoxSpan(owner, static_cast<QAction*>(nullptr), [&] {

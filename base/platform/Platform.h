@@ -89,6 +89,11 @@ bool openUrlOrSay(const QUrl& url, const QString& what, QWidget* parent = nullpt
 // Shows a file or folder in the file manager; when nothing can show it,
 // tells the user so, with the path.
 bool revealFileOrSay(const QString& path, QWidget* parent = nullptr);
+// A message box on parent's window once control is back in the event loop:
+// for code that runs inside a step that must finish first (a background
+// read's hand-over), since a box runs an event loop of its own. Nothing is
+// shown when the window goes before then.
+void messageBoxLater(const QString& text, QWidget* parent);
 // Runs a context menu of owner's window at a global position. The menu runs
 // an event loop of its own, as a box does: a window closed meanwhile stays
 // until the menu has returned, and when owner's window goes the menu closes

@@ -491,12 +491,7 @@ void JupiterWindow::searchFailed(const QString& why)
     searchEnded();
     // Once the search's hand-over has finished: the box's own event loop
     // does not run inside it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, why] {
-            qm::platform().messageBox(QStringLiteral("The search for upcoming events stopped: %1.").arg(why), this);
-        },
-        Qt::QueuedConnection);
+    qm::messageBoxLater(QStringLiteral("The search for upcoming events stopped: %1.").arg(why), this);
 }
 
 void JupiterWindow::searchFinished(const QStringList& lines, const std::vector<double>& times)

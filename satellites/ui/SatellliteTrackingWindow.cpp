@@ -257,7 +257,7 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
                                                : ListboxSortedPassed_ConstructContextualMenu(&menu);
             if (!show)
                 return;
-            if (QAction* a = menu.exec(list->viewport()->mapToGlobal(at)))
+            if (QAction* a = qm::execMenu(menu, list->viewport()->mapToGlobal(at), this))
                 ContextualMenuAction(a->data().toInt());
         });
     }

@@ -286,15 +286,9 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     // Once the hand-over has finished: the box's own event loop does not
     // run inside the loader's step.
     if (o.load.result == ScheduleLoad::NotFound)
-        QMetaObject::invokeMethod(
-            this, [this] { qm::platform().messageBox(kNotFoundMessage, this); }, Qt::QueuedConnection);
+        qm::messageBoxLater(kNotFoundMessage, this);
     if (o.load.result == ScheduleLoad::Failed)
-        QMetaObject::invokeMethod(
-            this,
-            [this, why = o.failure] {
-                qm::platform().messageBox(QStringLiteral("The schedule could not be read: %1.").arg(why), this);
-            },
-            Qt::QueuedConnection);
+        qm::messageBoxLater(QStringLiteral("The schedule could not be read: %1.").arg(o.failure), this);
     if (o.load.result == ScheduleLoad::Loaded) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.

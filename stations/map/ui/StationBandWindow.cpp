@@ -193,7 +193,7 @@ void StationBandWindow::loadEnded(qm::stations::StationFileStatus status, const 
         // run inside the loader's step.
         const QString text = why.isEmpty() ? qm::stations::stationFileMessage(status, fileName)
                                            : QStringLiteral("There was a problem reading %1: %2.").arg(fileName, why);
-        QMetaObject::invokeMethod(this, [this, text] { qm::platform().messageBox(text, this); }, Qt::QueuedConnection);
+        qm::messageBoxLater(text, this);
     }
     for (const auto& action : std::exchange(afterLoad_, {}))
         action();

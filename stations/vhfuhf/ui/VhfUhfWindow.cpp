@@ -284,9 +284,7 @@ void VhfUhfWindow::PushButtonSearch_Action()
             unsetCursor();
             // The rows shown stay. The box comes once the hand-over has
             // finished: its own event loop does not run inside the loader's step.
-            QMetaObject::invokeMethod(
-                this, [this, why] { platform().messageBox(QStringLiteral("The search stopped: %1.").arg(why), this); },
-                Qt::QueuedConnection);
+            messageBoxLater(QStringLiteral("The search stopped: %1.").arg(why), this);
         });
 }
 
