@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -174,6 +175,23 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                              return qm::writeFileAtomically(path, qm::sat::satSettingsBytes(satSettings(second)),
                                                             message);
                          });
+    }
+    if (kind == "damagedprefs") {
+        // A preferences file cut short: reading it at start-up keeps a copy
+        // aside, a new "Quillmere Prefs.damaged N" each time.
+        const QString path = qm::Paths::prefsFile(QLatin1String(qm::prefs::kPrefsFileName));
+        return {[=] {
+                    static const RigPrefs rig;
+                    QDir().mkpath(QFileInfo(path).absolutePath());
+                    return qm::writeFileAtomically(path, qm::prefs::prefsData(prefsState(false), rig).left(1000));
+                },
+                [=](bool, QString* message) {
+                    AppState state;
+                    RigPrefs rig;
+                    const qm::prefs::PrefsReadResult r = qm::prefs::ReadPrefs(state, rig);
+                    *message = qm::damagedFileMessage(QStringLiteral("The preferences file"), path, r.damagedCopy);
+                    return r.damagedCopy.copied;
+                }};
     }
     if (kind == "stations") {
         auto write = [](bool second, const QString& where, QString* message = nullptr) {
