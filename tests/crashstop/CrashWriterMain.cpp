@@ -193,7 +193,7 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                     return r.damagedCopy.copied;
                 }};
     }
-    if (kind == "stations") {
+    if (kind == "stations" || kind == "stationlinks") {
         auto write = [](bool second, const QString& where, QString* message = nullptr) {
             QString failed;
             return qm::stations::writeStationFiles(where, stations<AMStationClass>(second, 20),
@@ -203,9 +203,15 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                    == qm::stations::StationWriteOutcome::Written;
         };
         // The expected bytes are those of a first write of each version.
+        // stationlinks: the AM and TV files are links into another folder.
+        const bool links = kind == "stationlinks";
         return {[=] {
-                    for (const char* sub : {"/files", "/version-a", "/version-b"})
+                    for (const char* sub : {"/files", "/real", "/version-a", "/version-b"})
                         QDir().mkpath(folder + QLatin1String(sub));
+                    for (const char* name : {"AM-stations.dat", "TV-stations.dat"})
+                        if (links && !QFileInfo(folder + "/files/" + name).isSymLink()
+                            && !QFile::link(QStringLiteral("../real/") + name, folder + "/files/" + name))
+                            return false;
                     return write(false, folder + "/version-a") && write(true, folder + "/version-b");
                 },
                 [=](bool second, QString* message) { return write(second, folder + "/files", message); }};
