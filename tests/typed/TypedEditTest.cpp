@@ -129,7 +129,7 @@ const Row kRows[] = {
     {&kSeconds, "30", "\babc", Finish::Leave, "30", "The seconds field needs a number; it stays at 30 seconds."},
     {&kMonth, "6", "\babc", Finish::Leave, "6", "The month of the date must be a number."},
     {&kMonth, "6", "1e99", Finish::Leave, "6", "The month of the date must be a number."},
-    {&kRange, "", "\babc", Finish::Leave, "", "Date Range: \"abc\" is not a date."},
+    {&kRange, "2024-02-20", "2024-01-155", Finish::Leave, "", "Date Range: \"2024-01-155\" is not a date."},
 };
 
 class TypedEditTest : public ::testing::TestWithParam<Row> {

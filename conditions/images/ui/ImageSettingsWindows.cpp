@@ -78,7 +78,7 @@ void ImagesListWindow::Event_Open()
         const QSignalBlocker block(TextFieldSeconds);
         TextFieldSeconds->setText(QString::number(app->prefsCycleImagesSeconds));
     }
-    secondsTyped_->finish();   // written unheard: still the text edits go back to
+    secondsTyped_->finish();   // written with the signals blocked, and still what edits go back to
     ListBox1_Open();
 }
 
