@@ -5,6 +5,7 @@
 // a leading number followed by other text reads as that number.
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -25,5 +26,36 @@ double localeNumber(const QString& text, const QLocale& locale = QLocale(), bool
 // 7300.9), in the user's form or with '.'; nothing when it begins with none
 // ("", "abc", "-"), so the caller refuses it with a message naming the field.
 std::optional<double> typedNumber(const QString& text, const QLocale& locale = QLocale());
+
+// A field checked as it is typed. A window may apply each typed text that
+// reads at once, but an edit that ends on a text that does not read goes
+// back whole to the text the field held when the edit began, not to the
+// last prefix that read on the way ("15" typed over 3 where 12 is the most
+// is 3 again, not 1). What the program writes counts as read and is the
+// text later edits go back to. byUser: the text was typed or pasted rather
+// than written by the program.
+class TypedEdit {
+public:
+    using Reads = std::function<bool(const QString&)>;
+    explicit TypedEdit(Reads reads, QString text = {});
+
+    // The field's text changed.
+    void changed(const QString& text, bool byUser);
+    // The field holds typed text that does not read.
+    bool refused(const QString& text, bool byUser) const;
+    // The text that stands for the field's value: its own, or while it is
+    // refused the text from before the edit.
+    QString valueText(const QString& text, bool byUser) const;
+    // The edit ends (Tab, Return, the button that uses the field, closing
+    // the window): a text that reads is taken and later edits go back to
+    // it; false when it is refused, and the caller puts held() back.
+    bool finish(const QString& text, bool byUser);
+    // The text from before the edit.
+    const QString& held() const { return held_; }
+
+private:
+    Reads reads_;
+    QString held_;
+};
 
 } // namespace qm

@@ -248,9 +248,10 @@ TEST_F(JupiterWindowTest, DateFieldWithoutANumberIsPutBack)
     JupiterWindow* w = open();
     w->CheckBoxCurrentTime->setChecked(false);
     setDate(w, "6", "15", "2024");
-    w->TextFieldMonth->setText("abc");
+    w->TextFieldMonth->selectAll();
+    w->TextFieldMonth->insert("abc");   // typed
     w->Timer1_Action();
-    EXPECT_EQ(w->displayDate.date(), QDate(2024, 6, 15));   // the last month that read
+    EXPECT_EQ(w->displayDate.date(), QDate(2024, 6, 15));   // the month from before the edit
     emit w->TextFieldMonth->editingFinished();
     EXPECT_EQ(w->TextFieldMonth->text(), "6");
     ASSERT_EQ(platform.messages.size(), 1);

@@ -7,6 +7,7 @@
 #include "base/core/NumberFormat.h"
 #include "base/core/Paths.h"
 #include "base/platform/Platform.h"
+#include "base/ui/TypedLineEdit.h"
 #include "jupiter/core/JupiterMap.h"
 #include "jupiter/core/JupiterSearch.h"
 
@@ -197,21 +198,17 @@ JupiterWindow::JupiterWindow()
     connect(TypePopupMenu, &QComboBox::currentIndexChanged, this, [this] { TypePopupMenu_Change(); });
     connect(PushButtonCalcUpcoming, &QPushButton::clicked, this, [this] { PushButtonCalcUpcoming_Action(); });
 
-    // A date field whose text holds no number keeps the date it last read
-    // and is put back, with a message, when the user leaves it.
+    // A date field whose text holds no number keeps the date from before
+    // the edit and gets it back, with a message, when the user leaves it.
     QLineEdit* dateFields[3] = {TextFieldMonth, TextFieldDay, TextFieldYear};
     const QString dateNames[3] = {QStringLiteral("month"), QStringLiteral("day"), QStringLiteral("year")};
     for (int i = 0; i < 3; ++i) {
-        QLineEdit* f = dateFields[i];
-        connect(f, &QLineEdit::textChanged, this, [this, i](const QString& t) {
-            if (t.trimmed().isEmpty() || wholeNumber(t))
-                lastGoodDate_[i] = t;
+        dateTyped_[i] = new TypedLineEdit(dateFields[i], [](const QString& t) {
+            return t.trimmed().isEmpty() || wholeNumber(t).has_value();
         });
-        connect(f, &QLineEdit::editingFinished, this, [this, f, i, name = dateNames[i]] {
-            if (f->text() == lastGoodDate_[i])
-                return;
-            f->setText(lastGoodDate_[i]);
-            qm::platform().messageBox(QStringLiteral("The %1 of the date must be a number.").arg(name), this);
+        connect(dateFields[i], &QLineEdit::editingFinished, this, [this, i, name = dateNames[i]] {
+            if (dateTyped_[i]->finish())
+                qm::platform().messageBox(QStringLiteral("The %1 of the date must be a number.").arg(name), this);
         });
     }
 
@@ -268,7 +265,7 @@ QDate JupiterWindow::dateFromFields() const
 {
     int64_t v[3] = {0, 0, 0};   // month, day, year
     for (int i = 0; i < 3; ++i)
-        v[i] = wholeNumber(lastGoodDate_[i]).value_or(0);
+        v[i] = wholeNumber(dateTyped_[i]->valueText()).value_or(0);
     // Years the calendar cannot hold keep the date as it was.
     if (v[2] < 1 || v[2] > 9999 || std::llabs(v[0]) > 120000 || std::llabs(v[1]) > 4000000)
         return {};

@@ -21,6 +21,9 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
+namespace qm {
+class TypedLineEdit;
+}
 
 namespace qm::jupiter {
 
@@ -112,7 +115,7 @@ private:
     void showSearchProgress();
 
     UpcomingSearch* search_ = nullptr;
-    QString lastGoodDate_[3];   // month, day, year: the text the date was last read from
+    TypedLineEdit* dateTyped_[3] = {};   // month, day, year
 };
 
 // The picture "jupiter19.png", loaded on first use; tried again while none loaded.

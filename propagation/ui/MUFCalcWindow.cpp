@@ -84,7 +84,7 @@ MUFCalcWindow::MUFCalcWindow()
     Timer1->setInterval(50000);
 
     // Typed text without a number leaves the results as they were; leaving
-    // the field refuses it and puts the last good text back.
+    // the field refuses it and puts back the text from before the edit.
     typed_.watch(TextField1, QStringLiteral("foF2:"), QStringLiteral("a number"), TypedFields::numberOrEmpty);
     typed_.watch(TextField2, QStringLiteral("hmF2:"), QStringLiteral("a number"), TypedFields::numberOrEmpty);
     typed_.watch(TextField3, QStringLiteral("Distance:"), QStringLiteral("a number"), TypedFields::numberOrEmpty);

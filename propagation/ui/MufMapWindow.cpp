@@ -137,7 +137,7 @@ MufMapWindow::MufMapWindow()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Action(); });
     EditFreq->installEventFilter(this);
-    // Typed text without a value changes nothing; an update puts the last good text back.
+    // Typed text without a value changes nothing; an update puts back the text from before the edit.
     const QString number = QStringLiteral("a number");
     typed_.watch(EditTime, QStringLiteral("UTC:"), QStringLiteral("a time such as 1300"), TypedFields::numberOrEmpty);
     typed_.watch(EditDate, QStringLiteral("Date:"), QStringLiteral("a date"),
@@ -264,6 +264,7 @@ void MufMapWindow::Event_Open()
 
 void MufMapWindow::Event_Close()
 {
+    typed_.restore();   // refused text in a field is not saved
     qm::App()->isMufMapWindowOpen = false;
     Timer1->stop();
     Timer2->stop();

@@ -101,20 +101,20 @@ PropChartWindow::PropChartWindow(const QString& className, int kind, const QStri
     };
     const QString latitude = QStringLiteral("a latitude from -90 to 90");
     const QString longitude = QStringLiteral("a longitude from -180 to 180");
-    watchField(EditLatA, QStringLiteral("Location A Latitude"), latitude, inRange(-90, 90));
-    watchField(EditLonA, QStringLiteral("Location A Longitude"), longitude, inRange(-180, 180));
-    watchField(EditLatB, QStringLiteral("Location B Latitude"), latitude, inRange(-90, 90));
-    watchField(EditLonB, QStringLiteral("Location B Longitude"), longitude, inRange(-180, 180));
-    watchField(EditFlux, QStringLiteral("Solar Flux"), QStringLiteral("a solar flux of 0 or more"),
-               inRange(0, std::numeric_limits<double>::infinity()));
-    watchField(EditPower, QStringLiteral("Power (W)"), QStringLiteral("a number"),
-               [](const QString& t) { return typedField(t).has_value(); });
-    watchField(EditDate, QStringLiteral("Date"), QStringLiteral("a date"),
-               [](const QString& t) { return readDateField(t).has_value(); });
+    typed_.watch(EditLatA, QStringLiteral("Location A Latitude:"), latitude, inRange(-90, 90));
+    typed_.watch(EditLonA, QStringLiteral("Location A Longitude:"), longitude, inRange(-180, 180));
+    typed_.watch(EditLatB, QStringLiteral("Location B Latitude:"), latitude, inRange(-90, 90));
+    typed_.watch(EditLonB, QStringLiteral("Location B Longitude:"), longitude, inRange(-180, 180));
+    typed_.watch(EditFlux, QStringLiteral("Solar Flux:"), QStringLiteral("a solar flux of 0 or more"),
+                 inRange(0, std::numeric_limits<double>::infinity()));
+    typed_.watch(EditPower, QStringLiteral("Power (W):"), QStringLiteral("a number"),
+                 [](const QString& t) { return typedField(t).has_value(); });
+    typed_.watch(EditDate, QStringLiteral("Date:"), QStringLiteral("a date"),
+                 [](const QString& t) { return readDateField(t).has_value(); });
     connect(PopupLocA, &QComboBox::currentIndexChanged, this, [this] { PopupLocA_Change(); });
     connect(PopupLocB, &QComboBox::currentIndexChanged, this, [this] { PopupLocB_Change(); });
     connect(CalcButton, &QPushButton::clicked, this, [this] {
-        if (refuseBadFields())
+        if (typed_.refuse(this))
             ReCalc();
     });
     connect(EditLocsButton, &QPushButton::clicked, this,
@@ -170,33 +170,6 @@ void PropChartWindow::runFieldOpenHandlers()
     latB = fieldNumber(EditLatB->text());
     EditLonB->setText(QStringLiteral("0"));
     lonB = fieldNumber(EditLonB->text());
-}
-
-void PropChartWindow::watchField(QLineEdit* edit, const QString& label, const QString& what,
-                                 std::function<bool(const QString&)> reads)
-{
-    auto w = std::make_shared<Watched>(Watched{edit, label, what, std::move(reads), edit->text()});
-    watched_.push_back(w);
-    // Text the program writes counts as good; typed text only when it reads.
-    connect(edit, &QLineEdit::textChanged, this, [w] {
-        if (!w->edit->isModified() || w->reads(w->edit->text()))
-            w->lastGood = w->edit->text();
-    });
-}
-
-bool PropChartWindow::refuseBadFields()
-{
-    QStringList refused;
-    for (const auto& w : watched_) {
-        const QString text = w->edit->text();
-        if (!w->edit->isModified() || w->reads(text))
-            continue;
-        refused << QStringLiteral("%1: \"%2\" is not %3. It stays %4.").arg(w->label, text, w->what, w->lastGood);
-        w->edit->setText(w->lastGood);
-    }
-    if (refused.isEmpty())
-        return true;
-    return qm::platform().messageBox(refused.join(QLatin1Char('\n')), this);
 }
 
 void PropChartWindow::EditFlux_TextChange()

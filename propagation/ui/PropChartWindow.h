@@ -11,6 +11,7 @@
 #include "app/ui/QmWindow.h"
 #include "propagation/core/ChartCalc.h"
 #include "propagation/core/CoalescingWorker.h"
+#include "propagation/ui/TypedFields.h"
 
 #include <functional>
 #include <memory>
@@ -96,15 +97,10 @@ protected:
     // constructor, after creating their own fields.
     void runFieldOpenHandlers();
 
-    // A field the user types into: text that holds no value it can mean is
-    // not taken (the last value stays), and Calculate names the field in a
-    // message and puts its last good text back. what: "a latitude from -90
-    // to 90".
-    void watchField(QLineEdit* edit, const QString& label, const QString& what,
-                    std::function<bool(const QString&)> reads);
-    // Calculate's check of the typed fields, which puts refused text back;
-    // false when the window was closed while the refusal was up.
-    bool refuseBadFields();
+    // The fields the user types into: Calculate names each one that ends on
+    // typed text without a value it can mean, and puts back its text from
+    // before the edit.
+    TypedFields typed_;
 
     // The window's own calculation, run on the worker thread.
     virtual CoalescingWorker::Job makeJob(const ChartInputs& in) = 0;
@@ -128,14 +124,6 @@ private:
     void applyRow(QComboBox* popup, QLineEdit* lat, QLineEdit* lon);
 
     std::unique_ptr<CoalescingWorker> worker_;
-    struct Watched {
-        QLineEdit* edit;
-        QString label;
-        QString what;
-        std::function<bool(const QString&)> reads;
-        QString lastGood;
-    };
-    std::vector<std::shared_ptr<Watched>> watched_;
 };
 
 } // namespace qm::prop

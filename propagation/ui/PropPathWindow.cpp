@@ -32,8 +32,8 @@ PropPathWindow::PropPathWindow()
 
     Canvas1->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
     connect(EditFreq, &QLineEdit::textChanged, this, [this] { EditFreq_TextChange(); });
-    watchField(EditFreq, QStringLiteral("MHz"), QStringLiteral("a number"),
-               [](const QString& t) { return typedField(t).has_value(); });
+    typed_.watch(EditFreq, QStringLiteral("MHz:"), QStringLiteral("a number"),
+                 [](const QString& t) { return typedField(t).has_value(); });
 
     // The frequency shared with the propagation map, held within 1..50 MHz.
     EditFreq->setText(qm::App()->defaultMHz);

@@ -32,8 +32,8 @@ PropTimeWindow::PropTimeWindow()
 
     Canvas1->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
     connect(EditTime, &QLineEdit::textChanged, this, [this] { EditTime_TextChange(); });
-    watchField(EditTime, QStringLiteral("UTC Hour"), QStringLiteral("a number"),
-               [](const QString& t) { return typedField(t).has_value(); });
+    typed_.watch(EditTime, QStringLiteral("UTC Hour:"), QStringLiteral("a number"),
+                 [](const QString& t) { return typedField(t).has_value(); });
 
     // The UTC hour at opening; it does not follow the clock afterwards.
     const int hour = qm::Clock::nowUtc().time().hour();

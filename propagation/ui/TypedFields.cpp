@@ -9,40 +9,38 @@ namespace qm::prop {
 
 void TypedFields::watch(QLineEdit* edit, const QString& label, const QString& what, Reads reads)
 {
-    auto f = std::make_shared<Field>(Field{edit, label, what, std::move(reads), edit->text()});
-    fields_.push_back(f);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [f] {
-        if (!f->edit->isModified() || f->reads(f->edit->text()))
-            f->lastGood = f->edit->text();
-    });
+    fields_.push_back(Field{new TypedLineEdit(edit, std::move(reads)), label, what});
+}
+
+const TypedFields::Field* TypedFields::find(const QLineEdit* edit) const
+{
+    for (const Field& f : fields_)
+        if (f.typed->edit() == edit)
+            return &f;
+    return nullptr;
 }
 
 bool TypedFields::unread(const QLineEdit* edit) const
 {
-    for (const auto& f : fields_)
-        if (f->edit == edit)
-            return edit->isModified() && !f->reads(edit->text());
-    return false;
+    const Field* f = find(edit);
+    return f && f->typed->refused();
 }
 
 QString TypedFields::valueText(const QLineEdit* edit) const
 {
-    for (const auto& f : fields_)
-        if (f->edit == edit)
-            return unread(edit) ? f->lastGood : edit->text();
-    return edit->text();
+    const Field* f = find(edit);
+    return f ? f->typed->valueText() : edit->text();
 }
 
 QStringList TypedFields::restore()
 {
     QStringList lines;
-    for (const auto& f : fields_) {
-        if (!unread(f->edit))
-            continue;
-        lines << QStringLiteral("%1 \"%2\" is not %3. It stays %4.")
-                     .arg(f->label, f->edit->text(), f->what,
-                          f->lastGood.isEmpty() ? QStringLiteral("empty") : f->lastGood);
-        f->edit->setText(f->lastGood);
+    for (const Field& f : fields_) {
+        if (const std::optional<QString> refused = f.typed->finish()) {
+            const QString kept = f.typed->held();
+            lines << QStringLiteral("%1 \"%2\" is not %3. It stays %4.")
+                         .arg(f.label, *refused, f.what, kept.isEmpty() ? QStringLiteral("empty") : kept);
+        }
     }
     return lines;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Typed text that holds no value is refused: the field's value stays the last
-// text that read, and refuse() puts that text back and says which fields it
-// restored. Text the program writes always counts as read.
-#include <QObject>
+// The typed fields of a window that checks them together (the Calculate or
+// Update button, or leaving a field): each follows the TypedLineEdit rule,
+// and refuse() puts back the text from before the edit into every field
+// that ends on typed text without a value, naming each in one message.
+#include "base/ui/TypedLineEdit.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -22,11 +23,13 @@ public:
     void watch(QLineEdit* edit, const QString& label, const QString& what, Reads reads);
     // True while the field holds typed text that does not read.
     bool unread(const QLineEdit* edit) const;
-    // The text that stands for the field's value: its own, or the last good one while it holds unread text.
+    // The text that stands for the field's value: its own, or the text from
+    // before the edit while it holds unread text.
     QString valueText(const QLineEdit* edit) const;
-    // Puts the last good text back into every field holding unread text
-    // (which runs the field's own change handler) and returns one line per
-    // field restored; empty when every field reads.
+    // Ends the edit of every field: text that reads is taken; unread text
+    // gives way to the text from before the edit (which runs the field's
+    // own change handler). One line per field put back; empty when every
+    // field reads.
     QStringList restore();
     // restore(), then one message box on parent naming the fields; false
     // when parent's window was closed while the box was up (nothing more
@@ -39,13 +42,12 @@ public:
 
 private:
     struct Field {
-        QLineEdit* edit;
+        TypedLineEdit* typed;
         QString label;
         QString what;
-        Reads reads;
-        QString lastGood;
     };
-    std::vector<std::shared_ptr<Field>> fields_;
+    const Field* find(const QLineEdit* edit) const;
+    std::vector<Field> fields_;
 };
 
 } // namespace qm::prop

@@ -173,7 +173,8 @@ TEST_F(TypedRangeTest, NumbersOutsideAFieldsBoundsAreRefusedAndItsBoundsTaken)
         const QString textBefore = edit->text();
         const QString takenBefore = c.field.taken(w);
         platform.messages.clear();
-        edit->setText(c.typed);
+        edit->selectAll();
+        edit->insert(c.typed);   // typed, as the user does
         c.field.submit(w);
         if (c.taken.isEmpty()) {
             // The box may still be open when submit returns.

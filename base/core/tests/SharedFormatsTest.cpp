@@ -78,6 +78,25 @@ TEST(TypedNumber, RefusesTextWithoutALeadingNumber)
         EXPECT_FALSE(qm::typedNumber(QString::fromLatin1(bad), en).has_value()) << bad;
 }
 
+// "15" typed over 3 where at most 12 reads: "1" reads on the way, but the
+// refused edit goes back to 3; a text the program writes or the user
+// leaves while it reads is what the next edit goes back to.
+TEST(TypedEdit, ARefusedEditGoesBackToTheTextFromBeforeIt)
+{
+    qm::TypedEdit rule([](const QString& t) { return qm::typedNumber(t).value_or(99) <= 12; }, "3");
+    EXPECT_EQ(rule.valueText("1", true), "1");
+    EXPECT_TRUE(rule.refused("15", true));
+    EXPECT_EQ(rule.valueText("15", true), "3");
+    EXPECT_FALSE(rule.finish("15", true));
+    EXPECT_EQ(rule.held(), "3");
+    EXPECT_FALSE(rule.refused("15", false));   // the program's text is not questioned
+    EXPECT_TRUE(rule.finish("7", true));
+    rule.changed("8", true);
+    EXPECT_EQ(rule.valueText("80", true), "7");
+    rule.changed("10", false);
+    EXPECT_EQ(rule.held(), "10");
+}
+
 TEST(DateFields, FourDigitYearsReadBack)
 {
     for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),

@@ -316,20 +316,27 @@ TEST_F(ImageWindowsTest, ChoiceWindowNoneThenCloseFetchesEntryZeroOnly)
     EXPECT_TRUE(c->TextFieldSeconds->isEnabled());
     EXPECT_TRUE(crashLines().contains("ImagesListWindow open"));
 
-    // The seconds rule, keystroke by keystroke.
+    // The seconds rule, each text typed and the field left.
     struct Case {
         const char* text;
         int64_t stored;
-    } cases[] = {{"1", 2}, {"2.9", 2}, {"-5", 2}, {"12abc", 12}, {"", 2}, {"30", 30}, {"abc", 30}};
+    } cases[] = {{"1", 2}, {"2.9", 2}, {"-5", 2}, {"12abc", 12}, {"", 2}, {"30", 30}};
+    const auto type = [c](const char* text) {
+        c->TextFieldSeconds->selectAll();
+        c->TextFieldSeconds->insert(QString::fromLatin1(text));
+    };
     for (const Case& k : cases) {
-        c->TextFieldSeconds->setText(QString::fromLatin1(k.text));
+        type(k.text);
         EXPECT_EQ(app->prefsCycleImagesSeconds, k.stored) << k.text;
+        emit c->TextFieldSeconds->editingFinished();
     }
+    type("abc");
+    EXPECT_EQ(app->prefsCycleImagesSeconds, 30);
     EXPECT_TRUE(platform.messages.isEmpty());
     emit c->TextFieldSeconds->editingFinished();
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].contains("seconds"));
-    EXPECT_EQ(c->TextFieldSeconds->text(), "30");   // the refused text gives way to the number in use
+    EXPECT_EQ(c->TextFieldSeconds->text(), "30");   // the refused text gives way to the number from before it
     emit c->TextFieldSeconds->editingFinished();
     EXPECT_EQ(platform.messages.size(), 1);
 

@@ -3,6 +3,7 @@
 #include "app/ui/App.h"
 #include "base/ui/ListColumns.h"
 #include "base/platform/Platform.h"
+#include "base/ui/TypedLineEdit.h"
 #include "conditions/images/core/ExtraImages.h"
 #include "conditions/images/core/ImageList.h"
 #include "conditions/images/ui/PictureWindow.h"
@@ -46,6 +47,8 @@ ImagesListWindow::ImagesListWindow()
     connect(PushButtonAll, &QPushButton::clicked, this, &ImagesListWindow::PushButtonAll_Action);
     connect(PushButtonNone, &QPushButton::clicked, this, &ImagesListWindow::PushButtonNone_Action);
     connect(CheckBoxCycle, &QCheckBox::toggled, this, &ImagesListWindow::CheckBoxCycle_Action);
+    secondsTyped_ = new qm::TypedLineEdit(TextFieldSeconds,
+                                          [](const QString& t) { return qm::images::cycleSeconds(t).has_value(); });
     connect(TextFieldSeconds, &QLineEdit::textChanged, this, &ImagesListWindow::TextFieldSeconds_TextChange);
     connect(TextFieldSeconds, &QLineEdit::editingFinished, this, &ImagesListWindow::secondsEditingFinished);
 }
@@ -75,6 +78,7 @@ void ImagesListWindow::Event_Open()
         const QSignalBlocker block(TextFieldSeconds);
         TextFieldSeconds->setText(QString::number(app->prefsCycleImagesSeconds));
     }
+    secondsTyped_->finish();   // written with the signals blocked, and still what edits go back to
     ListBox1_Open();
 }
 
@@ -116,19 +120,16 @@ void ImagesListWindow::TextFieldSeconds_TextChange()
 {
     // A text without a number keeps the stored value; the user hears of it
     // when he leaves the field, not at every keystroke.
-    const std::optional<int64_t> s = cycleSeconds(TextFieldSeconds->text());
-    secondsRefused_ = !s;
-    if (s)
+    if (const std::optional<int64_t> s = cycleSeconds(TextFieldSeconds->text()))
         qm::App()->prefsCycleImagesSeconds = *s;
 }
 
 void ImagesListWindow::secondsEditingFinished()
 {
-    if (!secondsRefused_)
+    // The field gets back its text from before the edit, and the stored
+    // value with it.
+    if (!secondsTyped_->finish())
         return;
-    secondsRefused_ = false;
-    // The field gets back the number in use (the text change this makes is a number).
-    TextFieldSeconds->setText(QString::number(qm::App()->prefsCycleImagesSeconds));
     qm::platform().messageBox(QStringLiteral("The seconds field needs a number; it stays at %1 seconds.")
                                   .arg(qm::App()->prefsCycleImagesSeconds),
                               this);
@@ -136,6 +137,7 @@ void ImagesListWindow::secondsEditingFinished()
 
 void ImagesListWindow::Event_Close()
 {
+    secondsTyped_->finish();   // a refused number is not saved
     std::vector<bool>& flags = qm::App()->imageDisplayFlag;
     for (int i = 0; i < ListBox1->topLevelItemCount() && size_t(i) < flags.size(); ++i)
         flags[size_t(i)] = ListBox1->topLevelItem(i)->checkState(0) == Qt::Checked;

@@ -11,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+namespace qm {
+class TypedLineEdit;
+}
 
 class ImagesListWindow : public QmWindow {
     Q_OBJECT
@@ -37,7 +40,7 @@ protected:
 
 private:
     void secondsEditingFinished();
-    bool secondsRefused_ = false;
+    qm::TypedLineEdit* secondsTyped_ = nullptr;
 };
 
 class ExtraImagesWindow : public QmWindow {

@@ -178,12 +178,13 @@ TEST_F(IonosondesWindowTest, ThresholdIsKeptPerChartAndTextWithoutANumberIsRefus
     w->PopupMenuType->setCurrentIndex(0);
     EXPECT_EQ(f->text(), "7.5");
 
-    // Letters alone or a negative number: the threshold stays, and leaving
-    // the field says so and puts it back.
+    // Letters alone or a negative number, typed: the threshold stays, and
+    // leaving the field says so and puts it back.
     for (const char* refused : {"abc", "-5", "-0.1"}) {
         SCOPED_TRACE(refused);
         platform.messages.clear();
-        f->setText(refused);
+        f->selectAll();
+        f->insert(QString::fromLatin1(refused));
         EXPECT_DOUBLE_EQ(app->prefsLastIonosondeMhzF, 7.5);
         EXPECT_TRUE(platform.messages.isEmpty());
         emit f->editingFinished();

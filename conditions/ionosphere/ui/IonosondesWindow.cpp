@@ -3,6 +3,7 @@
 #include "app/ui/App.h"
 #include "base/core/LocaleNumber.h"
 #include "base/platform/Platform.h"
+#include "base/ui/TypedLineEdit.h"
 #include "conditions/graphs/ui/Canvas.h"
 #include "conditions/ionosphere/core/FrequencyAlarm.h"
 #include "conditions/ionosphere/core/Ionosondes.h"
@@ -51,6 +52,7 @@ IonosondesWindow::IonosondesWindow()
 
     connect(PopupMenuLocation, &QComboBox::currentIndexChanged, this, [this] { PopupMenuLocation_Change(); });
     connect(PopupMenuType, &QComboBox::currentIndexChanged, this, [this] { PopupMenuType_Change(); });
+    alarmTyped_ = new qm::TypedLineEdit(TextFieldAlarmMhz, [this](const QString& t) { return thresholdReads(t); });
     connect(TextFieldAlarmMhz, &QLineEdit::textChanged, this, [this] { TextFieldAlarmMhz_TextChange(); });
     connect(TextFieldAlarmMhz, &QLineEdit::editingFinished, this, [this] { thresholdEditingFinished(); });
     connect(CheckBoxEnableAlarm, &QCheckBox::toggled, this, [this] { CheckBoxEnableAlarm_Action(); });
@@ -77,6 +79,10 @@ void IonosondesWindow::Event_Open()
 
 void IonosondesWindow::Event_Close()
 {
+    // Closing ends an edit as leaving the field does: a refused threshold
+    // is not saved.
+    if (thresholdPref())
+        alarmTyped_->finish();
     Timer1.stop();
     Timer2.stop();
     cancelTransfer();
@@ -138,10 +144,8 @@ void IonosondesWindow::PopupMenuType_Change()
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(TextFieldAlarmMhz),
                        static_cast<QWidget*>(Label2), static_cast<QWidget*>(CheckBoxEnableAlarm)})
         w->setVisible(alarm);
-    if (double* pref = thresholdPref()) {
+    if (double* pref = thresholdPref())
         TextFieldAlarmMhz->setText(qm::localeNumberText(*pref));
-        thresholdRefused_ = false;   // what the window writes counts as read
-    }
 }
 
 double* IonosondesWindow::thresholdPref() const
@@ -157,39 +161,37 @@ double* IonosondesWindow::thresholdPref() const
     }
 }
 
+bool IonosondesWindow::thresholdReads(const QString& text) const
+{
+    // Empty and 0 switch the alarm check off. Below 0.1 MHz the check does
+    // not run and above the top of the plot it never sounds: the alarm would
+    // seem set and never go off.
+    if (text.trimmed().isEmpty())
+        return true;
+    const std::optional<double> v = qm::typedNumber(text);
+    return v && (*v == 0 || (*v >= kSmallestAlarmMhz && *v <= highestAlarmMhz(PopupMenuType->currentIndex())));
+}
+
 void IonosondesWindow::TextFieldAlarmMhz_TextChange()
 {
     double* pref = thresholdPref();
     if (!pref)
         return;
-    const QString text = TextFieldAlarmMhz->text();
-    // Empty switches the alarm check off (0); a text without a number keeps
-    // the threshold, and the user hears of it on leaving the field.
-    if (text.trimmed().isEmpty()) {
-        thresholdRefused_ = false;
-        *pref = 0;
+    // A typed text that does not read keeps the threshold, and leaving the
+    // field puts back the one from before the edit. What the window writes
+    // is taken as it is (a kept value from before the bounds stays).
+    if (alarmTyped_->refused())
         return;
-    }
-    // 0 is off, as an empty field is. Below 0.1 MHz the check does not run
-    // and above the top of the plot it never sounds: the alarm would seem set
-    // and never go off.
-    const std::optional<double> v = qm::typedNumber(text);
-    const int chart = PopupMenuType->currentIndex();
-    thresholdRefused_ = !v || (*v != 0 && !(*v >= kSmallestAlarmMhz && *v <= highestAlarmMhz(chart)));
-    if (!thresholdRefused_)
-        *pref = *v;
+    const QString text = TextFieldAlarmMhz->text();
+    *pref = text.trimmed().isEmpty() ? 0 : qm::typedNumber(text).value_or(*pref);
 }
 
 void IonosondesWindow::thresholdEditingFinished()
 {
-    if (!thresholdRefused_)
+    if (!thresholdPref() || !alarmTyped_->finish())
         return;
-    double* pref = thresholdPref();
-    if (!pref)
-        return;
-    const QString kept = qm::localeNumberText(*pref);
-    TextFieldAlarmMhz->setText(kept);
-    thresholdRefused_ = false;   // a kept value from before the bounds stays as it is
+    // The field's change handler has put the threshold back with its text.
+    const QString kept = qm::localeNumberText(*thresholdPref());
     qm::platform().messageBox(QStringLiteral("The alarm field needs a number of MHz from %1 to %2 (0 switches the "
                                              "alarm off); it stays at %3 MHz.")
                                   .arg(qm::localeNumberText(kSmallestAlarmMhz),

@@ -17,6 +17,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPainter;
+namespace qm {
+class TypedLineEdit;
+}
 namespace qm::graphs {
 class Canvas;
 }
@@ -64,5 +67,6 @@ private:
     void thresholdEditingFinished();
     void cancelTransfer();
     double* thresholdPref() const;
-    bool thresholdRefused_ = false;
+    bool thresholdReads(const QString& text) const;
+    qm::TypedLineEdit* alarmTyped_ = nullptr;
 };

@@ -548,7 +548,8 @@ TEST_F(BeaconWindows, MapPansZoomsAndDrawsTheChosenDays)
 
     // A text without a date keeps the range drawn; leaving the field refuses it.
     const QString good = w->TextFieldDateRange->text();
-    w->TextFieldDateRange->setText(QStringLiteral("abc"));
+    w->TextFieldDateRange->selectAll();
+    w->TextFieldDateRange->insert(QStringLiteral("abc"));   // typed
     img = paint();
     EXPECT_TRUE(redAt(img, *a));
     EXPECT_FALSE(redAt(img, *b));

@@ -5,6 +5,7 @@
 #include "app/ui/App.h"
 #include "base/core/DateFields.h"
 #include "base/platform/Platform.h"
+#include "base/ui/TypedLineEdit.h"
 #include "stations/beacons/core/BeaconMap.h"
 
 #include <QCheckBox>
@@ -63,6 +64,8 @@ NDBLogsMapWindow::NDBLogsMapWindow()
     connect(ZoomInButton, &QPushButton::clicked, this, &NDBLogsMapWindow::ZoomInButton_Action);
     connect(ZoomOutButton, &QPushButton::clicked, this, &NDBLogsMapWindow::ZoomOutButton_Action);
     connect(CheckBoxCounties, &QCheckBox::toggled, this, &NDBLogsMapWindow::CheckBoxCounties_Action);
+    rangeTyped_ = new qm::TypedLineEdit(TextFieldDateRange,
+                                        [](const QString& t) { return qm::ndb::readTypedRange(t).readable; });
     connect(TextFieldDateRange, &QLineEdit::textChanged, this, &NDBLogsMapWindow::TextFieldDateRange_TextChange);
     connect(TextFieldDateRange, &QLineEdit::editingFinished, this, &NDBLogsMapWindow::rangeEditingFinished);
     registerMenuHandler(QStringLiteral("EditCopyImage"), [this] { return _EditCopyImage_Action(); });
@@ -161,12 +164,9 @@ void NDBLogsMapWindow::TextFieldDateRange_TextChange()
 {
     // While the text holds no date (half typed, or a word) the map keeps the
     // last range; leaving the field refuses the text.
-    const QString text = TextFieldDateRange->text();
-    const qm::ndb::TypedRange typed = qm::ndb::readTypedRange(text);
-    rangeRefused_ = !typed.readable;
+    const qm::ndb::TypedRange typed = qm::ndb::readTypedRange(TextFieldDateRange->text());
     if (typed.readable) {
         range_ = typed.range;
-        lastGoodRange_ = text;
         LabelRangeNote->setText(typed.endsBeforeStart ? QStringLiteral("No log can fall in this range: it ends before "
                                                                        "it starts (the end date is not included).")
                                                       : QString());
@@ -176,14 +176,14 @@ void NDBLogsMapWindow::TextFieldDateRange_TextChange()
 
 void NDBLogsMapWindow::rangeEditingFinished()
 {
-    if (!rangeRefused_)
+    // The field and the range drawn go back to where they were before the edit.
+    const std::optional<QString> refused = rangeTyped_->finish();
+    if (!refused)
         return;
-    const QString refused = TextFieldDateRange->text();
-    TextFieldDateRange->setText(lastGoodRange_);
     const QString example = qm::dateFieldText(QDate(2024, 1, 15));
     qm::platform().messageBox(QStringLiteral("Date Range: \"%1\" is not a date. Type a date such as %2, or two "
                                              "dates joined by \"-\".")
-                                  .arg(refused, example),
+                                  .arg(*refused, example),
                               this);
 }
 

@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+namespace qm {
+class TypedLineEdit;
+}
 
 class NDBLogsMapWindow : public QmWindow {
     Q_OBJECT
@@ -60,6 +63,5 @@ private:
 
     // The range drawn: the last typed text in which a date read.
     qm::ndb::DateRange range_;
-    QString lastGoodRange_;
-    bool rangeRefused_ = false;
+    qm::TypedLineEdit* rangeTyped_ = nullptr;
 };
