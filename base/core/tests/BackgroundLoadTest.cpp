@@ -206,3 +206,26 @@ TEST(BackgroundLoad, WhatIsReleasedIsFreedOnAWorker)
     EXPECT_NE(freedOn->load(), std::thread::id());
     EXPECT_NE(freedOn->load(), std::this_thread::get_id());
 }
+
+// The exit waits share one deadline: once main has waited its bound, the
+// guard of the exit clean-up does not wait again. (The deadline is the
+// program's: no exit wait of a later test in this program waits.)
+TEST(BackgroundWork, ExitWaitsShareOneBound)
+{
+    std::atomic<bool> letEnd{false};
+    const uint64_t before = backgroundWorkStarted();
+    runInBackground([&letEnd] {
+        while (!letEnd.load())
+            std::this_thread::sleep_for(1ms);
+    });
+    EXPECT_EQ(backgroundWorkStarted(), before + 1);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(waitForBackgroundWorkAtExit(200));
+    EXPECT_GE(t.elapsed(), 190);
+    t.restart();
+    EXPECT_FALSE(waitForBackgroundWorkAtExit(5000));
+    EXPECT_LT(t.elapsed(), 1000);
+    letEnd = true;
+    workersEnded();
+}
