@@ -1,5 +1,4 @@
 #include "app/ui/App.h"
-#include "base/core/BackgroundLoad.h"
 #include "base/net/Transfer.h"
 
 #include <QTimer>
@@ -13,11 +12,9 @@ int main(int argc, char** argv)
     // The open event runs once the event loop has started.
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
     const int rc = app.exec();
-    // Transfers still running end here, before the TLS library's exit
-    // clean-up runs under them.
-    qm::net::abortAllTransfers(3000);
-    // Reads the closed windows told to stop end here, before the program's
-    // objects go under them.
-    qm::waitForBackgroundWork(3000);
+    // One wait, with one bound: transfers still running are told to stop,
+    // and they and the reads the closed windows told to stop end here, before
+    // the program's objects and the TLS library's exit clean-up go under them.
+    qm::net::abortAllTransfersAtExit(3000);
     return rc;
 }

@@ -142,7 +142,8 @@ struct AppState {
     std::vector<std::shared_ptr<NDBLogClass>> ndbLogs;
     std::shared_ptr<NDBClass> currentNDB;
     // Worker progress of the station database updates: status lines queued
-    // by the workers and drained by the update window, the progress text,
+    // for the update window (by the licence update's workers, or moved in on
+    // the GUI thread from the FCC update's own run), the progress text,
     // maximum (negative hides the bar) and value. dbProcessOwner names the
     // update they belong to while one runs.
     qm::LineQueue messageBuf;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace qm {
@@ -17,6 +18,8 @@ struct Workers {
     std::mutex mutex;
     std::condition_variable ended;
     int running = 0;
+    uint64_t started = 0;
+    std::optional<std::chrono::steady_clock::time_point> exitDeadline;
 };
 
 Workers& workers()
@@ -28,7 +31,7 @@ Workers& workers()
 // A program that returns from main without waiting waits here, before the
 // libraries' exit clean-up runs under a worker.
 struct ExitGuard {
-    ~ExitGuard() { waitForBackgroundWork(3000); }
+    ~ExitGuard() { waitForBackgroundWorkAtExit(3000); }
 } g_exitGuard;
 
 } // namespace
@@ -39,6 +42,7 @@ void runInBackground(std::function<void()> work)
     {
         std::lock_guard lock(w.mutex);
         ++w.running;
+        ++w.started;
     }
     try {
         std::thread([work = std::move(work)]() mutable {
@@ -52,6 +56,7 @@ void runInBackground(std::function<void()> work)
     } catch (...) {
         std::lock_guard lock(w.mutex);
         --w.running;
+        --w.started;
         throw;
     }
 }
@@ -61,6 +66,22 @@ bool waitForBackgroundWork(int timeoutMs)
     Workers& w = workers();
     std::unique_lock lock(w.mutex);
     return w.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return w.running == 0; });
+}
+
+bool waitForBackgroundWorkAtExit(int timeoutMs)
+{
+    Workers& w = workers();
+    std::unique_lock lock(w.mutex);
+    if (!w.exitDeadline)
+        w.exitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return w.ended.wait_until(lock, *w.exitDeadline, [&] { return w.running == 0; });
+}
+
+uint64_t backgroundWorkStarted()
+{
+    Workers& w = workers();
+    std::lock_guard lock(w.mutex);
+    return w.started;
 }
 
 QString failureInWords()

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,7 +29,7 @@
 namespace qm {
 
 // Runs work on a thread of its own that nobody joins. The program waits for
-// such threads only as it exits (waitForBackgroundWork).
+// such threads only as it exits (waitForBackgroundWorkAtExit).
 void runInBackground(std::function<void()> work);
 
 // Frees what it is given on a worker thread. Should no thread start, it is
@@ -44,10 +45,17 @@ void releaseInBackground(T&& garbage)
     }
 }
 
+// How many threads runInBackground has started so far.
+uint64_t backgroundWorkStarted();
+
 // Waits until every thread of runInBackground has ended, at most timeoutMs;
-// false when some still run. The program calls it before it exits, after
-// its windows have gone.
+// false when some still run.
 bool waitForBackgroundWork(int timeoutMs);
+
+// The same wait as the program exits, after its windows have gone. Every
+// exit wait (main's, and the guards' of a program that returned without
+// one) ends by the deadline the first one set: the exit waits one bound in all.
+bool waitForBackgroundWorkAtExit(int timeoutMs);
 
 // The exception in flight (inside a catch block) as words for the user:
 // "there is not enough memory" for std::bad_alloc.

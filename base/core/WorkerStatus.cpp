@@ -1,5 +1,7 @@
 #include "WorkerStatus.h"
 
+#include <utility>
+
 namespace qm {
 
 LineQueue::LineQueue(const LineQueue& other)
@@ -82,38 +84,40 @@ QString SharedText::get() const
     return text_;
 }
 
-UpdateClaim::UpdateClaim(UpdateClaim&& other) noexcept : slot_(other.slot_), token_(other.token_)
+UpdateClaim::UpdateClaim(UpdateClaim&& other) noexcept
+    : slot_(std::move(other.slot_)), token_(std::exchange(other.token_, 0))
 {
-    other.slot_ = nullptr;
-    other.token_ = 0;
 }
 
 UpdateClaim& UpdateClaim::operator=(UpdateClaim&& other) noexcept
 {
     if (this != &other) {
         release();
-        slot_ = other.slot_;
-        token_ = other.token_;
-        other.slot_ = nullptr;
-        other.token_ = 0;
+        slot_ = std::move(other.slot_);
+        token_ = std::exchange(other.token_, 0);
     }
     return *this;
 }
 
 void UpdateClaim::release()
 {
-    if (slot_)
-        slot_->release(token_);
-    slot_ = nullptr;
+    if (slot_) {
+        std::lock_guard<std::mutex> lock(slot_->mutex);
+        if (slot_->token == token_) {
+            slot_->token = 0;
+            slot_->name.clear();
+        }
+    }
+    slot_.reset();
     token_ = 0;
 }
 
 UpdateSlot& UpdateSlot::operator=(const UpdateSlot& other)
 {
     if (this != &other) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        name_.clear();
-        token_ = 0;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->name.clear();
+        state_->token = 0;
     }
     return *this;
 }
@@ -122,39 +126,30 @@ UpdateClaim UpdateSlot::claim(const QString& name, QString* holder)
 {
     // Tokens never repeat, so a claim from before a reset releases nothing.
     static std::atomic<uint64_t> lastToken{0};
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_->mutex);
     UpdateClaim c;
-    if (token_ != 0) {
+    if (state_->token != 0) {
         if (holder)
-            *holder = name_;
+            *holder = state_->name;
         return c;
     }
-    token_ = ++lastToken;
-    name_ = name;
-    c.slot_ = this;
-    c.token_ = token_;
+    state_->token = ++lastToken;
+    state_->name = name;
+    c.slot_ = state_;
+    c.token_ = state_->token;
     return c;
 }
 
 QString UpdateSlot::holder() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return name_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->name;
 }
 
 bool UpdateSlot::freeOr(const UpdateClaim& claim) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return token_ == 0 || (claim.slot_ == this && claim.token_ == token_);
-}
-
-void UpdateSlot::release(uint64_t token)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (token_ == token) {
-        token_ = 0;
-        name_.clear();
-    }
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->token == 0 || (claim.slot_ == state_ && claim.token_ == state_->token);
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace qm {
@@ -65,10 +66,16 @@ private:
     std::atomic<double> value_{0};
 };
 
-class UpdateSlot;
+// What an update slot and its claims share: a claim released after its
+// slot has gone (on a worker, as the application exits) touches only this.
+struct UpdateSlotState {
+    std::mutex mutex;
+    QString name;
+    uint64_t token = 0;   // 0 when free
+};
 
 // The hold of one update on the shared lines and progress; given up when
-// released or destroyed. Move-only.
+// released or destroyed, on any thread. Move-only.
 class UpdateClaim {
 public:
     UpdateClaim() = default;
@@ -83,7 +90,7 @@ public:
 
 private:
     friend class UpdateSlot;
-    UpdateSlot* slot_ = nullptr;
+    std::shared_ptr<UpdateSlotState> slot_;
     uint64_t token_ = 0;
 };
 
@@ -106,12 +113,7 @@ public:
     bool freeOr(const UpdateClaim& claim) const;
 
 private:
-    friend class UpdateClaim;
-    void release(uint64_t token);
-
-    mutable std::mutex mutex_;
-    QString name_;
-    uint64_t token_ = 0;   // 0 when free
+    std::shared_ptr<UpdateSlotState> state_ = std::make_shared<UpdateSlotState>();
 };
 
 } // namespace qm

@@ -41,7 +41,7 @@ std::atomic<uint64_t>& abortEpoch()
 }
 
 struct ExitGuard {
-    ~ExitGuard() { abortAllTransfers(3000); }
+    ~ExitGuard() { abortAllTransfersAtExit(3000); }
 } g_exitGuard;
 
 // The system's CA bundle followed by the extra CA file, handed to libcurl
@@ -310,6 +310,12 @@ bool abortAllTransfers(int timeoutMs)
 {
     abortEpoch().fetch_add(1);
     return qm::waitForBackgroundWork(timeoutMs);
+}
+
+bool abortAllTransfersAtExit(int timeoutMs)
+{
+    abortEpoch().fetch_add(1);
+    return qm::waitForBackgroundWorkAtExit(timeoutMs);
 }
 
 } // namespace qm::net

@@ -109,4 +109,8 @@ void runOnWorker(std::function<void()> work);
 // started later run normally.
 bool abortAllTransfers(int timeoutMs);
 
+// The same as the program exits: the wait is the one exit wait of
+// waitForBackgroundWorkAtExit, whose first bound holds for every later one.
+bool abortAllTransfersAtExit(int timeoutMs);
+
 } // namespace qm::net

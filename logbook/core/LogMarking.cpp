@@ -8,15 +8,21 @@
 
 namespace qm::logbook {
 
-bool readLoggedStationRows(Band band, const QString& path, std::vector<LoggedStationRow>& rows, QString* error)
+bool readLoggedStationRows(Band band, const QString& path, std::vector<LoggedStationRow>& rows, QString* error,
+                           const std::atomic<bool>* cancel)
 {
     rows.clear();
     LogStore store(band);
     if (store.openReadOnly(path, error) != LogStore::OpenResult::Opened)
         return false;
-    return store.select(
+    bool cancelled = false;
+    const bool read = store.select(
         QStringLiteral("SELECT * FROM Loggings"), {},
         [&](const LogRecord& r) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                cancelled = true;
+                return false;
+            }
             LoggedStationRow row;
             row.station = r.station;
             row.freq = r.freq;
@@ -30,6 +36,7 @@ bool readLoggedStationRows(Band band, const QString& path, std::vector<LoggedSta
             return true;
         },
         error, LogStore::Read::Brief);
+    return read && !cancelled;
 }
 
 std::shared_ptr<AMStationClass> amStationFromLog(const LoggedStationRow& row)

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,9 +28,10 @@ struct LoggedStationRow {
 
 // Reads every row of a logbook file through a read-only connection of its
 // own ("SELECT * FROM Loggings", in the database's order). False with
-// SQLite's message when the file or the query fails.
+// SQLite's message when the file or the query fails, and false as soon as
+// *cancel is raised (checked at every row), the rows then incomplete.
 bool readLoggedStationRows(Band band, const QString& path, std::vector<LoggedStationRow>& rows,
-                           QString* error = nullptr);
+                           QString* error = nullptr, const std::atomic<bool>* cancel = nullptr);
 
 using AMStationList = std::vector<std::shared_ptr<AMStationClass>>;
 using FMStationList = std::vector<std::shared_ptr<FMStationClass>>;

@@ -139,6 +139,11 @@ TEST(ReadLoggedStationRows, ReadsEveryRowAndFailsWithoutATable)
     sqliteTool(dir.filePath("other.sqlite"), "CREATE TABLE Other (x);");
     EXPECT_FALSE(readLoggedStationRows(Band::Fm, dir.filePath("other.sqlite"), rows, &error));
     EXPECT_EQ(error, "no such table: Loggings");
+
+    // A run that was told to stop reads no further.
+    const std::atomic<bool> cancel{true};
+    EXPECT_FALSE(readLoggedStationRows(Band::Mediumwave, path, rows, nullptr, &cancel));
+    EXPECT_TRUE(rows.empty());
 }
 
 } // namespace

@@ -20,9 +20,9 @@ void SetLoggedStationsRun::start()
 
     using Rows = std::optional<std::vector<LoggedStationRow>>;
     read_.start<Rows>(
-        [band = band_, path](const std::atomic<bool>&) -> Rows {
+        [band = band_, path](const std::atomic<bool>& cancel) -> Rows {
             std::vector<LoggedStationRow> rows;
-            if (!readLoggedStationRows(band, path, rows))
+            if (!readLoggedStationRows(band, path, rows, nullptr, &cancel))
                 return std::nullopt;
             return rows;
         },

@@ -15,6 +15,7 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,11 +30,15 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 using namespace qm;
 using namespace qm::stations;
 using fcctest::StubStationWindow;
+namespace shim = qm::test::shim;
 
 namespace {
 
@@ -202,7 +207,9 @@ TEST_F(FccUpdateWindowTest, DownloadsUnpacksParsesReloadsAndCloses)
 }
 
 // Each failure ends with a line saying what went wrong; the station files and
-// the time of the last update stay, and the window stays open.
+// the time of the last update stay, and the window stays open. A failed
+// download also says so in the status line, stops the bar and lets Download
+// start another.
 TEST_F(FccUpdateWindowTest, FailedUpdatesKeepTheOldFiles)
 {
     test::ClosedPort closed;
@@ -210,7 +217,7 @@ TEST_F(FccUpdateWindowTest, FailedUpdatesKeepTheOldFiles)
         const char* name;
         std::function<void()> serve;
         QString lastLine;       // what the last line begins with
-        bool archiveKept;
+        bool downloadFailed;    // else the worker's run failed
     };
     const QString url = srv.url(kArchivePath);
     const std::vector<Case> cases = {
@@ -236,16 +243,48 @@ TEST_F(FccUpdateWindowTest, FailedUpdatesKeepTheOldFiles)
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().startsWith(c.lastLine)) << lines.join("\n").toStdString();
         expectOldFiles();
-        if (c.archiveKept) {
+        if (c.downloadFailed) {
             EXPECT_EQ(bytesOf(fccArchivePath(data)), QByteArray("old archive"));
+            EXPECT_EQ(w->LabelStatus->text(), "Download of FCC ZIP file failed, click Download to try again");
+            EXPECT_TRUE(w->LabelStatus->isVisible());
+            EXPECT_GT(w->bar->maximum(), 0);   // a maximum of 0 is the busy bar
+            EXPECT_EQ(w->bar->value(), 0);
         }
+        EXPECT_EQ(w->PushButtonDownload->isEnabled(), c.downloadFailed);
+        EXPECT_EQ(app->dbProcessOwner.holder(), QString());
         EXPECT_FALSE(QFileInfo::exists(fccArchivePath(data) + ".part"));
         EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
-        EXPECT_FALSE(w->PushButtonDownload->isEnabled());
         EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
         w->close();
         flush();
     }
+}
+
+// After a failed download Download is pressed again, the server now answers,
+// and the update runs to its end.
+TEST_F(FccUpdateWindowTest, DownloadAgainAfterAFailedDownload)
+{
+    test::ClosedPort closed;
+    root->writeServices({{"broadcast-station-database", closed.url("/")}});
+    putOldFiles();
+    QPointer<FCCUpdateWindow> w = open();
+    download(w);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_TRUE(w->PushButtonDownload->isEnabled());
+    EXPECT_TRUE(lines.last().startsWith("Download error 7 ")) << lines.join("\n").toStdString();
+
+    root->writeServices({{"broadcast-station-database", srv.url()}});
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+    app->showWindow(QStringLiteral("FMStationsWindow"));
+    download(w);
+    EXPECT_TRUE(w.isNull()) << lines.join("\n").toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "Download started " + QDir::toNativeSeparators(fccArchivePath(data)));
+    EXPECT_EQ(lines.last(), "Done parsing FCC Files");
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+        EXPECT_TRUE(bytesOf(data + "/" + f) == bytesOf(fixtures() + "/golden/" + f)) << f;
+    EXPECT_EQ(StubStationWindow::reloads, QStringList{"FMStationsWindow"});
+    EXPECT_GT(app->prefsLastFccFileUpdate, 123.0);
 }
 
 TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
@@ -361,4 +400,101 @@ TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
     EXPECT_EQ(files, (QStringList{"AM-stations.dat", "FM-stations.dat", "TV-stations.dat", "all-cdbs-files.zip",
                                   "services.conf"}));
     EXPECT_TRUE(app->messageBuf.isEmpty());
+}
+
+namespace {
+
+// Holds the worker's first rename out of the unpacking folder until let go,
+// so that its window and the application's state can go while it runs.
+class RenameHold {
+public:
+    RenameHold()
+    {
+        shim::failRenames([s = s_](const std::string& from, const std::string&) {
+            if (from.find("/FCC-unpacking/") == std::string::npos)
+                return 0;
+            std::unique_lock lock(s->m);
+            s->held = true;
+            s->changed.notify_all();
+            s->changed.wait_for(lock, std::chrono::seconds(30), [&] { return s->letGo; });
+            return 0;
+        });
+    }
+    ~RenameHold()
+    {
+        letGo();
+        shim::reset();
+    }
+    bool held() const
+    {
+        std::lock_guard lock(s_->m);
+        return s_->held;
+    }
+    void letGo()
+    {
+        std::lock_guard lock(s_->m);
+        s_->letGo = true;
+        s_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex m;
+        std::condition_variable changed;
+        bool held = false;
+        bool letGo = false;
+    };
+    std::shared_ptr<State> s_ = std::make_shared<State>();
+};
+
+} // namespace
+
+// A worker that outlives its window and the application's state (gone as at
+// exit) writes nothing of either: its lines, progress and claim are its own
+// run's. Until it has ended no other update of the window starts.
+TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNeither)
+{
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+    putOldFiles();
+    RenameHold hold;
+    QPointer<FCCUpdateWindow> w = open();
+    w->PushButtonDownload->click();
+    ASSERT_TRUE(test::waitFor([&] { return hold.held(); }, 10000)) << lines.join("\n").toStdString();
+    ASSERT_TRUE(w->working());
+    w->close();
+    flush();
+
+    FCCUpdateWindow* again = open();
+    again->PushButtonDownload->click();
+    ASSERT_GT(again->List->count(), 0);
+    EXPECT_EQ(again->List->item(again->List->count() - 1)->text(),
+              "Update FCC Files is running; nothing was started. Download again when it has ended.");
+
+    app->resetForTest();
+    app->messageBuf.append(QStringLiteral("another update's line"));
+    app->dbProcessMax = 7.0;
+    app->dbProcessStatus = 3.0;
+    UpdateClaim other = app->dbProcessOwner.claim(QStringLiteral("Another update"));
+    ASSERT_TRUE(other.held());
+    hold.letGo();
+    ASSERT_TRUE(waitForBackgroundWork(10000));
+    EXPECT_EQ(app->messageBuf.takeAll(), QStringList{"another update's line"});
+    EXPECT_EQ(app->dbProcessMax.get(), 7.0);
+    EXPECT_EQ(app->dbProcessStatus.get(), 3.0);
+    EXPECT_EQ(app->dbProcessOwner.holder(), "Another update");
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+        EXPECT_EQ(bytesOf(data + "/" + f), QByteArray("old ") + f) << f;
+}
+
+// A tick with no lines to take starts no thread to free them.
+TEST_F(FccUpdateWindowTest, AQuietTickStartsNoThread)
+{
+    FCCUpdateWindow* w = open();
+    const uint64_t before = backgroundWorkStarted();
+    for (int i = 0; i < 5; ++i)
+        w->Timer1_Action();
+    EXPECT_EQ(backgroundWorkStarted(), before);
+    app->messageBuf.append(QStringLiteral("a line"));
+    w->Timer1_Action();
+    EXPECT_EQ(w->List->item(w->List->count() - 1)->text(), "a line");
 }

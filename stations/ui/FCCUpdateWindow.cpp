@@ -129,8 +129,9 @@ void FCCUpdateWindow::PushButtonDownload_Action()
         qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
         return;
     }
-    claim_ = std::make_shared<qm::UpdateClaim>(std::move(claim));
-    app->messageBuf.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(archive));
+    run_ = std::make_shared<FccUpdateRun>();
+    run_->claim = std::move(claim);
+    run_->lines.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(archive));
     PushButtonDownload->setEnabled(false);
     downloading_ = true;
     URLConnection1->start(kFccDatabaseServer.base() + QString::fromLatin1(kFccArchiveServerPath), archive,
@@ -142,7 +143,7 @@ void FCCUpdateWindow::headersReceived(long status)
     ::App* app = qm::App();
     const QString text = QString::number(status) + QLatin1Char(' ') + URLConnection1->url();
     app->WriteDebugMessage(QStringLiteral("FCC URLConnection headers received ") + text);
-    app->messageBuf.append(QStringLiteral("Headers received ") + text);
+    run_->lines.append(QStringLiteral("Headers received ") + text);
 }
 
 void FCCUpdateWindow::downloadFinished(bool ok)
@@ -157,15 +158,28 @@ void FCCUpdateWindow::downloadFinished(bool ok)
             number = status;
         const QString text = QString::number(number) + QLatin1Char(' ') + URLConnection1->errorText();
         app->WriteDebugMessage(QStringLiteral("FCC URLConnection Download error ") + text);
-        app->messageBuf.append(QStringLiteral("Download error ") + text);
+        run_->lines.append(QStringLiteral("Download error ") + text);
+        // The run ends here: it says so, its bar stops, and Download starts
+        // another. Its lines are shown before the claim goes.
+        LabelStatus->setText(QStringLiteral("Download of FCC ZIP file failed, click Download to try again"));
+        app->dbProcessMax = 100.0;
+        app->dbProcessStatus = 0.0;
+        bar->setMaximum(100);
+        bar->setValue(0);
+        takeLines();
+        List->scrollToBottom();
+        run_->claim.release();
+        PushButtonDownload->setEnabled(true);
         return;
     }
     app->WriteDebugMessage(QStringLiteral("FCC URLConnection file received ")
                            + QString::number(URLConnection1->status()) + QLatin1Char(' ') + URLConnection1->url()
                            + QLatin1Char(' ') + QDir::toNativeSeparators(URLConnection1->path()));
-    app->messageBuf.append(QStringLiteral("Download complete"));
+    run_->lines.append(QStringLiteral("Download complete"));
     app->dbProcessMax = 100.0;
     app->dbProcessStatus = 0.0;
+    run_->max = 100.0;
+    run_->value = 0.0;
     LabelStatus->setText(QStringLiteral("Unzipping and parsing file"));
     startWorker();
 }
@@ -174,24 +188,16 @@ void FCCUpdateWindow::startWorker()
 {
     if (worker_.running())
         return;
-    ::App* app = qm::App();
+    // The worker touches its run alone. The lines of a run that was stopped
+    // go nowhere: its window has let go of it.
     worker_.start<UpdateOutcome>(
-        [app, folder = dataFolder_, claim = claim_](const std::atomic<bool>& cancel) {
-            // Lines of a run being stopped would land in the next window's list.
-            auto line = [app, &cancel](const QString& l) {
-                if (!cancel.load())
-                    app->messageBuf.append(l);
+        [run = run_, folder = dataFolder_](const std::atomic<bool>& cancel) {
+            auto line = [&run](const QString& l) { run->lines.append(l); };
+            auto progress = [&run](uint64_t done, uint64_t count) {
+                run->max = double(count);
+                run->value = double(done);
             };
-            auto progress = [app](uint64_t done, uint64_t count) {
-                app->dbProcessMax = double(count);
-                app->dbProcessStatus = double(done);
-            };
-            const UpdateOutcome outcome = runFccUpdate(folder, line, progress, &cancel);
-            // A line that slipped in as the run was told to stop goes too,
-            // while the claim still keeps the lines this run's.
-            if (cancel.load())
-                app->messageBuf.clear();
-            return outcome;
+            return runFccUpdate(folder, line, progress, &cancel);
         },
         [this](UpdateOutcome& outcome) {
             workerEnded({});
@@ -204,29 +210,37 @@ void FCCUpdateWindow::startWorker()
 void FCCUpdateWindow::workerEnded(const QString& failure)
 {
     ::App* app = qm::App();
+    // After the worker's last line.
     if (!failure.isEmpty())
-        app->messageBuf.append(QStringLiteral("The update stopped: %1.").arg(failure));
+        run_->lines.append(QStringLiteral("The update stopped: %1.").arg(failure));
     app->dbProcessMax = 0.0;
     app->dbProcessStatus = 0.0;
     NewProgressVisible = false;
 }
 
-// The lines are copied here and the worker's own are let go on a worker: the
-// list then holds nothing of a worker's heap, whose lock a busy worker can
-// hold for long just when the window goes.
+// The run's lines go through App.messageBuf into the list. They are copied
+// here and the worker's own are let go on a worker: the list then holds
+// nothing of a worker's heap, whose lock a busy worker can hold for long just
+// when the window goes. A tick with no lines starts no thread.
 void FCCUpdateWindow::takeLines()
 {
-    QStringList lines = qm::App()->messageBuf.takeAll();
+    ::App* app = qm::App();
+    QStringList fromRun = run_->lines.takeAll();
+    for (const QString& l : fromRun)
+        app->messageBuf.append(l);
+    QStringList lines = app->messageBuf.takeAll();
+    if (lines.isEmpty())
+        return;
     for (const QString& l : lines)
         List->addItem(QString(l.constData(), l.size()));
-    qm::releaseInBackground(std::move(lines));
+    qm::releaseInBackground(std::make_pair(std::move(fromRun), std::move(lines)));
 }
 
 void FCCUpdateWindow::Timer1_Action()
 {
     ::App* app = qm::App();
     // Lines and progress of another update stay out of this window.
-    if (!app->dbProcessOwner.freeOr(*claim_))
+    if (!app->dbProcessOwner.freeOr(run_->claim))
         return;
     // Read before the queue is emptied: the worker's end comes after its last line.
     const bool over = !updating();
@@ -241,6 +255,9 @@ void FCCUpdateWindow::Timer1_Action()
             app->dbProcessMax = std::trunc(double(total) / kMiB);
             app->dbProcessStatus = std::trunc(double(received) / kMiB);
         }
+    } else if (working()) {
+        app->dbProcessMax = run_->max.get();
+        app->dbProcessStatus = run_->value.get();
     }
     const int max = int(std::clamp(app->dbProcessMax.get(), 0.0, 2.0e9));
     const int value = int(std::clamp(app->dbProcessStatus.get(), 0.0, 2.0e9));
@@ -252,7 +269,7 @@ void FCCUpdateWindow::Timer1_Action()
     LabelStatus->setVisible(NewProgressVisible.load());
 
     if (over)
-        claim_ = std::make_shared<qm::UpdateClaim>();
+        run_->claim.release();
     if (done) {
         allDone = false;
         app->prefsLastFccFileUpdate = qm::momentOf(qm::Clock::nowLocal());
@@ -287,12 +304,13 @@ void FCCUpdateWindow::Event_Close()
         downloading_ = false;
         QFile::remove(fccArchivePath(dataFolder_) + QStringLiteral(".part"));
     }
-    // The worker stops on its own, holding the claim until it has.
     worker_.stop();
     // Lines queued since the last tick belong to this window, not the next.
-    if (qm::App()->dbProcessOwner.freeOr(*claim_))
+    if (qm::App()->dbProcessOwner.freeOr(run_->claim))
         takeLines();
-    claim_ = std::make_shared<qm::UpdateClaim>();
+    // The worker stops on its own, holding its run, and the claim with it,
+    // until it has.
+    run_ = std::make_shared<FccUpdateRun>();
 }
 
 void registerStationUpdateWindows()

@@ -2,8 +2,9 @@
 // The station database update window: downloads the government archive
 // all-cdbs-files.zip into the data folder, then one worker unpacks it and
 // parses its tables into AM-stations.dat, FM-stations.dat and TV-stations.dat
-// (stations/core/FccUpdate.h). A 100 ms timer moves the worker's status lines
-// (App.messageBuf) into the list and its progress into the bar.
+// (stations/core/FccUpdate.h). A 100 ms timer moves the run's status lines
+// and progress into App (messageBuf, dbProcessMax, dbProcessStatus) and from
+// there into the list and the bar.
 //
 // One instance for the application, reached by class name:
 //     qm::App()->showWindow("FCCUpdateWindow");
@@ -27,6 +28,18 @@ class QTimer;
 namespace qm::net {
 class FileDownload;
 }
+
+// What one update run shares with its worker: the status lines and progress
+// it reports and its hold on the shared status. The window moves them into
+// App on the GUI thread; a worker that outlives the window or the
+// application holds the run alone and touches nothing else, and keeps the
+// claim (no other update starts) until it has ended.
+struct FccUpdateRun {
+    qm::UpdateClaim claim;
+    qm::LineQueue lines;
+    qm::SharedNumber max;
+    qm::SharedNumber value;
+};
 
 // The server of the government broadcast-station database.
 inline constexpr qm::ServiceKey kFccDatabaseServer{"broadcast-station-database", "https://transition.fcc.gov"};
@@ -73,10 +86,9 @@ private:
 
     QString dataFolder_;
     bool downloading_ = false;
-    // Held from Download until the run has ended: the shared lines and bar
-    // are this window's meanwhile. A worker still stopping after the window
-    // has gone holds it until it has.
-    std::shared_ptr<qm::UpdateClaim> claim_ = std::make_shared<qm::UpdateClaim>();
+    // From Download until the run has ended its claim makes the shared
+    // lines and bar this window's. A fresh one once the window lets go.
+    std::shared_ptr<FccUpdateRun> run_ = std::make_shared<FccUpdateRun>();
     qm::BackgroundLoad worker_;   // stops the worker when the window goes
 };
 

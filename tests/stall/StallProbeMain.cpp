@@ -54,6 +54,6 @@ int main(int argc, char** argv)
     qmRegisterAllWindows();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    qm::net::abortAllTransfers(3000);
+    qm::net::abortAllTransfersAtExit(3000);
     return 0;
 }

@@ -116,8 +116,13 @@ int renameFault(int fromFd, const char* from, int toFd, const char* to)
     if (!active)
         return 0;
     State& s = state();
-    std::lock_guard lock(s.m);
-    return s.renameRule ? s.renameRule(absolute(fromFd, from), absolute(toFd, to)) : 0;
+    RenameRule rule;
+    {
+        std::lock_guard lock(s.m);
+        rule = s.renameRule;
+    }
+    // Called unlocked: a rule may hold its rename while other threads' calls go on.
+    return rule ? rule(absolute(fromFd, from), absolute(toFd, to)) : 0;
 }
 
 // A rename by call, failed by the rule or noted.

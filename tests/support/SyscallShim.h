@@ -29,6 +29,7 @@ void failFolderSyncs(int error);
 
 // Each rename is first shown to rule with its two absolute paths; a non-zero
 // answer fails it with that error. An empty rule lets every rename through.
+// The rule runs on the renaming thread and may hold it there.
 using RenameRule = std::function<int(const std::string& from, const std::string& to)>;
 void failRenames(RenameRule rule);
 

@@ -10,6 +10,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     App app(argc, argv);
     const int rc = RUN_ALL_TESTS();
-    qm::net::abortAllTransfers(3000);   // before the TLS library's exit clean-up
+    qm::net::abortAllTransfersAtExit(3000);   // before the TLS library's exit clean-up
     return rc;
 }

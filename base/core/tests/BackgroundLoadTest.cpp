@@ -206,3 +206,31 @@ TEST(BackgroundLoad, WhatIsReleasedIsFreedOnAWorker)
     EXPECT_NE(freedOn->load(), std::thread::id());
     EXPECT_NE(freedOn->load(), std::this_thread::get_id());
 }
+
+// The exit waits share one deadline: once main has waited its bound, the
+// guard of the exit clean-up does not wait again. (The deadline is the
+// program's: no exit wait after this test in this program waits.)
+TEST(BackgroundWork, ExitWaitsShareOneBound)
+{
+    std::atomic<bool> letEnd{false};
+    const uint64_t before = backgroundWorkStarted();
+    runInBackground([&letEnd] {
+        while (!letEnd.load())
+            std::this_thread::sleep_for(1ms);
+    });
+    EXPECT_EQ(backgroundWorkStarted(), before + 1);
+    QElapsedTimer t;
+    t.start();
+    const bool ended = waitForBackgroundWorkAtExit(200);
+    const qint64 first = t.elapsed();
+    t.restart();
+    const bool endedLater = waitForBackgroundWorkAtExit(5000);
+    const qint64 second = t.elapsed();
+    letEnd = true;
+    workersEnded();
+    if (first < 150)
+        GTEST_SKIP() << "an earlier run of this test in this program set the deadline";
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(endedLater);
+    EXPECT_LT(second, 1000);
+}

@@ -1,8 +1,11 @@
 // The worker status queue: lines from several threads arrive whole and in
-// each producer's order while another thread drains them; copies copy values.
+// each producer's order while another thread drains them; copies copy values;
+// an update's claim on the shared status outlives its slot.
 #include "base/core/WorkerStatus.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -56,4 +59,38 @@ TEST(WorkerStatus, NumbersAddUnderContentionAndCopiesCopyValues)
     text = QStringLiteral("Reading locations ");
     qm::SharedText copy(text);
     EXPECT_EQ(copy.get(), "Reading locations ");
+}
+
+// A worker may still hold an update's claim when the application, and the
+// slot with it, has gone: released there, it touches nothing freed. A claim
+// from before a reset releases nothing of the update holding the slot now.
+TEST(WorkerStatus, AClaimOutlivesItsSlotAndItsReset)
+{
+    auto slot = std::make_unique<qm::UpdateSlot>();
+    qm::UpdateClaim claim = slot->claim(QStringLiteral("Update FCC Files"));
+    ASSERT_TRUE(claim.held());
+    // No ordering with the slot's end: ThreadSanitizer sees any touch of it.
+    std::atomic<bool> slotGone{false};
+    std::thread worker([&slotGone, c = std::move(claim)]() mutable {
+        while (!slotGone.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        c.release();
+    });
+    slot.reset();
+    slotGone.store(true, std::memory_order_relaxed);
+    worker.join();
+
+    qm::UpdateSlot shared;
+    qm::UpdateClaim before = shared.claim(QStringLiteral("A"));
+    shared = qm::UpdateSlot();
+    QString holder;
+    qm::UpdateClaim now = shared.claim(QStringLiteral("B"), &holder);
+    ASSERT_TRUE(now.held());
+    before.release();
+    EXPECT_EQ(shared.holder(), "B");
+    EXPECT_FALSE(shared.claim(QStringLiteral("C"), &holder).held());
+    EXPECT_EQ(holder, "B");
+    EXPECT_TRUE(shared.freeOr(now));
+    now.release();
+    EXPECT_TRUE(shared.holder().isEmpty());
 }

@@ -98,14 +98,16 @@ void LicenceUpdate::joinUnpacking()
         Thread1.join();
 }
 
-void LicenceUpdate::fail()
+void LicenceUpdate::fail(const QString& what)
 {
     Timer1.stop();
     TimerPollDownload.stop();
     state_ = State::Failed;
     status_.setMax(-999);
-    status_.setText(QStringLiteral("The update ended early; the old database stays in use."));
-    status_.append(QStringLiteral("The update ended early; the old database stays in use."));
+    const QString text = (what.isEmpty() ? QStringLiteral("The update ended early") : what)
+                         + QStringLiteral("; the old database stays in use.");
+    status_.setText(text);
+    status_.append(text);
     claim_.release();
     emit failed();
 }
@@ -180,7 +182,7 @@ void LicenceUpdate::downloadFinished(bool ok)
     const QString name = QLatin1String(kCategories[size_t(n)].name);
     if (!ok) {
         status_.append(QStringLiteral("Download of %1 failed: %2").arg(name, downloadThread->errorText()));
-        fail();
+        fail(QStringLiteral("Download of %1 failed").arg(name));
         return;
     }
     const QString path = QDir(dataFolder_).filePath(name);

@@ -97,7 +97,8 @@ private:
     void downloadFinished(bool ok);
     void Thread1_Run(int index);
     void CreateDatabase();
-    void fail();
+    // Ends the run; the status text names what failed (`what`), else says it ended early.
+    void fail(const QString& what = {});
     void joinUnpacking();
     void pollLoader();
 

@@ -300,6 +300,8 @@ TEST_F(VhfUhfWindowTest, AnUpdateRunFromTheWindow)
     EXPECT_FALSE(app->existingWindow("FCCVhfUhfUpdateWindow"));
 }
 
+// A failed download says so in the status line, hides the bar, gives up the
+// shared status and lets Download start another run, which goes through.
 TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
 {
     makeDatabase();
@@ -309,12 +311,23 @@ TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
     auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
     u->PushButtonDownload->click();   // nothing on the server: 550
     ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 15000));
-    QStringList lines;
-    for (int i = 0; i < u->List->count(); ++i)
-        lines << u->List->item(i)->text();
-    EXPECT_FALSE(lines.filter(QRegularExpression("^Download of l_LMpriv.zip failed: ")).isEmpty()) << lines.join('\n').toStdString();
-    EXPECT_FALSE(lines.contains("Done creating database"));
+    const QStringList failed = lines(u->List);
+    EXPECT_FALSE(failed.filter(QRegularExpression("^Download of l_LMpriv.zip failed: ")).isEmpty()) << failed.join('\n').toStdString();
+    EXPECT_FALSE(failed.contains("Done creating database"));
     EXPECT_EQ(readFile(databasePath()), before);
+    EXPECT_EQ(u->LabelStatus->text(), "Download of l_LMpriv.zip failed; the old database stays in use.");
+    EXPECT_TRUE(u->bar->isHidden());
+    EXPECT_EQ(app->dbProcessOwner.holder(), QString());
+    ASSERT_TRUE(u->PushButtonDownload->isEnabled());
+
+    ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    u->PushButtonDownload->click();
+    EXPECT_FALSE(u->PushButtonDownload->isEnabled());
+    EXPECT_FALSE(u->PushButtonClose->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
+    EXPECT_EQ(u->LabelStatus->text(), "Done with files");
+    EXPECT_FALSE(u->PushButtonDownload->isEnabled());
 }
 
 TEST_F(VhfUhfWindowTest, ChoicesAndTheFolderButton)

@@ -135,7 +135,9 @@ void FCCVhfUhfUpdateWindow::say(const QString& line)
 
 void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
 {
-    if (run)
+    // One run at a time; one that failed before loading changed nothing, and
+    // Download starts another.
+    if (run && run->state() != LicenceUpdate::State::Failed)
         return;
     QString holder;
     UpdateClaim claim = qm::App()->dbProcessOwner.claim(kUpdateName, &holder);
@@ -188,6 +190,10 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, TextFieldLat, TextFieldLon, TextFieldMiles})
         w->hide();
 
+    // The failed run has ended: no transfer, unpacking or loader is left.
+    delete run.data();
+    PushButtonClose->setEnabled(false);
+    Timer2->start();
     run = new LicenceUpdate(Paths::appDataFolder(), appStatus(), this);
     connect(run, &LicenceUpdate::archiveMissing, this, [this](const QString& name) {
         platform().messageBox(QStringLiteral("Could not open zip file ") + name, this);
@@ -257,7 +263,7 @@ void FCCVhfUhfUpdateWindow::finishRun(bool loaded)
             w->OpenDatabase();
     }
     PushButtonClose->setEnabled(true);
-    PushButtonDownload->setEnabled(false);
+    PushButtonDownload->setEnabled(run->state() == LicenceUpdate::State::Failed);
 }
 
 void FCCVhfUhfUpdateWindow::PushButtonGotoFolder_Action()

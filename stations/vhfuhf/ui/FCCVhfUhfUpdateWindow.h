@@ -1,7 +1,8 @@
 #pragma once
 // The licence update window: the eight categories, the home position and
-// radius, "Download" (one run per opening), the status lines, the progress
-// text and bar, "Goto Folder" and "Close". The run itself is LicenceUpdate.
+// radius, "Download" (one run per opening, another after one that failed),
+// the status lines, the progress text and bar, "Goto Folder" and "Close".
+// The run itself is LicenceUpdate.
 #include "app/ui/QmWindow.h"
 #include "stations/vhfuhf/core/LicenceUpdate.h"
 
@@ -38,7 +39,7 @@ public:
     QPushButton* PushButtonDownload = nullptr;
     QPushButton* PushButtonClose = nullptr;
     QTimer* Timer2 = nullptr;
-    QPointer<LicenceUpdate> run;   // the run of this opening, once started
+    QPointer<LicenceUpdate> run;   // the latest run of this opening, once started
 
     void CheckBoxType_Action(int index);
     void Timer2_Action();
