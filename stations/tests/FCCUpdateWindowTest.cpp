@@ -324,7 +324,8 @@ TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "Error setting location for application data");
     EXPECT_TRUE(w->PushButtonDownload->isEnabled());
-    EXPECT_EQ(w->LabelStatus->text(), "Downloading FCC ZIP file");
+    EXPECT_NE(w->LabelStatus->text(), "Downloading FCC ZIP file");
+    EXPECT_FALSE(w->bar->isVisible());
 }
 
 // Entries that try to leave FCC write nothing outside it and make no link.

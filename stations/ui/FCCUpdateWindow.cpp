@@ -111,24 +111,24 @@ void FCCUpdateWindow::PushButtonDownload_Action()
         List->scrollToBottom();
         return;
     }
+    // Nothing is said to be downloading before there is somewhere to put it.
+    const QString folder = qm::Paths::appDataFolder();
+    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder)) {
+        qm::platform().messageBox(QStringLiteral("Error setting location for application data"), this);
+        return;
+    }
+    const QString archive = fccArchivePath(folder);
+    if (QFileInfo(archive).isDir()) {
+        qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
+        return;
+    }
+    dataFolder_ = folder;
     if (!Timer1->isActive())
         Timer1->start();
     LabelStatus->setText(QStringLiteral("Downloading FCC ZIP file"));
     app->dbProcessMax = 1000000000.0;
     app->dbProcessStatus = 0.0;
     NewProgressVisible = true;
-
-    const QString folder = qm::Paths::appDataFolder();
-    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder)) {
-        qm::platform().messageBox(QStringLiteral("Error setting location for application data"), this);
-        return;
-    }
-    dataFolder_ = folder;
-    const QString archive = fccArchivePath(folder);
-    if (QFileInfo(archive).isDir()) {
-        qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
-        return;
-    }
     run_ = std::make_shared<FccUpdateRun>();
     run_->claim = std::move(claim);
     run_->lines.append(QStringLiteral("Download started ") + QDir::toNativeSeparators(archive));
