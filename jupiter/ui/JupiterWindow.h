@@ -5,6 +5,7 @@
 // events, run on a worker.
 #include "app/ui/QmWindow.h"
 #include "jupiter/core/JupiterData.h"
+#include "jupiter/core/JupiterMap.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -104,6 +105,7 @@ protected:
 
 private:
     QDate dateFromFields() const;
+    MapScene mapScene() const;
     void writeDateFields(const QDate& d);
     void stepDate(int days);
     void searchEnded();
@@ -112,7 +114,8 @@ private:
     void showSearchProgress();
 
     UpcomingSearch* search_ = nullptr;
-    QString lastGoodDate_[3];   // month, day, year: the text the date was last read from
+    QString lastGoodDate_[3];
+    MapView shownView_;   // the view the last repaint of the map was asked for   // month, day, year: the text the date was last read from
 };
 
 // The picture "jupiter19.png", loaded on first use; tried again while none loaded.
