@@ -2,6 +2,7 @@
 #include "base/core/Paths.h"
 #include "base/net/Services.h"
 #include "app/ui/App.h"
+#include "app/ui/DockTile.h"
 #include "base/ui/ElidedLabel.h"
 #include "app/ui/ExceptionStack.h"
 #include "app/ui/QmWindow.h"
@@ -568,6 +569,18 @@ TEST_F(AppTest, SmallServices)
         if (auto* t = qobject_cast<TimedNoticeWindow*>(w)) t->PushButton1_Action();
     wait(0);
     EXPECT_EQ(notices(), 0);
+}
+
+// Current Conditions hands a tile every 6 s; without a tray nothing is
+// drawn, yet the tile asked for is the one of the last lines.
+TEST_F(AppTest, DockTileIsDrawnOnlyForATray)
+{
+    ASSERT_EQ(app->trayIcon(), nullptr);
+    const int drawn = app->dockTilesDrawn();
+    for (int i = 0; i < 10; ++i)
+        app->UpdateDock("K", "Index", QString::number(i), QColor(255, 255, 55));
+    EXPECT_EQ(app->dockTilesDrawn(), drawn);
+    EXPECT_EQ(app->lastDockTile(), qm::renderDockTile("K", "Index", "9", QColor(255, 255, 55)));
 }
 
 TEST_F(AppTest, ReceiverMessagesOpenCloseAndReachFollowingWindows)

@@ -934,11 +934,24 @@ void App::UpdateDock(const QString& line1, const QString& line2, const QString& 
 
 void App::UpdateDockMBS(const QString& line1, const QString& line2, const QString& line3, const QColor& colour)
 {
-    lastDockTile_ = qm::renderDockTile(line1, line2, line3, colour);
+    // Without a tray nothing shows the tile; drawing it anyway would cost
+    // an idle program CPU every few seconds.
+    dockLines_ = {line1, line2, line3, colour};
+    dockTileStale_ = true;
     if (tray_) {
-        tray_->setIcon(QIcon(QPixmap::fromImage(lastDockTile_)));
+        tray_->setIcon(QIcon(QPixmap::fromImage(lastDockTile())));
         tray_->setToolTip(line1 + QLatin1Char('\n') + line2 + QLatin1Char('\n') + line3);
     }
+}
+
+QImage App::lastDockTile() const
+{
+    if (dockTileStale_) {
+        lastDockTile_ = qm::renderDockTile(dockLines_.line1, dockLines_.line2, dockLines_.line3, dockLines_.colour);
+        dockTileStale_ = false;
+        ++dockTilesDrawn_;
+    }
+    return lastDockTile_;
 }
 
 void App::ShowTimedNotice(const QString& title, const QString& message, double seconds)

@@ -143,7 +143,10 @@ public:
     // Small services.
     void UpdateDock(const QString& line1, const QString& line2, const QString& line3, const QColor& colour);
     void UpdateDockMBS(const QString& line1, const QString& line2, const QString& line3, const QColor& colour);
-    QImage lastDockTile() const { return lastDockTile_; }
+    // The tile of the last lines; without a tray it is drawn only when asked for.
+    QImage lastDockTile() const;
+    // Tests only: how many tiles were drawn.
+    int dockTilesDrawn() const { return dockTilesDrawn_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     void WriteDebugMessage(const QString&) {}
     void ShowTimedNotice(const QString& title, const QString& message, double seconds);
@@ -185,7 +188,14 @@ private:
     std::map<QString, QPointer<QmWindow>> instances_;
     std::vector<QPointer<QWidget>> zOrder_;
     QSystemTrayIcon* tray_ = nullptr;
-    QImage lastDockTile_;
+    struct DockLines {
+        QString line1, line2, line3;
+        QColor colour;
+    };
+    DockLines dockLines_;
+    mutable QImage lastDockTile_;
+    mutable bool dockTileStale_ = false;
+    mutable int dockTilesDrawn_ = 0;
     RigPrefs pendingRig_;        // receiver preferences before the receiver link exists
     std::unique_ptr<qm::rig::WindowDirectory> windowDirectory_;
     bool dailySolarValid_ = false;

@@ -174,7 +174,29 @@ void paintMap(QPainter& g, JupiterCalculators& calc, double lat, double lon, con
         DrawJupiterHour(g, calc, lat, lon, m.year, m.month, m.day, m.hour, m.label, m.labelX, m.labelY);
     }
     if (scene.marker && !scene.marker->isNull())
-        g.drawImage(QPointF(2 * scene.cml - 10, 2 * scene.phase - 10), *scene.marker);
+        g.drawImage(markerPixel(scene.cml, scene.phase), *scene.marker);
+}
+
+QPoint markerPixel(double cml, double phase)
+{
+    return QPointF(2 * cml - 10, 2 * phase - 10).toPoint();
+}
+
+MapView mapView(const MapScene& scene, double lat, double lon)
+{
+    MapView v;
+    if (!scene.picture || scene.picture->isNull())
+        return v;
+    v.hasGrid = scene.hasGrid;
+    if (!v.hasGrid)
+        return v;
+    v.trackDate = scene.trackDate;
+    v.lat = lat;
+    v.lon = lon;
+    v.marker = scene.marker && !scene.marker->isNull();
+    if (v.marker)
+        v.markerAt = markerPixel(scene.cml, scene.phase);
+    return v;
 }
 
 void paintCmlAxis(QPainter& g)

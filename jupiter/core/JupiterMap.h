@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <functional>
@@ -58,6 +59,22 @@ struct MapScene {
     double cml = 0, phase = 0;
 };
 void paintMap(QPainter& g, JupiterCalculators& calc, double lat, double lon, const MapScene& scene);
+
+// The marker's top-left pixel on the map for (cml, phase).
+QPoint markerPixel(double cml, double phase);
+
+// What paintMap shows apart from the picture, to the pixel. The marker moves
+// a fiftieth of a pixel a second: a map repainted only when this changes
+// lets an idle program sleep.
+struct MapView {
+    bool hasGrid = false;
+    QDate trackDate;
+    double lat = 0, lon = 0;   // the hour labels' altitudes
+    bool marker = false;
+    QPoint markerAt;
+    bool operator==(const MapView&) const = default;
+};
+MapView mapView(const MapScene& scene, double lat, double lon);
 
 void paintCmlAxis(QPainter& g);     // 720 x 40 strip below the map
 void paintPhaseAxis(QPainter& g);   // 40 x 720 strip left of the map

@@ -243,6 +243,50 @@ TEST_F(JupiterWindowTest, DateStepsAndRollOver)
     EXPECT_EQ(dateText(w), "3/11/2024");
 }
 
+// The map is drawn again when what it shows changes, not on every tick: the
+// marker crosses a pixel in about a minute.
+TEST_F(JupiterWindowTest, MapIsRepaintedOnlyWhenWhatItShowsChanges)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    const auto settle = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    writeAllGrids(0);
+    QImage marker(20, 20, QImage::Format_ARGB32);
+    marker.fill(Qt::green);
+    ASSERT_TRUE(marker.save(res.filePath("jupiter19.png")));
+    JupiterWindow* w = open();
+    w->Timer1->stop();
+    w->ProbabilityCanvas->installEventFilter(&counter);
+    w->Timer1_Action();
+    settle();
+    const auto repaintedAfter = [&](auto change) {
+        counter.paints = 0;
+        change();
+        w->Timer1_Action();
+        settle();
+        return counter.paints > 0;
+    };
+    for (int second = 1; second <= 5; ++second)
+        EXPECT_FALSE(repaintedAfter([&] { now = now.addSecs(1); })) << second;
+    EXPECT_TRUE(repaintedAfter([&] { now = now.addSecs(120); }));   // the marker moved on
+    EXPECT_TRUE(repaintedAfter([&] { w->CheckBoxCurrentTime->setChecked(false); }));   // no marker
+    EXPECT_FALSE(repaintedAfter([&] { now = now.addSecs(600); }));   // nothing shown moves
+    EXPECT_TRUE(repaintedAfter([&] { w->UpArrow->click(); }));       // the next day's track
+    EXPECT_TRUE(repaintedAfter([&] { app->myLat = 10; }));           // the labels' altitudes
+}
+
 TEST_F(JupiterWindowTest, DateFieldWithoutANumberIsPutBack)
 {
     JupiterWindow* w = open();

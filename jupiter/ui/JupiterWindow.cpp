@@ -343,7 +343,11 @@ void JupiterWindow::UpdateJupiter()
     if (offset >= 0 && offset < mCombined.size())
         probability = gridValue(mCombined, offset);
     Label_J_PROB->setText(qm::formatNumber(static_cast<double>(probability), QStringLiteral("###")) + QLatin1Char('%'));
-    ProbabilityCanvas->update();
+    const MapView view = mapView(mapScene(), app->myLat, app->myLong);
+    if (view != shownView_) {
+        shownView_ = view;
+        ProbabilityCanvas->update();
+    }
 }
 
 void JupiterWindow::DrawJupiterHour(QPainter& g, int year, int month, int day, int hour, const QString& text, int x,
@@ -372,6 +376,11 @@ void JupiterWindow::ProbabilityCanvas_Paint(QPainter& g)
     if (!calcs)
         return;
     ::App* app = qm::App();
+    paintMap(g, *calcs, app->myLat, app->myLong, mapScene());
+}
+
+MapScene JupiterWindow::mapScene() const
+{
     MapScene scene;
     scene.picture = thePic.isNull() ? nullptr : &thePic;
     scene.hasGrid = m != nullptr;
@@ -379,7 +388,7 @@ void JupiterWindow::ProbabilityCanvas_Paint(QPainter& g)
     scene.marker = CheckBoxCurrentTime->isChecked() ? &jupiter19() : nullptr;
     scene.cml = cml;
     scene.phase = phase;
-    paintMap(g, *calcs, app->myLat, app->myLong, scene);
+    return scene;
 }
 
 void JupiterWindow::ProbabilityCanvas_MouseMove(int x, int y)

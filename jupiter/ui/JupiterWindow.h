@@ -5,6 +5,7 @@
 // events, run on a worker.
 #include "app/ui/QmWindow.h"
 #include "jupiter/core/JupiterData.h"
+#include "jupiter/core/JupiterMap.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -107,6 +108,7 @@ protected:
 
 private:
     QDate dateFromFields() const;
+    MapScene mapScene() const;
     void writeDateFields(const QDate& d);
     void stepDate(int days);
     void searchEnded();
@@ -116,6 +118,7 @@ private:
 
     UpcomingSearch* search_ = nullptr;
     TypedLineEdit* dateTyped_[3] = {};   // month, day, year
+    MapView shownView_;   // the view the last repaint of the map was asked for
 };
 
 // The picture "jupiter19.png", loaded on first use; tried again while none loaded.

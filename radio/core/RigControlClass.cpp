@@ -36,8 +36,7 @@ void RigControlClass::init()
     theSdrDxTCPSocket = new SdrDxTCPSocketClass(this);
     theEladSocket = new ELadFdmSw2Class(this);
     theSdrSharpSocket = new SdrSharpNetRemoteClass(this);
-    udpPollTimer = new PollUdpSocketTimerClass(this);
-    udpPollTimer->start();
+    udpPollTimer = new PollUdpSocketTimerClass(this);  // runs only while a UDP link is open
 
     connect(theSdrDxTCPSocket, &SdrDxTCPSocketClass::messageReceived, this, &RigControlClass::sdrDxStringReceived);
     connect(theSdrDxUDPSocket, &SdrDxUDPSocketClass::packetReceived, this, &RigControlClass::sdrDxStringReceived);
@@ -53,6 +52,7 @@ void RigControlClass::InitSdrDxInterface()
     // choice cannot go on reporting.
     theSdrDxTCPSocket->Close();
     theSdrDxUDPSocket->close();
+    udpPollTimer->stop();
     theEladSocket->closeLink();
     theSdrSharpSocket->closeLink();
 
@@ -78,12 +78,14 @@ void RigControlClass::InitSdrDxInterface()
             theSdrDxUDPSocket->port = prefSdrDxUdpRxPort;
             theSdrDxUDPSocket->secondPort = ports_.secondReceive;
             theSdrDxUDPSocket->connect();
+            udpPollTimer->start();
         }
         break;
     case 3:
         theSdrDxUDPSocket->port = ports_.sdrunoReceive;
         theSdrDxUDPSocket->secondPort = ports_.secondReceive;
         theSdrDxUDPSocket->connect();
+        udpPollTimer->start();
         break;
     case 4:
         theEladSocket->connectToHost(prefsEladSw2Address.trimmed(), ports_.elad);

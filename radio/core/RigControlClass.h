@@ -64,8 +64,7 @@ public:
     void RequestSdrDxSpectrum();
     // Tunes the SDR program's demodulator within its band.
     void SetFreqDemod(double kHz);
-    // Creates the link objects and starts the UDP poll. Call once, before
-    // the preferences are read.
+    // Creates the link objects. Call once, before the preferences are read.
     void init();
 
     // Tests only.

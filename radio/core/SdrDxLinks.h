@@ -100,7 +100,7 @@ private:
     QList<QHostAddress> accepted_;
 };
 
-// Every 100 ms, from start-up to quit, polls the first UDP receive socket.
+// Every 100 ms while a UDP link is open, polls the first UDP receive socket.
 class PollUdpSocketTimerClass : public QTimer {
     Q_OBJECT
 public:

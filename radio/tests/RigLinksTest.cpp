@@ -307,6 +307,20 @@ TEST_F(RigLinks, UdpPortsAreCheckedBeforeUse)
     EXPECT_TRUE(fromSdr.isEmpty());
 }
 
+// The 100 ms poll of the UDP receive socket runs only while a UDP link is
+// open: an idle program with another interface or none wakes for nothing.
+TEST_F(RigLinks, UdpPollRunsOnlyWhileAUdpLinkIsOpen)
+{
+    EXPECT_FALSE(rig.udpPollTimer->isActive());
+    for (int mode : {0, 2, 1, 3, 4, 2, 5, 7, 3, 0}) {
+        open(mode);
+        EXPECT_EQ(rig.udpPollTimer->isActive(), mode == 2 || mode == 3) << mode;
+    }
+    rig.prefSdrDxUdpRxPort = 1023;  // refused: no receive socket to poll
+    open(2);
+    EXPECT_FALSE(rig.udpPollTimer->isActive());
+}
+
 TEST_F(RigLinks, TcpPortOutsideRangeOpensNothing)
 {
     for (int64_t bad : {int64_t(0), int64_t(65536), int64_t(-3)}) {

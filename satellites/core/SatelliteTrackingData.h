@@ -16,7 +16,8 @@
 //     RemoveEmptySats, StartUpdatingPasses, and DownloadFiles when
 //     prefsAutoDownload;
 //   - forwards its own methods of the same names here; Timer2 calls
-//     DownloadNextFile once a second; Timer3 writes selectedSatNum into
+//     DownloadNextFile once a second; Timer3, once after each change of
+//     selection, writes selectedSatNum into
 //     calcPassesThread->userSelectedSatelite (and may hand a changed home
 //     position to calcPassesThread->setSite(site()));
 //   - the map's paint: satellites[selectedSatNum]->UpdateCurrentTrack(site(), now());

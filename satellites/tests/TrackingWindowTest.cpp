@@ -187,6 +187,28 @@ TEST_F(TrackingWindowTest, FirstOpeningSeedsListsAndFollowsASatellite)
     EXPECT_TRUE(s->notTracked.empty());
 }
 
+// The selection reaches the pass worker once after each change; between
+// changes the window wakes only for its once-a-second updates.
+TEST_F(TrackingWindowTest, SelectionReachesThePassWorkerWithoutPolling)
+{
+    SatellliteTrackingWindow* w = open(false);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 1000);
+    ASSERT_TRUE(qm::test::waitFor([&] { return !w->Timer3->isActive(); }, 1000));
+    EXPECT_EQ(w->data->calcPassesThread->userSelectedSatelite, -1);
+
+    w->Timer1_Action();
+    const int iss = rowOf(w->Listbox1, 1, "ISS");
+    ASSERT_GE(iss, 0);
+    w->Listbox1->setCurrentItem(w->Listbox1->topLevelItem(iss));
+    const int index = w->data->selectedSatNum;
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(qm::test::waitFor(
+        [&] { return w->data->calcPassesThread->userSelectedSatelite == index && !w->Timer3->isActive(); }, 1000));
+    w->close();
+}
+
 TEST_F(TrackingWindowTest, LayoutResizeAndSplitter)
 {
     SatellliteTrackingWindow* w = open();

@@ -229,6 +229,9 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
     place(PushButtonDataFolder, 1071, 504, 109, 20, false, false, true, true);
     Timer3 = new QTimer(this);
     Timer3->setInterval(100);
+    // Hands the selection to the pass worker once after it changes; polling
+    // it would wake the program ten times a second for nothing.
+    Timer3->setSingleShot(true);
     CheckBoxSetFrequency = new QCheckBox(QStringLiteral("Set Frequency"), c);
     place(CheckBoxSetFrequency, 548, 504, 120, 20, true, false, false, true);
     Label4 = label(QStringLiteral("Offset:"), 680, 504, 48, 20, true, false);
@@ -311,7 +314,6 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     resize(1200, 848 + menuHeight);
     Timer2->start();
-    Timer3->start();
 }
 
 SatellliteTrackingWindow::~SatellliteTrackingWindow()
@@ -355,6 +357,7 @@ void SatellliteTrackingWindow::Event_Open()
     Listbox1->clear();
     Timer1->start();
     data->StartUpdatingPasses();
+    Timer3->start();
 
     ListboxSortedPassed->setHeaderLabels({QStringLiteral("Satellite"), QStringLiteral("AOS"), QStringLiteral("LOS"),
                                           QStringLiteral("Max El"), QStringLiteral("Until/Rem"), QString(), QString()});
@@ -726,6 +729,7 @@ void SatellliteTrackingWindow::Listbox1_Change()
     if (n >= 0 && n < int64_t(data->satellites.size())) {
         data->selectedSatNum = int(n);
         ChangeSelectedSatellite(n);
+        Timer3->start();
     }
 }
 
@@ -738,6 +742,7 @@ void SatellliteTrackingWindow::ListboxSortedPassed_Change()
         return;
     const long long n = qm::leadingInteger(ListboxSortedPassed->topLevelItem(r)->text(5));
     data->selectedSatNum = int(n);
+    Timer3->start();
     SelectSatelliteWithIndex(n);
 }
 

@@ -76,6 +76,7 @@ public:
     // Once a second.
     void Timer1_Action();
     void Timer2_Action();
+    // Once after each change of selection.
     void Timer3_Action();
     void UpdateAllSatPositions();
     void UpdateSelectedSatellite();
