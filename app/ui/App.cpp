@@ -573,9 +573,10 @@ void App::restoreOpenWindows()
 bool App::isLastWindow(QWidget* w)
 {
     for (QWidget* other : windowList()) {
-        // A box of the closing window goes with it.
+        // A box of the closing window goes with it; a box with no window
+        // is answered before the quit.
         const bool ownBox = other->parentWidget() && other->parentWidget()->window() == w;
-        if (other != w && other->isVisible() && !ownBox)
+        if (other != w && other->isVisible() && !ownBox && !qm::isBox(other))
             return false;
     }
     return true;
@@ -588,7 +589,8 @@ void App::windowClosing(QmWindow* window)
     if (!quitting_ && !tray_ && isLastWindow(window)) {
         quitting_ = true;
         _FileQuit_Action();
-        QMetaObject::invokeMethod(this, [this] { quitApplication(); }, Qt::QueuedConnection);
+        // A box the closing shows (a failure to save) is answered first.
+        qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
     }
     // A closed window is gone even before Qt deletes it: asking for its
     // class again builds a new one.
@@ -827,6 +829,9 @@ bool App::notify(QObject* receiver, QEvent* event)
         event->ignore();   // not taken by the field: the menu's shortcut runs
         return false;
     }
+    // The receiver's window runs code until this returns: a box shown under
+    // it holds that window.
+    const qm::EventDelivery delivery(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

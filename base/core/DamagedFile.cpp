@@ -1,5 +1,7 @@
 #include "DamagedFile.h"
 
+#include "SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,8 +19,15 @@ DamagedCopy copyAsideDamaged(const QString& path)
             continue;
         QFile source(path);
         if (source.copy(candidate)) {
-            result.copied = true;
             result.copyPath = candidate;
+            // The copy's bytes are synced, its name only once its folder is:
+            // until then a power cut can take away the user's only copy.
+            QString why;
+            result.copied = syncFolderOf(candidate, &why);
+            if (!result.copied)
+                result.error = QStringLiteral("It was copied to \"%1\", but the copy could not be made sure on the "
+                                              "disk (%2): a power cut could still lose it.")
+                                   .arg(candidate, why);
             return result;
         }
         result.error = QStringLiteral("It could not be copied to \"%1\" (%2).").arg(candidate, source.errorString());

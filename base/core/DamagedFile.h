@@ -7,14 +7,17 @@
 namespace qm {
 
 struct DamagedCopy {
-    bool copied = false;
-    QString copyPath;   // "NAME.damaged", or "NAME.damaged 2", "NAME.damaged 3", ... when taken
-    QString error;      // a sentence for the user when the copy failed
+    bool copied = false;   // the copy is made and its folder synced: it is kept
+    QString copyPath;      // "NAME.damaged", or "NAME.damaged 2", "NAME.damaged 3", ... when taken;
+                           // also set when the copy was made but its folder could not be synced
+    QString error;         // a sentence for the user when the copy is not kept
 };
 
 // Copies path beside itself as "NAME.damaged", never overwriting an earlier
 // copy: a later damaged file takes the first free name of "NAME.damaged 2",
-// "NAME.damaged 3", ...
+// "NAME.damaged 3", ... The folder is synced after it, so a copy said to be
+// kept survives a power cut; when that sync fails the copy is not counted
+// as kept and error says so.
 DamagedCopy copyAsideDamaged(const QString& path);
 
 // The one message the user gets about it; what names the file for the user

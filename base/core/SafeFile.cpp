@@ -57,21 +57,26 @@ bool syncFolder(const QString& folder, QString* why)
 
 bool syncFolderOf(const QString& path, QString* why) { return syncFolder(QFileInfo(path).absolutePath(), why); }
 
+QString savedFilePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString real = info.isSymLink() ? info.canonicalFilePath() : QString();
+    return real.isEmpty() ? path : real;
+}
+
 Replaced commitSaveFile(QSaveFile& file, QString* why)
 {
     if (!flushToDisk(file, why)) {
         file.cancelWriting();   // the temporary file goes with the QSaveFile
         return Replaced::No;
     }
-    // QSaveFile replaces the file a link points to, in that file's folder.
-    const QFileInfo target(file.fileName());
     if (!file.commit()) {
         if (why)
             *why = file.errorString();
         return Replaced::No;
     }
-    const QString real = target.isSymLink() ? target.canonicalFilePath() : QString();
-    return syncFolderOf(real.isEmpty() ? target.filePath() : real, why) ? Replaced::Yes : Replaced::NotSynced;
+    // Resolved after the commit: a link that pointed nowhere points to the new file now.
+    return syncFolderOf(savedFilePath(file.fileName()), why) ? Replaced::Yes : Replaced::NotSynced;
 }
 
 QString notSavedMessage(const QString& path, const QString& why)

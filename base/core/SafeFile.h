@@ -38,6 +38,11 @@ bool syncFolder(const QString& folder, QString* why = nullptr);
 // The same for the folder that holds path.
 bool syncFolderOf(const QString& path, QString* why = nullptr);
 
+// The file a QSaveFile of path replaces, so the folder its rename lands in:
+// path itself, or, when path is a symbolic link, the file it points to
+// (path again for a link that points nowhere yet).
+QString savedFilePath(const QString& path);
+
 // How a replacement ended.
 enum class Replaced {
     Yes,         // the new file is in place, and its folder synced

@@ -43,33 +43,58 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// While a box (or a context menu) is up, a top-level window whose deletion
-// is asked for (a window that deletes itself on close) stays: the code that
-// showed the box may be that window's. Boxes and menus of that window close
-// with it. Once the outermost box has returned, the deletion is asked
-// again, so it runs when that code has returned to its event loop.
+// While a box (or a context menu) is up, a top-level window whose code is
+// on the stack (the window of a box, menu or WindowSpan, or the window an
+// event is being delivered to) and whose deletion is asked for (a window
+// that deletes itself on close) stays, and its boxes and menus close with
+// it. Other windows go at once. Once the outermost span has returned, the
+// held windows are deleted from a fresh object's deferred deletion, which
+// nothing else queued for a window can cancel, so they go when that code
+// has returned to its event loop.
 class HeldDeletions : public QObject {
 public:
-    void enter()
+    void enter(QWidget* window)
     {
         going_.erase(std::remove(going_.begin(), going_.end(), nullptr), going_.end());
-        if (depth_++ == 0 && QCoreApplication::instance())
+        spans_.emplace_back(window ? window->window() : nullptr);
+        if (spans_.size() == 1 && QCoreApplication::instance())
             QCoreApplication::instance()->installEventFilter(this);
     }
     void leave()
     {
-        if (--depth_ > 0)
+        spans_.pop_back();
+        if (!spans_.empty())
             return;
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(this);
         popups_.clear();
-        for (const QPointer<QObject>& o : std::exchange(held_, {})) {
-            if (!o)
-                continue;
-            going_.push_back(o);
-            o->deleteLater();
+        closed_.clear();
+        std::vector<QPointer<QObject>> held = std::exchange(held_, {});
+        held.erase(std::remove(held.begin(), held.end(), nullptr), held.end());
+        if (!held.empty()) {
+            going_.insert(going_.end(), held.begin(), held.end());
+            (new Reaper(std::move(held)))->deleteLater();
         }
+        for (Deferred& d : std::exchange(deferred_, {}))
+            if (d.context)
+                whenNoBoxIsUp(d.context, std::move(d.run));
     }
+    bool spanUp() const { return !spans_.empty(); }
+    void defer(QObject* context, std::function<void()> run) { deferred_.push_back({context, std::move(run)}); }
+
+    void delivering(QObject* receiver)
+    {
+        QWidget* window = nullptr;
+        for (QObject* o = receiver; o; o = o->parent()) {
+            if (o->isWidgetType()) {
+                window = static_cast<QWidget*>(o)->window();
+                break;
+            }
+        }
+        deliveries_.emplace_back(window);
+    }
+    void delivered() { deliveries_.pop_back(); }
+
     // A box or menu on the screen, closed when owner's window goes.
     void showing(QWidget* popup, QWidget* owner)
     {
@@ -77,19 +102,32 @@ public:
                       popups_.end());
         popups_.push_back({popup, owner ? owner->window() : nullptr});
     }
-    // Closed for good: held, or asked to go again and not gone yet.
-    bool going(const QObject* window) const
+    bool isPopup(const QWidget* w) const
     {
-        auto has = [window](const std::vector<QPointer<QObject>>& v) {
-            return std::find(v.begin(), v.end(), window) != v.end();
-        };
-        return has(held_) || has(going_);
+        return std::any_of(popups_.begin(), popups_.end(), [w](const Popup& p) { return p.widget == w; });
+    }
+    // Closed for good: held, or asked to go and not gone yet, or closed
+    // while a span was up (Quit may end the box's loop before its deletion
+    // comes round).
+    bool going(const QWidget* window) const
+    {
+        auto has = [window](const auto& v) { return std::find(v.begin(), v.end(), window) != v.end(); };
+        return has(held_) || has(going_) || (has(closed_) && !window->isVisible());
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::DeferredDelete || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+        if ((e->type() != QEvent::DeferredDelete && e->type() != QEvent::Close) || !o->isWidgetType()
+            || !static_cast<QWidget*>(o)->isWindow())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::Close) {
+            if (std::find(closed_.begin(), closed_.end(), w) == closed_.end())
+                closed_.emplace_back(w);
+            return false;
+        }
+        if (!codeOnStack(w))
             return false;
         if (std::find(held_.begin(), held_.end(), o) == held_.end())
             held_.emplace_back(o);
@@ -105,14 +143,43 @@ protected:
     }
 
 private:
-    int depth_ = 0;
-    std::vector<QPointer<QObject>> held_;
-    std::vector<QPointer<QObject>> going_;
+    bool codeOnStack(const QWidget* w) const
+    {
+        // The last delivery is this deletion's own.
+        const auto end = deliveries_.empty() ? deliveries_.end() : deliveries_.end() - 1;
+        return std::find(spans_.begin(), spans_.end(), w) != spans_.end()
+               || std::find(deliveries_.begin(), end, w) != end;
+    }
+
+    // Deletes what it holds when it is deleted itself.
+    class Reaper : public QObject {
+    public:
+        explicit Reaper(std::vector<QPointer<QObject>> held) : held_(std::move(held)) {}
+        ~Reaper() override
+        {
+            for (const QPointer<QObject>& o : held_)
+                delete o.data();
+        }
+
+    private:
+        std::vector<QPointer<QObject>> held_;
+    };
+
     struct Popup {
         QPointer<QWidget> widget;
         QPointer<QWidget> window;   // whose going closes it
     };
+    struct Deferred {
+        QPointer<QObject> context;
+        std::function<void()> run;
+    };
+    std::vector<QPointer<QWidget>> spans_;        // one per open span
+    std::vector<QPointer<QWidget>> deliveries_;   // one per event being delivered
+    std::vector<QPointer<QObject>> held_;
+    std::vector<QPointer<QObject>> going_;
+    std::vector<QPointer<QWidget>> closed_;
     std::vector<Popup> popups_;
+    std::vector<Deferred> deferred_;
 };
 
 HeldDeletions& heldDeletions()
@@ -120,23 +187,6 @@ HeldDeletions& heldDeletions()
     static HeldDeletions h;
     return h;
 }
-
-// One box's span: the window that showed it, and whether it went meanwhile.
-class BoxSpan {
-public:
-    explicit BoxSpan(QWidget* parent) : hasWindow_(parent != nullptr), window_(parent ? parent->window() : nullptr)
-    {
-        heldDeletions().enter();
-    }
-    ~BoxSpan() { heldDeletions().leave(); }
-    BoxSpan(const BoxSpan&) = delete;
-    BoxSpan& operator=(const BoxSpan&) = delete;
-    bool windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
-
-private:
-    bool hasWindow_;
-    QPointer<QWidget> window_;
-};
 
 class DesktopPlatform : public Platform {
 public:
@@ -155,7 +205,7 @@ public:
         box->setDefaultButton(def);
         if (cancel)
             box->setEscapeButton(cancel);
-        heldDeletions().showing(box, parent);
+        showingBox(box, parent);
         box->exec();
         if (!box)   // gone with its parent
             return DialogResult::WindowClosed;
@@ -176,7 +226,7 @@ public:
         const QPointer<QMessageBox> box = new QMessageBox(parent);
         box->setText(text);
         box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        heldDeletions().showing(box, parent);
+        showingBox(box, parent);
         box->exec();
         delete box.data();
     }
@@ -189,9 +239,9 @@ public:
         return runFileDialog(dialog, parent);
     }
 
-    QString runSaveFileName(const QString& caption, const QString& suggestedName, QWidget* parent) override
+    QString runSaveFileName(const QString& caption, const QString& path, QWidget* parent) override
     {
-        const QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, Paths::documentsFile(suggestedName));
+        const QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, path);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         return runFileDialog(dialog, parent);
@@ -264,7 +314,7 @@ private:
     // On the heap, as a box is: its parent's going takes it along.
     static QString runFileDialog(const QPointer<QFileDialog>& dialog, QWidget* parent)
     {
-        heldDeletions().showing(dialog, parent);
+        showingBox(dialog, parent);
         const int answer = dialog->exec();
         if (!dialog)
             return {};
@@ -293,7 +343,7 @@ namespace {
 template <class R, class Show>
 R inBoxSpan(QWidget* parent, R gone, Show show)
 {
-    BoxSpan span(parent);
+    WindowSpan span(parent);
     if (span.windowGone())
         return gone;
     R answer = show();
@@ -322,8 +372,39 @@ QString Platform::openFileName(const QString& caption, const QString& filter, QW
 
 QString Platform::saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent)
 {
-    return inBoxSpan(parent, QString(), [&] { return runSaveFileName(caption, suggestedName, parent); });
+    const QString path = Paths::documentsFile(suggestedName);
+    return inBoxSpan(parent, QString(), [&] { return runSaveFileName(caption, path, parent); });
 }
+
+void Platform::showingBox(QWidget* box, QWidget* parent) { heldDeletions().showing(box, parent); }
+
+WindowSpan::WindowSpan(QWidget* window) : hasWindow_(window != nullptr), window_(window ? window->window() : nullptr)
+{
+    heldDeletions().enter(window_);
+}
+
+WindowSpan::~WindowSpan() { heldDeletions().leave(); }
+
+bool WindowSpan::windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
+
+EventDelivery::EventDelivery(QObject* receiver) { heldDeletions().delivering(receiver); }
+
+EventDelivery::~EventDelivery() { heldDeletions().delivered(); }
+
+void whenNoBoxIsUp(QObject* context, std::function<void()> run)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [context, run = std::move(run)]() mutable {
+            if (heldDeletions().spanUp())
+                heldDeletions().defer(context, std::move(run));
+            else
+                run();
+        },
+        Qt::QueuedConnection);
+}
+
+bool isBox(const QWidget* w) { return w && heldDeletions().isPopup(w); }
 
 void messageBoxLater(const QString& text, QWidget* parent)
 {

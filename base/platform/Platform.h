@@ -4,11 +4,15 @@
 // The product uses the desktop implementation; tests install a recording
 // stand-in (tests/support/FakePlatform.h) so nothing blocks or leaves the
 // process.
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QAction;
+class QEvent;
 class QMenu;
+class QObject;
 class QPoint;
 class QWidget;
 
@@ -41,7 +45,8 @@ public:
     // destroyed before the outermost box has returned, so the code that
     // showed the box never runs in a destroyed window; it learns that its
     // window (parent's) went and stops. A box for a window already going is
-    // not shown.
+    // not shown. Code of another window that runs the box learns about its
+    // own window through a WindowSpan.
     DialogResult showModal(const MessageDialog& d, QWidget* parent = nullptr);
     // A simple message box with one OK button; false when parent's window
     // was closed while it was up.
@@ -50,6 +55,7 @@ public:
     // window was closed while the dialog was up. They run an event loop of
     // their own, as a box does, and hold a closed window the same way.
     QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);
+    // suggestedName is a file name; the dialog starts in the Documents folder.
     QString saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent = nullptr);
 
     // Hands a URL (web page, mailto:, file) to the desktop; false on failure.
@@ -77,8 +83,49 @@ protected:
     virtual DialogResult runModal(const MessageDialog& d, QWidget* parent) = 0;
     virtual void runMessageBox(const QString& text, QWidget* parent) = 0;
     virtual QString runOpenFileName(const QString& caption, const QString& filter, QWidget* parent) = 0;
-    virtual QString runSaveFileName(const QString& caption, const QString& suggestedName, QWidget* parent) = 0;
+    // path: where the dialog starts, the suggested file in the Documents
+    // folder.
+    virtual QString runSaveFileName(const QString& caption, const QString& path, QWidget* parent) = 0;
+    // Every box and dialog on the screen is told to the seam: it closes with
+    // its window, and it is no window of the program's own.
+    static void showingBox(QWidget* box, QWidget* parent);
 };
+
+// Code of a window's that may run an event loop: a box of another window's,
+// or another window's opening that may show one. While the span is open the
+// window is not destroyed, even when it is closed meanwhile, and
+// windowGone() tells the code whether it went. Every box runs in one for its
+// parent.
+class WindowSpan {
+public:
+    explicit WindowSpan(QWidget* window);
+    ~WindowSpan();
+    WindowSpan(const WindowSpan&) = delete;
+    WindowSpan& operator=(const WindowSpan&) = delete;
+    bool windowGone() const;
+
+private:
+    bool hasWindow_;
+    QPointer<QWidget> window_;
+};
+
+// The application marks each event it delivers: the window of the receiver
+// runs code until the delivery returns, so a box shown under it holds that
+// window too.
+class EventDelivery {
+public:
+    explicit EventDelivery(QObject* receiver);
+    ~EventDelivery();
+    EventDelivery(const EventDelivery&) = delete;
+    EventDelivery& operator=(const EventDelivery&) = delete;
+};
+
+// Runs run on context's thread once control is back in the event loop and
+// no box, menu or file dialog is up: a quit queued while a box is up waits
+// for its answer. Nothing runs when context goes first.
+void whenNoBoxIsUp(QObject* context, std::function<void()> run);
+// A box, file dialog or menu of the seam's on the screen.
+bool isBox(const QWidget* w);
 
 Platform& platform();
 
@@ -104,7 +151,6 @@ void setPlatformForTest(Platform* p);
 
 } // namespace qm
 
-#include <functional>
 namespace qm {
 // The application sets what a notification falls back to when the desktop
 // has no notification service: a tray message (returns false when there is

@@ -454,6 +454,9 @@ TEST_F(LogWindowsTest, ExportCommand)
     const QString out = dir.filePath("mw.txt");
     ASSERT_TRUE(w->menuHandlers().at("FileExportLogbook")());   // cancelled
     EXPECT_FALSE(QFile::exists(out));
+    // The dialog starts in the Documents folder, at the suggested name.
+    ASSERT_EQ(platform.savePaths.size(), 1);
+    EXPECT_EQ(platform.savePaths[0], qm::Paths::documentsFile("exported-mw-logbook.txt"));
     platform.fileAnswers.push_back(out);
     ASSERT_TRUE(w->menuHandlers().at("FileExportLogbook")());
     EXPECT_TRUE(platform.messages.isEmpty());

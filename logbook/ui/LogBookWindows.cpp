@@ -284,7 +284,7 @@ bool LogBookListWindow::_EditShowAllLogs_Action()
 bool LogBookListWindow::_FileExportLogbook_Action()
 {
     const QString path = qm::platform().saveFileName(
-        QStringLiteral("Export Logbook"), qm::Paths::documentsFile(exportFileName(band_)), this);
+        QStringLiteral("Export Logbook"), exportFileName(band_), this);
     if (path.isEmpty())
         return true;
     if (!dbSQL)

@@ -307,15 +307,35 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
             return fail(i, reason);
     }
 
+    // A station file that is a symbolic link is replaced where it points, in
+    // that file's folder: its old file is kept and put back there, and that
+    // folder is synced. Resolved when asked: a link that pointed nowhere
+    // points to the new file once it is in place.
+    auto landedAt = [&](int i) { return QFileInfo(savedFilePath(paths[i])); };
+    // Only synced folders keep the renames, or their undoing, through a power cut.
+    auto syncFolders = [&](QString* reason) {
+        QStringList done;
+        for (int i = 0; i < 3; ++i) {
+            const QString dir = landedAt(i).absolutePath();
+            if (done.contains(dir))
+                continue;
+            done << dir;
+            if (!syncFolder(dir, reason))
+                return false;
+        }
+        return true;
+    };
+
     // All three are complete: keep a link to each old file, so a replacement
     // that fails can put back the ones replaced before it.
     QString previous[3];
     for (int i = 0; i < 3; ++i) {
         if (!QFileInfo(paths[i]).isFile())
             continue;
-        previous[i] = paths[i] + QStringLiteral(".previous");
+        const QString old = landedAt(i).filePath();
+        previous[i] = old + QStringLiteral(".previous");
         QFile::remove(previous[i]);
-        if (::link(QFile::encodeName(paths[i]).constData(), QFile::encodeName(previous[i]).constData()) != 0)
+        if (::link(QFile::encodeName(old).constData(), QFile::encodeName(previous[i]).constData()) != 0)
             previous[i].clear();
     }
     auto forgetPrevious = [&] {
@@ -332,22 +352,28 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
         QStringList steps;   // what the user does to get the old set back
         QString backWhy;
         for (int j = 0; j < i; ++j) {
+            const QFileInfo landed = landedAt(j);
+            // A file that lies elsewhere (a link's target) is named with its folder.
+            const QString where = landed.absolutePath() == QFileInfo(paths[j]).absolutePath()
+                                      ? QString()
+                                      : QStringLiteral(" in ") + QDir::toNativeSeparators(landed.absolutePath());
             if (previous[j].isEmpty()) {
-                QFile added(paths[j]);
+                QFile added(landed.filePath());
                 if (!added.remove()) {
                     backWhy = added.errorString();
-                    steps << QStringLiteral("delete %1").arg(names[j]);
+                    steps << QStringLiteral("delete %1%2").arg(landed.fileName(), where);
                 }
-            } else if (::rename(QFile::encodeName(previous[j]).constData(), QFile::encodeName(paths[j]).constData())
+            } else if (::rename(QFile::encodeName(previous[j]).constData(),
+                                QFile::encodeName(landed.filePath()).constData())
                        != 0) {
                 backWhy = QString::fromLocal8Bit(std::strerror(errno));
-                steps << QStringLiteral("rename %1.previous to %1").arg(names[j]);
+                steps << QStringLiteral("rename %1.previous to %1%2").arg(landed.fileName(), where);
             }
             previous[j].clear();   // put back, or kept
         }
         forgetPrevious();   // links to old files that were never replaced
         QString syncWhy;
-        if (steps.isEmpty() && syncFolder(folder, &syncWhy))
+        if (steps.isEmpty() && syncFolders(&syncWhy))
             return fail(i, reason);
         if (failedFile)
             *failedFile = names[i];
@@ -364,8 +390,8 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
         return StationWriteOutcome::NotPutBack;
     }
     forgetPrevious();
-    // The renames are done; only a synced folder keeps them through a power cut.
-    if (!syncFolder(folder, why)) {
+    // The renames are done; only synced folders keep them through a power cut.
+    if (!syncFolders(why)) {
         if (failedFile)
             failedFile->clear();
         return StationWriteOutcome::NotSynced;

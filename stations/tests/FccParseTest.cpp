@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -456,6 +457,54 @@ TEST_F(ParseRunTest, AnOldFileThatCannotBePutBackStaysBesideAndTheLineSaysWhere)
     EXPECT_EQ(bytesOf(data + "/TV-stations.dat"), QByteArray("old"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"AM-stations.dat", "AM-stations.dat.previous", "FM-stations.dat", "TV-stations.dat"}));
+}
+
+// The AM file is a link into another folder, where its replacement lands.
+// When the FM file cannot replace its old one, the old AM file is put back
+// there, the link stays, and both folders are synced; when it cannot be put
+// back, the last line says in which folder it waits.
+TEST_F(ParseRunTest, AStationFileThatIsALinkIsPutBackWhereItPoints)
+{
+    namespace shim = qm::test::shim;
+    shim::ResetAtEnd resetShim;
+    const QString elsewhere = tmp.path() + "/elsewhere";
+    QDir().mkpath(elsewhere);
+    for (const QString& p : {elsewhere + "/am.dat", data + "/FM-stations.dat", data + "/TV-stations.dat"}) {
+        QFile o(p);
+        o.open(QIODevice::WriteOnly);
+        o.write("old");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere + "/am.dat", data + "/AM-stations.dat"));
+    auto failFm = [](bool previousToo) {
+        shim::failRenames([=](const std::string& from, const std::string& to) {
+            if (to.ends_with("/FM-stations.dat"))
+                return EACCES;
+            return previousToo && from.ends_with(".previous") ? EIO : 0;
+        });
+    };
+
+    failFm(false);
+    shim::startRecording();
+    EXPECT_EQ(parse(), ParseOutcome::Stopped);
+    const auto events = shim::stopRecording();
+    shim::reset();
+    EXPECT_TRUE(lines.last().startsWith("Nothing was saved (")) << lines.last().toStdString();
+    EXPECT_TRUE(QFileInfo(data + "/AM-stations.dat").isSymLink());
+    EXPECT_EQ(bytesOf(elsewhere + "/am.dat"), QByteArray("old"));
+    EXPECT_EQ(bytesOf(data + "/FM-stations.dat"), QByteArray("old"));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"am.dat"});
+    const auto unsynced = shim::unsyncedFolders(events);
+    EXPECT_TRUE(unsynced.empty()) << "left unsynced: " << unsynced.front();
+
+    failFm(true);
+    EXPECT_EQ(parse(), ParseOutcome::Stopped);
+    shim::reset();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("to have them again, in %1 rename am.dat.previous to am.dat in "
+                                                     "%2.")
+                                          .arg(data, QFileInfo(elsewhere).canonicalFilePath())))
+        << lines.last().toStdString();
+    EXPECT_EQ(bytesOf(elsewhere + "/am.dat.previous"), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo(data + "/AM-stations.dat").isSymLink());
 }
 
 // The three new files are in place but their folder cannot be synced: the run

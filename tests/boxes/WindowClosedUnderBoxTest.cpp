@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -143,8 +144,10 @@ const BoxCase kBoxes[] = {
 };
 
 // Receiver: "closewindow" with another window open; LastWindow: the same
-// with no other window, which quits; Quit: the user quits.
-enum class Closer { Receiver, LastWindow, Quit };
+// with no other window, which quits; Quit: the user quits; QueuedCall: the
+// receiver closes it and a call queued for the window is still waiting as
+// the box returns.
+enum class Closer { Receiver, LastWindow, Quit, QueuedCall };
 
 struct Race {
     const BoxCase* box;
@@ -153,15 +156,16 @@ struct Race {
 
 void PrintTo(const Race& r, std::ostream* os)
 {
-    const char* how[] = {" closed by the receiver", " closed by the receiver as the last window", " closed by Quit"};
+    const char* how[] = {" closed by the receiver", " closed by the receiver as the last window", " closed by Quit",
+                         " closed by the receiver with a call queued for it"};
     *os << r.box->name << how[int(r.closer)];
 }
 
 std::string raceName(const ::testing::TestParamInfo<Race>& info)
 {
     std::string s = info.param.box->name;
-    const char* how[] = {"_receiver", "_last_window", "_quit"};
-    s += "_" + std::to_string(info.index / 3) + how[int(info.param.closer)];
+    const char* how[] = {"_receiver", "_last_window", "_quit", "_queued_call"};
+    s += "_" + std::to_string(info.index / 4) + how[int(info.param.closer)];
     return s;
 }
 
@@ -169,7 +173,7 @@ std::vector<Race> races()
 {
     std::vector<Race> out;
     for (const BoxCase& b : kBoxes)
-        for (Closer c : {Closer::Receiver, Closer::LastWindow, Closer::Quit})
+        for (Closer c : {Closer::Receiver, Closer::LastWindow, Closer::Quit, Closer::QueuedCall})
             out.push_back({&b, c});
     return out;
 }
@@ -264,6 +268,12 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
         // Everything the close set going has had its turn.
         rigtest::spin(50);
         windowThereInBox = !w.isNull();
+        // Queued ahead of the box's answer, so it still waits when the box returns.
+        if (closer == Closer::QueuedCall)
+            QTimer::singleShot(0, [w] {
+                if (w)
+                    QMetaObject::invokeMethod(w.data(), [] {}, Qt::QueuedConnection);
+            });
     };
     if (c.raise)
         c.raise(w);
@@ -272,19 +282,136 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
     EXPECT_TRUE(closedUnderBox);
     EXPECT_TRUE(windowThereInBox);
     EXPECT_EQ(platform.parentsDestroyedUnderBox, 0);
-    EXPECT_TRUE(test::waitFor([&] { return w.isNull(); })) << "the window stayed";
+    EXPECT_TRUE(test::waitFor([&] { return w.isNull(); }, 1000)) << "the window stayed";
     EXPECT_EQ(platform.messages.size(), boxesBefore + 1) << platform.messages.join('\n').toStdString();
 
-    if (closer == Closer::Receiver)
+    if (closer == Closer::Receiver || closer == Closer::QueuedCall)
         app->dispatchMenu(QStringLiteral("FileQuit"));
     AppState written;
     RigPrefs rig;
     ASSERT_TRUE(prefs::ReadPrefs(written, rig).found);
     // Quit records the windows open then; the last window counts as open.
-    EXPECT_EQ(written.windowDisplayFlag[size_t(target.windowKind)], closer != Closer::Receiver);
+    EXPECT_EQ(written.windowDisplayFlag[size_t(target.windowKind)],
+              closer == Closer::LastWindow || closer == Closer::Quit);
     EXPECT_EQ(rig.prefsSdrDxTcpPort, int64_t(peer.port()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRacyBox, WindowClosedUnderBox, ::testing::ValuesIn(races()), raceName);
+
+// A window whose closing meets a failure it must tell, as the reminders'
+// "could not be saved" does.
+class FailingCloseWindow : public QmWindow {
+public:
+    FailingCloseWindow() : QmWindow(QStringLiteral("FailingCloseWindow"), -1, QString()) { resize(100, 50); }
+    static inline bool boxReturned = false;
+
+protected:
+    void Event_Close() override
+    {
+        platform().messageBox(QStringLiteral("The reminders could not be saved."), this);
+        boxReturned = true;
+    }
+};
+
+// Quit in the running program: the boxes, the windows' closing and the
+// quit itself, inside the application's own event loop.
+class QuitAndBoxes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = qm::App();
+        app->resetForTest();
+        root = std::make_unique<test::TestRoot>();
+        root->writeServices({});
+        app->noUpdateCheck = true;
+        app->registerWindowClass(QStringLiteral("KeeperWindow"), [] { return new Keeper; });
+        app->registerWindowClass(QStringLiteral("FailingCloseWindow"), [] { return new FailingCloseWindow; });
+        FailingCloseWindow::boxReturned = false;
+    }
+    void TearDown() override
+    {
+        platform.whileBoxUp = {};
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        test::waitFor([] { return false; }, 50);
+        app->resetForTest();
+        root.reset();
+    }
+    // Runs the program's event loop with first queued in it; 2 when it did
+    // not quit within 10 s.
+    int runProgram(std::function<void()> first)
+    {
+        QTimer::singleShot(0, app, std::move(first));
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        giveUp.start(10000);
+        return app->exec();
+    }
+
+    ::App* app = nullptr;
+    std::unique_ptr<test::TestRoot> root;
+    FakePlatform platform;
+};
+
+TEST_F(QuitAndBoxes, QuitWhileABoxIsUpTellsTheBoxsCallerItsWindowWent)
+{
+    QPointer<QmWindow> w = app->showWindow(QStringLiteral("KeeperWindow"));
+    bool shown = false;
+    bool answered = true;
+    platform.whileBoxUp = [&] { app->dispatchMenu(QStringLiteral("FileQuit")); };
+    EXPECT_EQ(runProgram([&] {
+                  shown = true;
+                  answered = platform.messageBox(QStringLiteral("Frequency: \"abc\" is not a number of kHz"), w);
+              }),
+              0);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(answered);
+}
+
+// Quits when the last window closes, but only once the box its closing
+// showed has been answered.
+TEST_F(QuitAndBoxes, AFailureBoxWhileTheLastWindowClosesIsAnsweredBeforeTheQuit)
+{
+    QPointer<QmWindow> w = app->showWindow(QStringLiteral("FailingCloseWindow"));
+    bool quitUnderBox = false;
+    struct QuitWatch : QObject {
+        bool* underBox;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Quit && !FailingCloseWindow::boxReturned)
+                *underBox = true;
+            return false;
+        }
+    } watch;
+    watch.underBox = &quitUnderBox;
+    app->installEventFilter(&watch);
+    // Whatever the close queued has its turn while the box is up.
+    platform.whileBoxUp = [] { rigtest::spin(100); };
+    EXPECT_EQ(runProgram([&] { w->close(); }), 0);
+    app->removeEventFilter(&watch);
+    EXPECT_TRUE(platform.messages.contains(QStringLiteral("The reminders could not be saved.")));
+    EXPECT_TRUE(FailingCloseWindow::boxReturned);
+    EXPECT_FALSE(quitUnderBox);
+}
+
+// A box with no window (the location box at start-up, the update check) is
+// no open window: closing the last window quits once the box is answered.
+TEST_F(QuitAndBoxes, ABoxWithNoWindowDoesNotKeepTheProgramRunningWithoutWindows)
+{
+    QPointer<QmWindow> w = app->showWindow(QStringLiteral("KeeperWindow"));
+    bool boxReturned = false;
+    platform.whileBoxUp = [&] {
+        w->close();
+        rigtest::spin(50);
+    };
+    EXPECT_EQ(runProgram([&] {
+                  platform.messageBox(QStringLiteral("There is a newer version of Quillmere."));
+                  boxReturned = true;
+              }),
+              0);
+    EXPECT_TRUE(boxReturned);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
 
 } // namespace

@@ -342,6 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SyncCase{"satsettings", "satsettings.dat", "power cut"},
                       SyncCase{"beaconlog", "beacon-logs.txt", "power cut"},
                       SyncCase{"stations", "files/AM-stations.dat", "Input/output error"},
+                      // AM and TV are links into real/: they are replaced there
+                      SyncCase{"stationlinks", "real/AM-stations.dat", "Input/output error"},
+                      // the copy kept of a damaged file, not only the files written
+                      SyncCase{"damagedprefs", "config/Quillmere/Quillmere Prefs.damaged",
+                               "power cut could still lose it"},
                       SyncCase{"download", "download.dat", "power cut"},
                       SyncCase{"licences", "vhfuhf.sqlite", "power cut"},
                       // an entry added: SQLite's commit is the journal's removal

@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -175,7 +176,24 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                                                             message);
                          });
     }
-    if (kind == "stations") {
+    if (kind == "damagedprefs") {
+        // A preferences file cut short: reading it at start-up keeps a copy
+        // aside, a new "Quillmere Prefs.damaged N" each time.
+        const QString path = qm::Paths::prefsFile(QLatin1String(qm::prefs::kPrefsFileName));
+        return {[=] {
+                    static const RigPrefs rig;
+                    QDir().mkpath(QFileInfo(path).absolutePath());
+                    return qm::writeFileAtomically(path, qm::prefs::prefsData(prefsState(false), rig).left(1000));
+                },
+                [=](bool, QString* message) {
+                    AppState state;
+                    RigPrefs rig;
+                    const qm::prefs::PrefsReadResult r = qm::prefs::ReadPrefs(state, rig);
+                    *message = qm::damagedFileMessage(QStringLiteral("The preferences file"), path, r.damagedCopy);
+                    return r.damagedCopy.copied;
+                }};
+    }
+    if (kind == "stations" || kind == "stationlinks") {
         auto write = [](bool second, const QString& where, QString* message = nullptr) {
             QString failed;
             return qm::stations::writeStationFiles(where, stations<AMStationClass>(second, 20),
@@ -185,9 +203,15 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                    == qm::stations::StationWriteOutcome::Written;
         };
         // The expected bytes are those of a first write of each version.
+        // stationlinks: the AM and TV files are links into another folder.
+        const bool links = kind == "stationlinks";
         return {[=] {
-                    for (const char* sub : {"/files", "/version-a", "/version-b"})
+                    for (const char* sub : {"/files", "/real", "/version-a", "/version-b"})
                         QDir().mkpath(folder + QLatin1String(sub));
+                    for (const char* name : {"AM-stations.dat", "TV-stations.dat"})
+                        if (links && !QFileInfo(folder + "/files/" + name).isSymLink()
+                            && !QFile::link(QStringLiteral("../real/") + name, folder + "/files/" + name))
+                            return false;
                     return write(false, folder + "/version-a") && write(true, folder + "/version-b");
                 },
                 [=](bool second, QString* message) { return write(second, folder + "/files", message); }};

@@ -26,6 +26,7 @@ public:
     QStringList messages;                        // every message box text
     std::deque<DialogResult> dialogAnswers;      // answers to the next dialogs (default: Default)
     std::deque<QString> fileAnswers;             // answers to the next file dialogs (default: cancel)
+    QStringList savePaths;                       // where each save dialog started
     std::vector<QUrl> openedUrls;
     bool openUrlResult = true;
     QStringList revealed;
@@ -55,7 +56,11 @@ public:
         runBox(parent);
     }
     QString runOpenFileName(const QString&, const QString&, QWidget* parent) override { return fileDialog(parent); }
-    QString runSaveFileName(const QString&, const QString&, QWidget* parent) override { return fileDialog(parent); }
+    QString runSaveFileName(const QString&, const QString& path, QWidget* parent) override
+    {
+        savePaths << path;
+        return fileDialog(parent);
+    }
     bool openUrl(const QUrl& url) override { openedUrls.push_back(url); return openUrlResult; }
     bool revealFile(const QString& path) override
     {
@@ -74,6 +79,7 @@ private:
         // A window of parent's while it is up, as the desktop's box is (not put on the screen).
         const QPointer<QWidget> box = new QWidget(parent, Qt::Dialog);
         box->setAttribute(Qt::WA_DontShowOnScreen);
+        showingBox(box, parent);
         box->show();
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [this, &loop] {

@@ -3,6 +3,8 @@
 // window's code down with it nor is freed twice.
 #include "base/platform/Platform.h"
 
+#include "base/core/Paths.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -197,8 +200,11 @@ TEST(WindowGoesUnderFileDialog, TheDialogGoesAndNoFileIsChosen)
     for (const bool save : {false, true}) {
         for (const bool destroyed : {false, true}) {
             SCOPED_TRACE(testing::Message() << (save ? "save" : "open") << (destroyed ? ", destroyed" : ", closed"));
+            QTemporaryDir root;
+            qm::Paths::setTestRoot(root.path());
             QPointer<QWidget> window = newWindow();
             QPointer<QFileDialog> shown;
+            QString startedIn;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, [&] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -206,6 +212,7 @@ TEST(WindowGoesUnderFileDialog, TheDialogGoesAndNoFileIsChosen)
                     return;
                 poll.stop();
                 shown = dialog;
+                startedIn = dialog->directory().absolutePath();
                 if (destroyed)
                     delete window.data();
                 else
@@ -217,6 +224,9 @@ TEST(WindowGoesUnderFileDialog, TheDialogGoesAndNoFileIsChosen)
                                       : qm::platform().openFileName(QStringLiteral("Import Locations"), QString(), window);
             EXPECT_TRUE(path.isEmpty());
             EXPECT_TRUE(shown.isNull());
+            if (save)   // in the Documents folder, at the suggested name
+                EXPECT_EQ(startedIn, qm::Paths::documentsFolder());
+            qm::Paths::setTestRoot(QString());
             EXPECT_EQ(window.isNull(), destroyed);
             EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -251,6 +261,49 @@ TEST(WindowGoesUnderMenu, TheMenuClosesAndNothingIsChosen)
     EXPECT_TRUE(up);
     EXPECT_TRUE(windowThere);
     EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+}
+
+// Code of one window's that runs another window's box: its own window,
+// closed meanwhile, stays until that code is done, and the code learns that
+// it went. A window with no code on the stack goes at once, box or not.
+TEST(WindowGoesUnderBox, ACallerOfAnotherWindowsBoxLearnsItsOwnWindowWent)
+{
+    QPointer<QWidget> caller = newWindow();
+    QPointer<QWidget> other = newWindow();
+    QPointer<QWidget> idle = newWindow();
+    QPointer<QWidget> tip = new QWidget(nullptr, Qt::ToolTip);
+    tip->show();
+    bool idleGoneUnderBox = false;
+    bool tipGoneUnderBox = false;
+    QTimer poll;
+    whenBoxUp(poll, [&](QMessageBox* box) {
+        caller->close();
+        idle->close();
+        tip->deleteLater();
+        // The box's loop carries out the deletions first.
+        QTimer::singleShot(50, box, [&, box] {
+            idleGoneUnderBox = idle.isNull();
+            tipGoneUnderBox = tip.isNull();
+            box->buttons().first()->click();
+        });
+    });
+    bool answered = false;
+    bool callerGone = false;
+    bool callerThere = false;
+    {
+        const qm::WindowSpan span(caller);
+        answered = qm::platform().messageBox(QStringLiteral("The Frequency field's \"0\" is outside the band."), other);
+        callerGone = span.windowGone();
+        callerThere = !caller.isNull();
+    }
+    EXPECT_TRUE(answered);   // the box's own window stayed
+    EXPECT_TRUE(callerGone);
+    EXPECT_TRUE(callerThere);
+    EXPECT_TRUE(idleGoneUnderBox);
+    EXPECT_TRUE(tipGoneUnderBox);
+    EXPECT_TRUE(runUntil([&] { return caller.isNull(); }));
+    EXPECT_FALSE(other.isNull());
+    delete other.data();
 }
 
 } // namespace

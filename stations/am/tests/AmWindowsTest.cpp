@@ -285,6 +285,7 @@ TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)
     EXPECT_TRUE(sent().isEmpty());
 
     // Only the user's own choice tunes, once; the echo is ignored.
+    platform.messages.clear();   // the TIS window's opening says it has no list
     const int r1280 = w->PopupMenuFrequency->findText("1280");
     w->PopupMenuFrequency->setCurrentIndex(r1280);
     emit w->PopupMenuFrequency->activated(r1280);
@@ -297,6 +298,9 @@ TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)
     w->PopupMenuFrequency->setCurrentIndex(0);
     emit w->PopupMenuFrequency->activated(0);   // "All" tunes nothing
     EXPECT_EQ(sent().size(), 1);
+    // "All" is no frequency: the search and TIS windows keep theirs, and no box.
+    EXPECT_EQ(ambc->TextEditSearchFrequency->text(), "1280");
+    EXPECT_EQ(tisWindow->PopupMenuFreq->currentText(), "1280");
 
     // Minus and plus tune and stop at the ends.
     w->PushButtonMinusFreq_Action();
@@ -309,6 +313,9 @@ TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)
     w->PushButtonMinusFreq_Action();
     EXPECT_EQ(w->PopupMenuFrequency->currentText(), "Logged");
     EXPECT_TRUE(StandIn::calls.contains("open LogBookMediumwaveWindow"));
+    EXPECT_EQ(ambc->TextEditSearchFrequency->text(), "530");
+    EXPECT_EQ(tisWindow->PopupMenuFreq->currentText(), "530");
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('\n').toStdString();
     w->PopupMenuFrequency->setCurrentIndex(120);
     w->PushButtonPlusFreq_Action();
     EXPECT_EQ(w->PopupMenuFrequency->currentText(), "1710");

@@ -4,6 +4,7 @@
 #include "WindowFccTis.h"
 #include "app/ui/App.h"
 #include "base/core/TextUtil.h"
+#include "base/platform/Platform.h"
 #include "radio/core/RigControlClass.h"
 #include "stations/am/core/AmStations.h"
 #include "stations/core/StationFiles.h"
@@ -15,8 +16,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <cmath>
+#include <vector>
 
 using namespace qm::stations::map;
 
@@ -129,12 +132,22 @@ void AMStationsWindow::LoadFCCFiles()
 void AMStationsWindow::PopupMenuFrequency_Change()
 {
     Canvas1->update();
+    // "All" and "Logged" are no frequency: the search and TIS windows stay.
     const qint64 kHz = static_cast<qint64>(std::trunc(selectedValue()));
-    for (QWidget* w : qm::App()->windowList()) {
-        if (auto* ambc = qobject_cast<WindowAMBC*>(w))
-            ambc->DoFrequency(kHz);
-        else if (auto* tisWindow = qobject_cast<WindowFccTis*>(w))
-            tisWindow->DoFrequency(kHz);
+    if (kHz > 0) {
+        // The other windows' code may run a box, under which this window can go.
+        const qm::WindowSpan span(this);
+        std::vector<QPointer<QWidget>> others;
+        for (QWidget* w : qm::App()->windowList())
+            others.emplace_back(w);
+        for (const QPointer<QWidget>& w : others) {
+            if (auto* ambc = qobject_cast<WindowAMBC*>(w.data()))
+                ambc->DoFrequency(kHz);
+            else if (auto* tisWindow = qobject_cast<WindowFccTis*>(w.data()))
+                tisWindow->DoFrequency(kHz);
+            if (span.windowGone())
+                return;
+        }
     }
     if (PopupMenuFrequency->currentIndex() == 1)
         OpenLogbookIfNeeded();
@@ -212,7 +225,9 @@ void AMStationsWindow::OpenLogbookIfNeeded()
     for (QWidget* w : app->windowList())
         if (auto* q = qobject_cast<QmWindow*>(w); q && q->className() == QLatin1String("LogBookMediumwaveWindow"))
             return;
-    if (!app->showWindow(QStringLiteral("LogBookMediumwaveWindow")))
+    // The logbook's opening may run a box, under which this window can go.
+    const qm::WindowSpan span(this);
+    if (!app->showWindow(QStringLiteral("LogBookMediumwaveWindow")) || span.windowGone())
         return;
     raise();
     activateWindow();

@@ -71,6 +71,10 @@ void WindowAMBC::Event_Open()
 
 void WindowAMBC::DoFrequency(qint64 kHz)
 {
+    // Only what the user types is refused with a box; another window's
+    // frequency outside the band has no station to search for.
+    if (kHz < qm::am::kLowestAmKhz || kHz > qm::am::kHighestAmKhz)
+        return;
     TextEditSearchFrequency->setText(QString::number(kHz));
     PushButtonSearch->click();
 }

@@ -1,6 +1,7 @@
 #include "FMStationsWindow.h"
 
 #include "app/ui/App.h"
+#include "base/platform/Platform.h"
 #include "base/core/Paths.h"
 #include "base/core/TextUtil.h"
 #include "radio/core/RigControlClass.h"
@@ -165,7 +166,9 @@ void FMStationsWindow::OpenLogbookIfNeeded()
     ::App* app = qm::App();
     if (app->existingWindow(QStringLiteral("LogBookFmWindow")))
         return;
-    if (!app->showWindow(QStringLiteral("LogBookFmWindow")))
+    // The logbook's opening may run a box, under which this window can go.
+    const qm::WindowSpan span(this);
+    if (!app->showWindow(QStringLiteral("LogBookFmWindow")) || span.windowGone())
         return;
     // Back in front of the logbook.
     raise();
