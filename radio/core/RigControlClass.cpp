@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <chrono>
 #include <memory>
 
@@ -38,10 +39,59 @@ void RigControlClass::init()
     theSdrSharpSocket = new SdrSharpNetRemoteClass(this);
     udpPollTimer = new PollUdpSocketTimerClass(this);  // runs only while a UDP link is open
 
-    connect(theSdrDxTCPSocket, &SdrDxTCPSocketClass::messageReceived, this, &RigControlClass::sdrDxStringReceived);
-    connect(theSdrDxUDPSocket, &SdrDxUDPSocketClass::packetReceived, this, &RigControlClass::sdrDxStringReceived);
-    connect(theEladSocket, &ELadFdmSw2Class::sdrDxMessage, this, &RigControlClass::passToWindows);
-    connect(theSdrSharpSocket, &SdrSharpNetRemoteClass::sdrDxMessage, this, &RigControlClass::passToWindows);
+    const auto fromSdrProgram = [this](const QString& m) { takeIncoming(m, false); };
+    const auto windowsOnly = [this](const QString& m) { takeIncoming(m, true); };
+    connect(theSdrDxTCPSocket, &SdrDxTCPSocketClass::messageReceived, this, fromSdrProgram);
+    connect(theSdrDxUDPSocket, &SdrDxUDPSocketClass::packetReceived, this, fromSdrProgram);
+    connect(theEladSocket, &ELadFdmSw2Class::sdrDxMessage, this, windowsOnly);
+    connect(theSdrSharpSocket, &SdrSharpNetRemoteClass::sdrDxMessage, this, windowsOnly);
+}
+
+void RigControlClass::takeIncoming(const QString& message, bool windowsOnly)
+{
+    incoming_.push_back({message, windowsOnly});
+    // A running hand-on takes it in turn.
+    if (!handingOn_)
+        postHandOn();
+}
+
+void RigControlClass::postHandOn()
+{
+    if (handOnQueued_)
+        return;
+    handOnQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        handOnQueued_ = false;
+        handOnIncoming();
+    }, Qt::QueuedConnection);
+}
+
+void RigControlClass::handOnIncoming()
+{
+    if (handingOn_)
+        return;
+    handingOn_ = true;
+    // A handler may delete this object (the application resets its receiver)
+    // or throw to the application's handler; the queue must not stay stuck.
+    struct Done {
+        QPointer<RigControlClass> rig;
+        ~Done()
+        {
+            if (!rig)
+                return;
+            rig->handingOn_ = false;
+            if (!rig->incoming_.empty())
+                rig->postHandOn();
+        }
+    } done{this};
+    while (done.rig && !incoming_.empty()) {
+        const Incoming in = std::move(incoming_.front());
+        incoming_.pop_front();
+        if (in.windowsOnly)
+            emit passToWindows(in.message);
+        else
+            emit sdrDxStringReceived(in.message);
+    }
 }
 
 void RigControlClass::InitSdrDxInterface()

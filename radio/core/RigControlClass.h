@@ -12,11 +12,19 @@
 // of the SDR program (remote window commands, then the windows) and
 // passToWindows for the ELAD and SDR# frequency reports (the windows only).
 // qm::rig::connectRigToWindows wires both to the dispatch.
+//
+// A link's read handler only queues what it read: the messages leave one at
+// a time, in arrival order, from a queued call outside every read handler.
+// A box shown while a message is carried out runs its own event loop, and a
+// socket emits no readyRead while its handler is still running; queued, the
+// link goes on reading under the box. What arrives meanwhile waits until that
+// message is done (the box answered), so the order holds.
 #include "base/core/AppState.h"
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 
 class SdrDxTCPSocketClass;
 class SdrDxUDPSocketClass;
@@ -77,6 +85,19 @@ signals:
 
 private:
     void sendUdpCommand(const QByteArray& bytes, int64_t port);
+    // Queues a message a link has read; windowsOnly for the ELAD and SDR# reports.
+    void takeIncoming(const QString& message, bool windowsOnly);
+    void postHandOn();
+    // Hands the queued messages on, oldest first, until none is left.
+    void handOnIncoming();
+
+    struct Incoming {
+        QString message;
+        bool windowsOnly = false;
+    };
+    std::deque<Incoming> incoming_;
+    bool handOnQueued_ = false;  // a call of handOnIncoming is posted
+    bool handingOn_ = false;     // handOnIncoming is running (perhaps under a box)
 
     FixedPorts ports_;
 };

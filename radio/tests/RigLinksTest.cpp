@@ -8,6 +8,7 @@
 #include "radio/core/ELadFdmSw2Class.h"
 #include "radio/core/RigControlClass.h"
 #include "radio/core/RigDispatch.h"
+#include "radio/core/RigProtocol.h"
 #include "radio/core/SdrDxLinks.h"
 #include "radio/core/SdrSharpNetRemoteClass.h"
 #include "tests/support/QtPrinters.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace rigtest;
 
@@ -167,6 +169,82 @@ TEST_P(EveryInterface, RequestsPutTheProtocolBytesOnTheWire)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EveryInterface, ::testing::Values(0, 1, 2, 3, 4, 5, 7));
+
+// A window that shows a box for the first message it gets; while the box is
+// up the receiver sends a second one, which reaches our socket before the box
+// is answered. Nothing more arrives: the second message is still carried
+// out, and only after the first is done (the UDP poll timer reads the
+// socket under the box too).
+enum class Link { Tcp, Udp, Elad, SdrSharp };
+struct UnderBoxCase {
+    const char* name;
+    Link link;
+};
+void PrintTo(const UnderBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageUnderBox : public RigLinks, public ::testing::WithParamInterface<UnderBoxCase> {
+protected:
+    // Sends message n (0 or 1) over the link; returns the text the windows get.
+    QString send(int n)
+    {
+        const QByteArray sdr[] = {z("openwindow:ndb"), z("openwindow:grid")};
+        const int64_t hz[] = {7100001, 7200002};
+        switch (GetParam().link) {
+        case Link::Tcp:
+            tcp.send(sdr[n]);
+            return QString::fromLatin1(sdr[n].chopped(1));
+        case Link::Udp:
+            udpSender.sendTo(quint16(rig.prefSdrDxUdpRxPort), sdr[n]);
+            return QString::fromLatin1(sdr[n]);  // a datagram is handed on whole
+        case Link::Elad:
+            elad.freq = hz[n];
+            elad.send(elad.fxReply());
+            break;
+        case Link::SdrSharp:
+            sharp.frequencyValue = QString::number(hz[n]);
+            sharp.send(sharp.frequencyReply());
+            break;
+        }
+        return qm::rig::freqReport(hz[n]);
+    }
+    UdpPeer udpSender;
+};
+
+TEST_P(MessageUnderBox, ArrivingWhileTheBoxIsUpIsCarriedOutWhenItIsAnswered)
+{
+    const Link link = GetParam().link;
+    // No polls: the receivers speak only when the test says.
+    rig.theEladSocket->setIntervalsForTest(600000, 5);
+    rig.theSdrSharpSocket->setIntervalsForTest(600000, 5);
+    const int modes[] = {1, 2, 4, 5};
+    open(modes[int(link)]);
+    if (link == Link::Tcp) {
+        ASSERT_TRUE(waitUntil([&] { return tcp.connected(); }));
+    }
+
+    QStringList seen;
+    QString second;
+    bool boxShown = false;
+    const auto window = [&](const QString& m) {
+        seen << m;
+        if (std::exchange(boxShown, true))
+            return;
+        second = send(1);
+        spin(300);  // the box's own event loop; the message arrives meanwhile
+        seen << QStringLiteral("answered");
+    };
+    QObject::connect(&rig, &RigControlClass::sdrDxStringReceived, &rig, window);
+    QObject::connect(&rig, &RigControlClass::passToWindows, &rig, window);
+    const QString first = send(0);
+
+    waitUntil([&] { return seen.size() >= 3; }, 2000);
+    EXPECT_EQ(seen, (QStringList{first, QStringLiteral("answered"), second}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLink, MessageUnderBox,
+                         ::testing::Values(UnderBoxCase{"tcp", Link::Tcp}, UnderBoxCase{"udp", Link::Udp},
+                                           UnderBoxCase{"elad", Link::Elad}, UnderBoxCase{"sdrsharp", Link::SdrSharp}),
+                         [](const ::testing::TestParamInfo<UnderBoxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RigLinks, SpectrumRequestAndDemodulatorTuningGoToTheSdrProgram)
 {
