@@ -599,6 +599,43 @@ TEST_F(AppTest, ReceiverMessagesOpenCloseAndReachFollowingWindows)
 }
 
 namespace {
+// A follower whose handling of a message shows a box of another window's.
+class AskingFollower : public QmWindow, public qm::rig::ReceiverFollower {
+public:
+    AskingFollower() : QmWindow("NDBWindow", 21, QString()) { resize(100, 50); }
+    void SdrDxDataAvailable(const QString& message) override
+    {
+        if (!message.startsWith("freq"))
+            return;
+        if (QmWindow* other = qm::App()->existingWindow("KeeperWindow"))
+            qm::platform().messageBox("Frequency: out of range", other);
+        wentUnderBox = isHidden();
+        handled = true;
+    }
+    bool wentUnderBox = false;
+    bool handled = false;
+};
+} // namespace
+
+// A follower's code runs on after a box it reached: the follower, closed by
+// the receiver under that box, stays until its code is done.
+TEST_F(AppTest, AFollowerClosedUnderAnotherWindowsBoxOutlivesItsCode)
+{
+    app->registerWindowClass("NDBWindow", [] { return new AskingFollower; });
+    app->registerWindowClass("KeeperWindow", [] { return new FakeWindow("KeeperWindow", -1, QString()); });
+    app->showWindow("KeeperWindow");
+    QPointer<AskingFollower> f = dynamic_cast<AskingFollower*>(app->showWindow("NDBWindow"));
+    ASSERT_TRUE(f);
+    platform.whileBoxUp = [&] { app->NewRigPacket("closewindow:ndb"); };
+    app->NewRigPacket("freq:00000300000");
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->handled);
+    EXPECT_TRUE(f->wentUnderBox);
+    wait(100);
+    EXPECT_TRUE(f.isNull());
+}
+
+namespace {
 constexpr const char* kExitChild = "QM_APP_EXIT_CHILD";
 }
 

@@ -111,6 +111,11 @@ public:
         app_.SetWindowPosition(windowKind, w);
         return true;
     }
+    void passTo(int index, qm::rig::ReceiverFollower& follower, const QString& message) override
+    {
+        const qm::WindowSpan span(at(index));
+        follower.SdrDxDataAvailable(message);
+    }
     void bringToFront() override
     {
         if (QWidget* w = app_.frontWindow()) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -387,9 +388,20 @@ WindowSpan::~WindowSpan() { heldDeletions().leave(); }
 
 bool WindowSpan::windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
 
-EventDelivery::EventDelivery(QObject* receiver) { heldDeletions().delivering(receiver); }
+// Windows and boxes live on the GUI thread; other threads' events are not
+// tracked (and must not touch the tracking).
+EventDelivery::EventDelivery(QObject* receiver)
+    : tracked_(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+{
+    if (tracked_)
+        heldDeletions().delivering(receiver);
+}
 
-EventDelivery::~EventDelivery() { heldDeletions().delivered(); }
+EventDelivery::~EventDelivery()
+{
+    if (tracked_)
+        heldDeletions().delivered();
+}
 
 void whenNoBoxIsUp(QObject* context, std::function<void()> run)
 {

@@ -109,15 +109,18 @@ private:
     QPointer<QWidget> window_;
 };
 
-// The application marks each event it delivers: the window of the receiver
-// runs code until the delivery returns, so a box shown under it holds that
-// window too.
+// The application marks each event it delivers on the GUI thread: the
+// window of the receiver runs code until the delivery returns, so a box
+// shown under it holds that window too.
 class EventDelivery {
 public:
     explicit EventDelivery(QObject* receiver);
     ~EventDelivery();
     EventDelivery(const EventDelivery&) = delete;
     EventDelivery& operator=(const EventDelivery&) = delete;
+
+private:
+    bool tracked_;
 };
 
 // Runs run on context's thread once control is back in the event loop and

@@ -114,7 +114,7 @@ void PassToWindows(const QString& message, WindowDirectory& windows)
     for (int i = 0; i < windows.windowCount(); ++i) {
         if (!isFollowerClass(windows.windowClassAt(i))) continue;
         if (ReceiverFollower* f = windows.receiverFollowerAt(i))
-            f->SdrDxDataAvailable(message);
+            windows.passTo(i, *f, message);
     }
 }
 

@@ -52,6 +52,13 @@ public:
     virtual bool showWindow(const QString& windowClass, int windowKind) = 0;
     // Brings the application to the front.
     virtual void bringToFront() = 0;
+    // Hands a message to the follower at index. The application runs it as
+    // that window's code: a box it reaches holds that window too.
+    virtual void passTo(int index, ReceiverFollower& follower, const QString& message)
+    {
+        (void)index;
+        follower.SdrDxDataAvailable(message);
+    }
 };
 
 // A window name of the remote window commands.

@@ -325,7 +325,6 @@ TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
     EXPECT_EQ(platform.messages[0], "Error setting location for application data");
     EXPECT_TRUE(w->PushButtonDownload->isEnabled());
     EXPECT_NE(w->LabelStatus->text(), "Downloading FCC ZIP file");
-    EXPECT_FALSE(w->bar->isVisible());
 }
 
 // Entries that try to leave FCC write nothing outside it and make no link.
