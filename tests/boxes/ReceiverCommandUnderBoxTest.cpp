@@ -10,15 +10,13 @@
 #include "peers/TestRig.h"
 #include "radio/core/RigControlClass.h"
 #include "radio/core/RigDispatch.h"
-#include "tests/kit/TestServers.h"
-#include "tests/support/FakePlatform.h"
+#include "tests/kit/AppWindowFixture.h"
 
 #include <QApplication>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
-void qmRegisterAllWindows();
 
 using namespace qm;
 
@@ -64,32 +62,8 @@ std::vector<Case> cases()
 
 QByteArray z(const char* s) { return QByteArray(s) + QByteArray(1, '\0'); }
 
-class ReceiverCommandUnderBox : public ::testing::TestWithParam<Case> {
+class ReceiverCommandUnderBox : public test::AppWindowFixture<::testing::TestWithParam<Case>> {
 protected:
-    void SetUp() override
-    {
-        app = qm::App();
-        app->resetForTest();
-        root = std::make_unique<test::TestRoot>();
-        QList<QPair<QString, QString>> services;
-        for (const char* key : {"schedule-server", "sdo-images", "soho-images", "stereo-images", "version-server"})
-            services.append({QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9")});
-        root->writeServices(services);
-        app->noUpdateCheck = true;
-        app->myLat = 40;
-        app->myLong = -75;
-        qmRegisterAllWindows();
-    }
-    void TearDown() override
-    {
-        platform.whileBoxUp = {};
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        test::waitFor([] { return false; }, 50);
-        app->rigControl.reset();
-        app->resetForTest();
-        root.reset();
-    }
     // Sends one message as the SDR program does on the link under test.
     void send(const QByteArray& message)
     {
@@ -104,9 +78,6 @@ protected:
         return grid && grid->isVisible();
     }
 
-    ::App* app = nullptr;
-    std::unique_ptr<test::TestRoot> root;
-    FakePlatform platform;
     rigtest::SdrTcpPeer tcp;
     rigtest::UdpPeer udp;
 };

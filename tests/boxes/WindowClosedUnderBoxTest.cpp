@@ -24,8 +24,7 @@
 #include "schedule/ui/EIBIWIndow.h"
 #include "stations/beacons/core/Beacons.h"
 #include "stations/beacons/ui/NDBWindow.h"
-#include "tests/kit/TestServers.h"
-#include "tests/support/FakePlatform.h"
+#include "tests/kit/AppWindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,7 +38,6 @@
 #include <ostream>
 #include <stdexcept>
 
-void qmRegisterAllWindows();
 
 using namespace qm;
 using namespace qm::prop;
@@ -188,43 +186,17 @@ const rig::RemoteWindow& remote(const char* name)
 
 QByteArray z(const QString& s) { return s.toLatin1() + QByteArray(1, '\0'); }
 
-class WindowClosedUnderBox : public ::testing::TestWithParam<Race> {
+class WindowClosedUnderBox : public test::AppWindowFixture<::testing::TestWithParam<Race>> {
 protected:
     void SetUp() override
     {
-        app = qm::App();
-        app->resetForTest();
-        root = std::make_unique<test::TestRoot>();
-        // Every service on a closed local port: nothing leaves the machine.
-        QList<QPair<QString, QString>> services;
-        for (const char* key :
-             {"am-search-form", "aurora-map-site", "broadcast-station-database", "ionosonde-plots", "ionospheric-maps",
-              "licence-archives", "muf-map-site", "packet-map-site", "sample-server", "satellite-elements",
-              "satellite-list", "satellite-status", "schedule-server", "sdo-images", "soho-images",
-              "solar-flux-archive", "space-weather-data", "space-weather-legacy", "stereo-images",
-              "tis-engineering-search", "tle-server", "version-server", "weather-radio"})
-            services.append({QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9")});
-        root->writeServices(services);
-        app->noUpdateCheck = true;
-        app->myLat = 40;
-        app->myLong = -75;
+        AppWindowFixture::SetUp();
         auto beacon = std::make_shared<NDBClass>();
         beacon->ID = QStringLiteral("XY");
         beacon->khz = 300;
         beacon->gridSquare = QStringLiteral("FN31PR");
         app->NDBs.push_back(beacon);
-        qmRegisterAllWindows();
         app->registerWindowClass(QStringLiteral("KeeperWindow"), [] { return new Keeper; });
-    }
-    void TearDown() override
-    {
-        platform.whileBoxUp = {};
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        test::waitFor([] { return false; }, 50);
-        app->rigControl.reset();
-        app->resetForTest();
-        root.reset();
     }
     void connectReceiver()
     {
@@ -232,9 +204,6 @@ protected:
         ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
     }
 
-    ::App* app = nullptr;
-    std::unique_ptr<test::TestRoot> root;
-    FakePlatform platform;
     rigtest::SdrTcpPeer peer;
 };
 
@@ -315,27 +284,14 @@ protected:
 
 // Quit in the running program: the boxes, the windows' closing and the
 // quit itself, inside the application's own event loop.
-class QuitAndBoxes : public ::testing::Test {
+class QuitAndBoxes : public test::AppWindowFixture<::testing::Test> {
 protected:
     void SetUp() override
     {
-        app = qm::App();
-        app->resetForTest();
-        root = std::make_unique<test::TestRoot>();
-        root->writeServices({});
-        app->noUpdateCheck = true;
+        AppWindowFixture::SetUp();
         app->registerWindowClass(QStringLiteral("KeeperWindow"), [] { return new Keeper; });
         app->registerWindowClass(QStringLiteral("FailingCloseWindow"), [] { return new FailingCloseWindow; });
         FailingCloseWindow::boxReturned = false;
-    }
-    void TearDown() override
-    {
-        platform.whileBoxUp = {};
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        test::waitFor([] { return false; }, 50);
-        app->resetForTest();
-        root.reset();
     }
     // Runs the program's event loop with first queued in it; 2 when it did
     // not quit within 10 s.
@@ -348,10 +304,6 @@ protected:
         giveUp.start(10000);
         return app->exec();
     }
-
-    ::App* app = nullptr;
-    std::unique_ptr<test::TestRoot> root;
-    FakePlatform platform;
 };
 
 TEST_F(QuitAndBoxes, QuitWhileABoxIsUpTellsTheBoxsCallerItsWindowWent)

@@ -12,8 +12,7 @@
 #include "propagation/ui/MufMapWindow.h"
 #include "propagation/ui/PropChartWindow.h"
 #include "stations/beacons/ui/NDBLogsMapWindow.h"
-#include "tests/kit/TestServers.h"
-#include "tests/support/FakePlatform.h"
+#include "tests/kit/AppWindowFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -29,7 +28,6 @@
 #include <functional>
 #include <ostream>
 
-void qmRegisterAllWindows();
 
 using namespace qm;
 
@@ -132,40 +130,21 @@ const Row kRows[] = {
     {&kRange, "2024-02-20", "2024-01-155", Finish::Leave, "", "Date Range: \"2024-01-155\" is not a date."},
 };
 
-class TypedEditTest : public ::testing::TestWithParam<Row> {
+class TypedEditTest : public test::AppWindowFixture<::testing::TestWithParam<Row>> {
 protected:
     void SetUp() override
     {
-        app = qm::App();
-        app->resetForTest();
-        root = std::make_unique<test::TestRoot>();
-        // Every service on a closed local port: nothing leaves the machine.
-        QList<QPair<QString, QString>> services;
-        for (const char* key : {"ionosonde-plots", "ionospheric-maps", "muf-map-site", "solar-flux-archive",
-                                "space-weather-data", "space-weather-legacy", "version-server"})
-            services.append({QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9")});
-        root->writeServices(services);
-        app->noUpdateCheck = true;
+        AppWindowFixture::SetUp();
         // A day on which month 6 keeps the day of the month.
         qm::Clock::setForTest([] { return QDateTime(QDate(2024, 3, 7), QTime(13, 20), Qt::UTC); });
-        app->myLat = 40;
         app->myLong = -75.5;
         app->defaultMHz = QStringLiteral("14.2");
-        qmRegisterAllWindows();
     }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        test::waitFor([] { return false; }, 50);
-        app->resetForTest();
+        AppWindowFixture::TearDown();
         qm::Clock::setForTest({});
-        root.reset();
     }
-
-    ::App* app = nullptr;
-    std::unique_ptr<test::TestRoot> root;
-    FakePlatform platform;
 };
 
 TEST_P(TypedEditTest, ARefusedEditGoesBackToTheValueFromBeforeIt)
