@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 using namespace qm::logbook;
 using namespace qm::logbook::test;
@@ -199,7 +200,8 @@ TEST_F(LogWindowsTest, AFileThatIsNoDatabaseGivesTheMessageAndTheErrorRow)
     }
     auto* w = LogBookMediumwaveWindow::instance();
     ASSERT_TRUE(w);
-    EXPECT_EQ(platform.messages, QStringList{"Database Connection Error"});
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Database Connection Error\n")) << platform.messages[0].toStdString();
     EXPECT_TRUE(w->gDBError);
     ASSERT_EQ(w->rowCount(), 1);
     EXPECT_EQ(w->cellText(0, 0), "ERR");
@@ -215,6 +217,35 @@ TEST_F(LogWindowsTest, AFileThatIsNoDatabaseGivesTheMessageAndTheErrorRow)
     QFile f(docs(Band::Mediumwave));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
+}
+
+// A logbook that cannot be opened or made: the box names the file and what
+// SQLite said of it.
+TEST_F(LogWindowsTest, OpenFailuresNameTheFileAndTheReason)
+{
+    const QString mw = QDir::toNativeSeparators(docs(Band::Mediumwave));
+    const QString fm = QDir::toNativeSeparators(docs(Band::Fm));
+    {
+        QFile f(docs(Band::Mediumwave));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'j'));
+    }
+    // A folder where the new FM logbook is built first.
+    ASSERT_TRUE(QDir().mkpath(docs(Band::Fm) + "-new/x"));
+    const struct {
+        std::function<QmWindow*()> open;
+        QString message;
+    } cases[] = {
+        {[] { return LogBookMediumwaveWindow::instance(); },
+         "Database Connection Error\n\nThe logbook " + mw + " could not be opened: file is not a database."},
+        {[] { return LogBookFmWindow::instance(); },
+         "Database error: unable to open database file.\n\nThe logbook " + fm + " could not be made."},
+    };
+    for (const auto& c : cases) {
+        platform.messages.clear();
+        ASSERT_TRUE(c.open());
+        EXPECT_EQ(platform.messages, QStringList{c.message});
+    }
 }
 
 TEST_F(LogWindowsTest, TitleClockShowsUtcFromTheSystemClock)

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,7 +113,11 @@ void LogBookListWindow::OpenDatabase()
     // reported at once instead of freezing every window while it waits.
     dbSQL->setBusyTimeout(kWindowBusyMs);
     QString error;
-    switch (dbSQL->open(qm::Paths::documentsFile(logbookFileName(band_)), &error)) {
+    const QString path = qm::Paths::documentsFile(logbookFileName(band_));
+    // The box names the file and what SQLite said of it.
+    const QString file = QDir::toNativeSeparators(path);
+    const auto sentence = [](QString t) { return t.endsWith(QLatin1Char('.')) ? t : t + QLatin1Char('.'); };
+    switch (dbSQL->open(path, &error)) {
     case LogStore::OpenResult::Opened:
         break;
     case LogStore::OpenResult::Created:
@@ -120,11 +125,16 @@ void LogBookListWindow::OpenDatabase()
         break;
     case LogStore::OpenResult::ConnectionError:
         gDBError = true;
-        qm::platform().messageBox(QStringLiteral("Database Connection Error"), this);
+        qm::platform().messageBox(QStringLiteral("Database Connection Error\n\nThe logbook %1 could not be opened: %2")
+                                      .arg(file, sentence(error)),
+                                  this);
         break;
     case LogStore::OpenResult::CreateError:
         gDBError = true;
-        qm::platform().messageBox(QStringLiteral("Database error: ") + error, this);
+        qm::platform().messageBox(QStringLiteral("Database error: ") + sentence(error)
+                                      + (error.contains(file) ? QString()
+                                                              : QStringLiteral("\n\nThe logbook %1 could not be made.").arg(file)),
+                                  this);
         break;
     }
 }

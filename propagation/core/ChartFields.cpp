@@ -35,6 +35,13 @@ std::optional<double> typedField(const QString& text, double lo, double hi, cons
     return v;
 }
 
+bool fluxGiven(const QString& text, const QLocale& locale) { return qm::typedNumber(text, locale).has_value(); }
+
+QString noFluxNote(const QString& button)
+{
+    return QStringLiteral("No solar flux given: drawn for the quietest sun. Type the flux and press %1.").arg(button);
+}
+
 QString fieldText(double value) { return qm::numText(value); }
 
 double dbwFromWatts(double watts) { return watts <= 0 ? 0.0 : 10.0 * std::log10(watts); }

@@ -23,6 +23,14 @@ std::optional<double> typedField(const QString& text, double lo = -std::numeric_
                                  double hi = std::numeric_limits<double>::infinity(),
                                  const QLocale& locale = QLocale());
 
+// Whether a flux field's text gives a flux: it begins with a number. The
+// current-conditions window shows "-" until its first bulletin, and a chart
+// drawn meanwhile is for a flux of 0.
+bool fluxGiven(const QString& text, const QLocale& locale = QLocale());
+// What a chart or map drawn without a flux says over it; button is the one
+// that draws it again.
+QString noFluxNote(const QString& button);
+
 // A number as the program writes it into a field (reads back exactly).
 QString fieldText(double value);
 

@@ -18,6 +18,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -479,6 +480,38 @@ TEST_F(ChartWindows, FluxPushReachesOpenChartsWithoutRecalculating)
     w->ReCalc();
     w->waitForCalculation();
     EXPECT_DOUBLE_EQ(w->dB[6], model(3, 7, 6, 150, 14.2, 39.999, -75.501, 40, -75.5, 30));
+}
+
+// A chart drawn while the current-conditions window has no flux yet ("-")
+// says so over the chart, until a chart is drawn with a flux.
+TEST_F(ChartWindows, AChartDrawnWithoutAFluxSaysSo)
+{
+    for (const char* cls : {"PropPathWindow", "PropTimeWindow", "IdealPropPathWindow"}) {
+        SCOPED_TRACE(cls);
+        auto* w = open<PropChartWindow>(cls);
+        ASSERT_TRUE(w);
+        const QLabel* note = w->LabelNoFlux;
+        EXPECT_EQ(w->EditFlux->text(), "-");
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->text(), "No solar flux given: drawn for the quietest sun. Type the flux and press Calculate.");
+        EXPECT_LE(note->geometry().right(), w->Canvas1->width());
+        // A pushed flux draws nothing, so the chart shown still has none.
+        UpdateChartWindowsFlux(QStringLiteral("150"));
+        EXPECT_FALSE(note->isHidden());
+        w->CalcButton->click();
+        w->waitForCalculation();
+        EXPECT_TRUE(note->isHidden());
+        // Typed text without a number gives way to the flux from before the edit.
+        w->EditFlux->selectAll();
+        w->EditFlux->insert(QStringLiteral("abc"));
+        w->CalcButton->click();
+        EXPECT_TRUE(note->isHidden());
+        w->SetFluxText(QString());
+        w->ReCalc();
+        EXPECT_FALSE(note->isHidden());
+        w->waitForCalculation();
+        w->close();
+    }
 }
 
 TEST_F(ChartWindows, FluxAnnouncedByTheConditionsWindowReachesTheCharts)

@@ -124,6 +124,25 @@ TEST_F(MufMapWindowTest, OpensAtTheUtcMomentWithTheCurrentFluxAndSharedFields)
     EXPECT_EQ(fake.calls().back().flux, 171);
 }
 
+// A map drawn while the current-conditions window has no flux yet says so;
+// "Current" after the first bulletin draws it with the flux.
+TEST_F(MufMapWindowTest, AMapDrawnWithoutAFluxSaysSo)
+{
+    qm::test::registerFakeCurrentWindow(QStringLiteral("-"));
+    MufMapWindow* w = open();
+    EXPECT_EQ(w->EditFLUX->text(), "-");
+    EXPECT_FALSE(w->LabelNoFlux->isHidden());
+    EXPECT_EQ(w->LabelNoFlux->text(),
+              "No solar flux given: drawn for the quietest sun. Type the flux and press Update Map.");
+    app->existingWindow(QStringLiteral("CurrentWindow"))->close();
+    QCoreApplication::processEvents();
+    qm::test::registerFakeCurrentWindow(QStringLiteral("171"));
+    w->ButtonCurrent->click();
+    w->waitForMap();
+    EXPECT_EQ(fake.calls().back().flux, 171);
+    EXPECT_TRUE(w->LabelNoFlux->isHidden());
+}
+
 TEST_F(MufMapWindowTest, GridRunsOnWorkersAndTheMapBlendsItsGreys)
 {
     fake.byPlace = [](double, double lon) { return lon < 0 ? -17.0 : 36.75; };

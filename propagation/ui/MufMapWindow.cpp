@@ -1,6 +1,7 @@
 #include "MufMapWindow.h"
 
 #include "ChartHandOff.h"
+#include "FluxNote.h"
 
 #include "PropChartWindow.h"
 #include "PropPathWindow.h"
@@ -98,6 +99,7 @@ MufMapWindow::MufMapWindow()
     EditTXPower = named(new QLineEdit(content), "EditTXPower");
     UpdateMapBevelButton = named(new QPushButton(QStringLiteral("Update Map"), content), "UpdateMapBevelButton");
     CheckBoxAutoUpdate = named(new QCheckBox(QStringLiteral("Auto"), content), "CheckBoxAutoUpdate");
+    LabelNoFlux = makeNoFluxNote(Canvas1, QStringLiteral("Update Map"));
     for (QPushButton* b : {ButtonCurrent, UpdateMapBevelButton})
         b->setAutoDefault(false);
 
@@ -331,6 +333,7 @@ void MufMapWindow::requestMap()
     if (!okToUpdate || !worker_)
         return;
     ::App* app = qm::App();
+    LabelNoFlux->setVisible(!fluxGiven(typed_.valueText(EditFLUX)));
     // The prediction clamps the inputs, and the clamped values stay.
     MapParams p = params();
     clampParams(p);

@@ -44,6 +44,7 @@ public:
     QLabel* StaticText4 = nullptr;   // "Flux:"
     QLineEdit* EditFLUX = nullptr;
     QLabel* StaticText5 = nullptr;   // "Watts:"
+    QLabel* LabelNoFlux = nullptr;   // over the map while it was drawn without a flux
     QLineEdit* EditTXPower = nullptr;
     QPushButton* UpdateMapBevelButton = nullptr;
     QCheckBox* CheckBoxAutoUpdate = nullptr;

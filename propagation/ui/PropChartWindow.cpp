@@ -1,6 +1,7 @@
 #include "PropChartWindow.h"
 
 #include "ChartCanvas.h"
+#include "FluxNote.h"
 #include "base/core/Clock.h"
 #include "app/ui/App.h"
 #include "base/platform/Platform.h"
@@ -76,6 +77,7 @@ PropChartWindow::PropChartWindow(const QString& className, int kind, const QStri
     CalcButton = named(new QPushButton(QStringLiteral("Calculate"), content), "CalcButton");
     Canvas1 = named(new ChartCanvas(content), "Canvas1");
     StaticText9 = named(new QLabel(content), "StaticText9");
+    LabelNoFlux = makeNoFluxNote(Canvas1, QStringLiteral("Calculate"));
 
     placeRow(GroupBox1, StaticText5, EditLatA, 22, 70, 92);
     placeRow(GroupBox1, StaticText6, EditLonA, 50, 70, 92);
@@ -199,6 +201,7 @@ void PropChartWindow::SetFluxText(const QString& text) { EditFlux->setText(text)
 
 void PropChartWindow::CalcDBs()
 {
+    LabelNoFlux->setVisible(!fluxGiven(typed_.valueText(EditFlux)));
     nudgeSamePlace(latA, lonA, latB, lonB);
     ChartInputs in;
     in.month = month;

@@ -56,6 +56,8 @@ public:
     QPushButton* CalcButton = nullptr;
     ChartCanvas* Canvas1 = nullptr;
     QLabel* StaticText9 = nullptr;
+    // Over the chart while it was drawn without a flux.
+    QLabel* LabelNoFlux = nullptr;
 
     // Values the calculation uses, derived from the fields.
     int month = 0;

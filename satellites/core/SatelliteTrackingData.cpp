@@ -38,6 +38,9 @@ QStringList textLines(const QByteArray& bytes)
     return lines;
 }
 
+// The columns of an element line, its checksum digit the last.
+constexpr int kElementLineColumns = 69;
+
 bool startsWithNumber(const QString& s)
 {
     int i = 0;
@@ -110,31 +113,69 @@ std::vector<std::pair<int64_t, bool>> parseStatusList(const QByteArray& text)
 bool looksLikeElementFile(const QString& path, QString* why)
 {
     QByteArray bytes;
-    if (qm::readWholeFile(path, bytes)) {
-        const QStringList lines = textLines(bytes);
-        for (int i = 0; i < lines.size(); i += 3) {
-            const QString l1 = lines.value(i + 1), l2 = lines.value(i + 2);
-            KeplerClass k;
-            if (l1.startsWith(QLatin1String("1 ")) && l2.startsWith(QLatin1String("2 ")) && usableGroup(l1, l2, k))
-                return true;
-        }
+    if (!qm::readWholeFile(path, bytes))
+        bytes.clear();
+    const QStringList lines = textLines(bytes);
+    bool usable = false;
+    int last = -1;   // the last group with anything in it
+    for (int i = 0; i < lines.size(); i += 3) {
+        const QString l1 = lines.value(i + 1), l2 = lines.value(i + 2);
+        KeplerClass k;
+        if (!usable && l1.startsWith(QLatin1String("1 ")) && l2.startsWith(QLatin1String("2 "))
+            && usableGroup(l1, l2, k))
+            usable = true;
+        for (int j = i; j < i + 3 && j < lines.size(); ++j)
+            if (!lines[j].trimmed().isEmpty())
+                last = i;
     }
-    if (why)
-        *why = QStringLiteral("The reply holds no two-line element set.");
-    return false;
+    if (!usable) {
+        if (why)
+            *why = QStringLiteral("The reply holds no two-line element set.");
+        return false;
+    }
+    // A reply cut inside its last set still reads up to there: its element
+    // lines end short of their 69 columns, or are missing.
+    auto whole = [&](int at, const char* start) {
+        const QString l = lines.value(at);
+        int end = int(l.size());
+        while (end > 0 && l[end - 1].isSpace())
+            --end;
+        return l.startsWith(QLatin1String(start)) && end >= kElementLineColumns;
+    };
+    if (!whole(last + 1, "1 ") || !whole(last + 2, "2 ")) {
+        if (why)
+            *why = QStringLiteral("The reply ends inside an element set: it was cut short.");
+        return false;
+    }
+    return true;
 }
 
 bool looksLikeFrequencyList(const QString& path, QString* why)
 {
     QByteArray bytes;
-    if (qm::readWholeFile(path, bytes)) {
-        for (const QString& line : textLines(bytes))
-            if (line.split(QLatin1Char(';')).size() == 8)
-                return true;
+    if (!qm::readWholeFile(path, bytes))
+        bytes.clear();
+    const QStringList lines = textLines(bytes);
+    bool any = false;
+    QString last;
+    for (const QString& line : lines) {
+        if (line.split(QLatin1Char(';')).size() == 8)
+            any = true;
+        if (!line.trimmed().isEmpty())
+            last = line;
     }
-    if (why)
-        *why = QStringLiteral("The reply is not a satellite frequency list.");
-    return false;
+    if (!any) {
+        if (why)
+            *why = QStringLiteral("The reply is not a satellite frequency list.");
+        return false;
+    }
+    // A line cut short has lost its last fields.
+    if (last.split(QLatin1Char(';')).size() < 8) {
+        if (why)
+            *why = QStringLiteral("The reply ends inside a line of the list: it was cut short.");
+        return false;
+    }
+    return true;
 }
 
 SatelliteTrackingData::SatelliteTrackingData(QObject* parent) : QObject(parent) { setDefaultSettings(); }
@@ -369,8 +410,10 @@ void SatelliteTrackingData::DownloadNextFile()
     if (urlsToDownload.isEmpty()) {
         const QDateTime local = qm::Clock::nowLocal();
         QDateTime asUtc(local.date(), local.time(), Qt::UTC);
-        emit batchEnded(double(asUtc.toSecsSinceEpoch() + kUnixToDateSeconds));
+        const bool replaced = elementsReplaced_;
+        elementsReplaced_ = false;
         okToDownloadNextFile = false;
+        emit batchEnded(double(asUtc.toSecsSinceEpoch() + kUnixToDateSeconds), replaced);
         return;
     }
     const QString url = urlsToDownload.takeFirst();
@@ -387,6 +430,7 @@ void SatelliteTrackingData::DownloadNextFile()
     }
     downloadUrl_ = url;
     const bool elements = QDir(folder) == QDir(keplersFolder) && !keplersFolder.isEmpty();
+    downloadIsElements_ = elements;
     download_->start(url, QDir(folder).filePath(name),
                      elements ? qm::net::FileDownload::ContentCheck(looksLikeElementFile)
                               : qm::net::FileDownload::ContentCheck(looksLikeFrequencyList));
@@ -395,6 +439,8 @@ void SatelliteTrackingData::DownloadNextFile()
 void SatelliteTrackingData::downloadFinished(bool ok)
 {
     okToDownloadNextFile = true;
+    if (ok && downloadIsElements_)
+        elementsReplaced_ = true;
     if (!ok) {
         // The transfer's own sentence names the address already: say it once.
         const QString why = download_ ? download_->errorText() : QString();

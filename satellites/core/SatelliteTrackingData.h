@@ -9,7 +9,7 @@
 // App::sharedWindow("SatellliteTrackingWindow") returns. The window
 //   - sets siteSource to read App.myLat, App.myLong, App.myAltitude at each use;
 //   - connects showMessage to qm::platform().messageBox and batchEnded to
-//     App.prefsLastSatKeplerUpdate;
+//     App.prefsLastSatKeplerUpdate (when the batch replaced an element file);
 //   - on opening: sets satFilesFolder and keplersFolder (AddInitialFiles when
 //     "keplers" was created), reads its settings file into the prefs* fields
 //     and notOKToTrackNoradIDs, then ReadSatFreqFiles, ProcessKeplerFiles,
@@ -145,8 +145,10 @@ public:
 signals:
     // A message for the user (the window shows it in a message box).
     void showMessage(const QString& text);
-    // The download queue ran empty: the moment as seconds since 1904 in local time.
-    void batchEnded(double localSeconds);
+    // The download queue ran empty: the moment as seconds since 1904 in local
+    // time, and whether the batch replaced an element file (only then is it
+    // the last kepler update).
+    void batchEnded(double localSeconds, bool elementsReplaced);
     // The pass thread replaced the passes of the satellite at this index.
     void passesUpdated(int index);
 
@@ -154,6 +156,8 @@ private:
     void downloadFinished(bool ok);
     qm::net::FileDownload* download_ = nullptr;
     QString downloadUrl_;
+    bool downloadIsElements_ = false;
+    bool elementsReplaced_ = false;   // by a transfer of the batch running now
 };
 
 } // namespace qm::sat

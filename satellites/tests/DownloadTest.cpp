@@ -8,6 +8,7 @@
 #include "base/net/Transfer.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ protected:
         data.satFilesFolder = root.path() + "/sat";
         data.keplersFolder = root.path() + "/sat/keplers";
         QObject::connect(&data, &SatelliteTrackingData::showMessage, [this](const QString& m) { messages << m; });
-        QObject::connect(&data, &SatelliteTrackingData::batchEnded, [this](double) { ++stamps; });
+        QObject::connect(&data, &SatelliteTrackingData::batchEnded, [this](double, bool elementsReplaced) {
+            ++stamps;
+            replaced << elementsReplaced;
+        });
     }
     // Ticks like the window's timer until the batch ends; returns the ticks.
     int runBatch(int maxTicks = 20)
@@ -51,7 +55,15 @@ protected:
     SatelliteTrackingData data;
     QStringList messages;
     int stamps = 0;
+    QList<bool> replaced;   // of each batch that ended
 };
+
+QByteArray resource(const char* name)
+{
+    QByteArray b;
+    qm::readWholeFile(QStringLiteral(QM_RESOURCES_DIR "/satellites/") + QLatin1String(name), b);
+    return b;
+}
 
 } // namespace
 
@@ -149,4 +161,91 @@ TEST_F(DownloadTest, TheProxyPreferencesApply)
     ASSERT_EQ(proxy.requests().size(), 1u);
     EXPECT_EQ(proxy.requests()[0].target, data.prefsSatListUrl);
     EXPECT_EQ(fileText(data.satFilesFolder + "/satslist.csv"), kList);
+}
+
+// Replies that arrive whole (200, the right length) but end inside their
+// last record read up to there: they are refused like a cut transfer.
+TEST(DownloadChecks, AReplyCutInsideItsLastRecordIsRefused)
+{
+    const QByteArray sets = resource("amateur.txt");
+    const QByteArray list = resource("satslist.csv");
+    ASSERT_TRUE(sets.endsWith('\n') && list.endsWith('\n'));
+    const qsizetype line2 = sets.lastIndexOf("\n2 ") + 1;
+    const qsizetype line1 = sets.lastIndexOf("\n1 ") + 1;
+    QByteArray crlf = sets;
+    crlf.replace("\n", "\r\n");
+    struct Case {
+        const char* what;
+        QByteArray body;
+        bool elements;
+        bool taken;
+    } cases[] = {
+        {"element sets whole", sets, true, true},
+        {"with CR LF line ends", crlf, true, true},
+        {"without the last line end", sets.chopped(1), true, true},
+        {"with blank lines after", sets + "\n\n", true, true},
+        {"cut inside line 2", sets.left(line2 + 8), true, false},   // "2 35865 "
+        {"cut before the checksum", sets.chopped(2), true, false},
+        {"cut after line 1", sets.left(line2), true, false},
+        {"cut inside line 1", sets.left(line1 + 30), true, false},
+        {"cut inside a name", sets + "ISS (ZA", true, false},
+        {"list whole", list, false, true},
+        {"list without the last line end", list.chopped(1), false, true},
+        {"list cut inside its last line", list.left(list.size() - 30), false, false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reply.part");
+    for (const Case& c : cases) {
+        test::writeFile(path, c.body);
+        QString why;
+        const bool taken = c.elements ? looksLikeElementFile(path, &why) : looksLikeFrequencyList(path, &why);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_TRUE(why.endsWith("it was cut short.")) << c.what << ": " << why.toStdString();
+        }
+    }
+}
+
+// Only a batch that replaced an element file is the last kepler update; a
+// cut element file keeps the old one and says why.
+TEST_F(DownloadTest, ACutReplyKeepsTheOldFileAndOnlyReplacedElementsDateTheBatch)
+{
+    const QByteArray sets = resource("amateur.txt");
+    const QByteArray cut = sets.left(sets.lastIndexOf("\n2 ") + 9);
+    const QByteArray old = test::tle("OLD", 2, 24000, 14);
+    qm::test::HttpServer srv;
+    srv.serve("/satslist.csv", kList);
+    srv.serveStatus("/gone.csv", 404);
+    srv.serve("/NORAD/elements/amateur.txt", cut);
+    srv.serveStatus("/NORAD/elements/gone.txt", 404);
+    srv.serve("/NORAD/elements/weather.txt", resource("weather.txt"));
+    struct Round {
+        const char* what;
+        const char* list;
+        QStringList elements;
+        bool replaced;
+    } rounds[] = {
+        {"every transfer failed", "/gone.csv", {"/NORAD/elements/amateur.txt", "/NORAD/elements/gone.txt"}, false},
+        {"only the list came", "/satslist.csv", {"/NORAD/elements/gone.txt"}, false},
+        {"one element file came", "/gone.csv", {"/NORAD/elements/amateur.txt", "/NORAD/elements/weather.txt"}, true},
+    };
+    for (const Round& r : rounds) {
+        test::writeFile(data.keplersFolder + "/amateur.txt", old);
+        messages.clear();
+        replaced.clear();
+        stamps = 0;
+        data.prefsSatListUrl = srv.url(QString::fromLatin1(r.list));
+        data.prefsKeplerUrls.clear();
+        for (const QString& e : r.elements)
+            data.prefsKeplerUrls << srv.url(e);
+        data.DownloadFiles();
+        EXPECT_GT(runBatch(), 0) << r.what;
+        EXPECT_EQ(replaced, QList<bool>{r.replaced}) << r.what;
+        EXPECT_TRUE(fileText(data.keplersFolder + "/amateur.txt") == old) << r.what;
+        EXPECT_FALSE(QFile::exists(data.keplersFolder + "/amateur.txt.part")) << r.what;
+    }
+    EXPECT_TRUE(messages.contains("Error downloading " + srv.url("/NORAD/elements/amateur.txt") +
+                                  "\n\nThe reply ends inside an element set: it was cut short."))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(fileText(data.keplersFolder + "/weather.txt"), resource("weather.txt"));
 }

@@ -7,6 +7,7 @@
 #include "satellites/ui/SatelliteWindows.h"
 #include "satellites/ui/SatellliteTrackingWindow.h"
 #include "satellites/ui/imSplitter.h"
+#include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
@@ -17,6 +18,7 @@
 
 #include "base/core/BinaryStream.h"
 #include "base/core/Clock.h"
+#include "base/core/Moment.h"
 #include "base/core/Paths.h"
 #include "base/core/SafeFile.h"
 #include "app/ui/App.h"
@@ -557,6 +559,38 @@ TEST_F(TrackingWindowTest, SettingsFileReadAndWrittenBack)
         EXPECT_EQ(parseSatSettings(bytes, "x")->minimumElevation, stored) << text;
     }
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+// The last kepler update moves only with a round that replaced an element
+// file: a round in which every transfer failed leaves it as it was.
+TEST_F(TrackingWindowTest, OnlyARoundThatReplacedAnElementFileIsTheLastKeplerUpdate)
+{
+    qm::test::HttpServer srv;
+    srv.serveStatus("/gone.txt", 404);
+    srv.serve("/weather.txt", test::tle("W", 3, 18020, 14));
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    const double before = qm::momentOf(QDate(2017, 12, 1), QTime(12, 0));
+    app->prefsLastSatKeplerUpdate = before;
+    int ended = 0;
+    QObject::connect(w->data, &SatelliteTrackingData::batchEnded, w, [&] { ++ended; });
+    auto round = [&](const char* element) {
+        w->data->prefsSatListUrl = srv.url("/gone.txt");
+        w->data->prefsKeplerUrls = {srv.url(QString::fromLatin1(element))};
+        const int was = ended;
+        w->data->DownloadFiles();
+        for (int tick = 0; tick < 10 && ended == was; ++tick) {
+            w->data->DownloadNextFile();
+            ASSERT_TRUE(qm::test::waitFor([&] { return w->data->okToDownloadNextFile || ended > was; }, 10000));
+        }
+        ASSERT_EQ(ended, was + 1);
+    };
+    round("/gone.txt");
+    EXPECT_EQ(app->prefsLastSatKeplerUpdate, before);
+    EXPECT_EQ(platform.messages.size(), 2);
+    round("/weather.txt");
+    EXPECT_EQ(qm::momentDateTime(app->prefsLastSatKeplerUpdate).date(), kNowUtc.toLocalTime().date());
+    w->close();
 }
 
 // Starts and quits at the window's own saved bounds leave the view and the

@@ -167,8 +167,8 @@ SatellliteTrackingWindow::SatellliteTrackingWindow()
         return app ? Site{app->myLat, app->myLong, app->myAltitude} : Site{};
     };
     connect(data, &SatelliteTrackingData::showMessage, this, [this](const QString& t) { qm::platform().messageBox(t, this); });
-    connect(data, &SatelliteTrackingData::batchEnded, this, [](double when) {
-        if (::App* app = qm::App())
+    connect(data, &SatelliteTrackingData::batchEnded, this, [](double when, bool elementsReplaced) {
+        if (::App* app = qm::App(); app && elementsReplaced)
             app->prefsLastSatKeplerUpdate = when;
     });
 

@@ -55,10 +55,20 @@ bool looksLikeSchedule(const QByteArray& bytes, QString* why)
         return fail(QStringLiteral("The file received is not a schedule (it holds binary data)."));
     static const QRegularExpression entry(QStringLiteral("^\\s*\\d+(\\.\\d+)?;\\d{4}-\\d{4};"));
     const QStringList lines = mainScheduleLines(bytes);
-    for (const QString& l : lines)
-        if (entry.match(l).hasMatch())
-            return true;
-    return fail(QStringLiteral("The file received is not a schedule (no broadcast found in it)."));
+    bool any = false;
+    QString last;
+    for (const QString& l : lines) {
+        any = any || entry.match(l).hasMatch();
+        if (!l.trimmed().isEmpty())
+            last = l;
+    }
+    if (!any)
+        return fail(QStringLiteral("The file received is not a schedule (no broadcast found in it)."));
+    // A body cut inside its last line still reads up to there; a whole line
+    // ends each of the eight fields the schedule reads with its ";".
+    if (last.count(QLatin1Char(';')) < 8)
+        return fail(QStringLiteral("The file received ends inside a broadcast: it was cut short."));
+    return true;
 }
 
 bool scheduleFileCheck(const QString& path, QString* why)

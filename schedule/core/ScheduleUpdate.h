@@ -28,9 +28,9 @@ std::optional<ScheduleVersion> parseVersionReply(const QByteArray& content);
 // than one character.
 QString downloadedNoticeText(const QString& versionText);
 
-// A body that can become the working copy: a header line and at least one
-// entry whose frequency and time fields read as a schedule's. False with a
-// reason otherwise.
+// A body that can become the working copy: a header line, at least one
+// entry whose frequency and time fields read as a schedule's, and a last
+// line that is not cut short. False with a reason otherwise.
 bool looksLikeSchedule(const QByteArray& bytes, QString* why = nullptr);
 bool scheduleFileCheck(const QString& path, QString* why);
 

@@ -472,8 +472,14 @@ TEST(ScheduleUpdateTest, VersionReplyAndBodyCheck)
         }
     }
     EXPECT_TRUE(looksLikeSchedule(readData(QStringLiteral("sample-sked.csv"))));
-    EXPECT_TRUE(looksLikeSchedule(readData(QStringLiteral("sked-a25.csv"))));
+    const QByteArray a25 = readData(QStringLiteral("sked-a25.csv"));
+    EXPECT_TRUE(looksLikeSchedule(a25));
+    EXPECT_TRUE(looksLikeSchedule(a25.chopped(2)));   // no line end after the last broadcast
+    EXPECT_TRUE(looksLikeSchedule(a25 + "\r\n\r\n"));
     QString why;
+    // Sent whole but cut inside the last broadcast.
+    EXPECT_FALSE(looksLikeSchedule(a25.chopped(25), &why));
+    EXPECT_EQ(why, "The file received ends inside a broadcast: it was cut short.");
     EXPECT_FALSE(looksLikeSchedule("<html><body>\n<h1>Maintenance</h1>\n</body></html>\n", &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(looksLikeSchedule("kHz:75;Time(UTC):93;Days:59;ITU:49;Sta"));

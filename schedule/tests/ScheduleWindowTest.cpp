@@ -540,6 +540,7 @@ TEST_F(ScheduleWindowTest, UpdateDownload)
         {"404", 404, "<html>gone</html>"},
         {"html", 200, "<html>\n<body>Under maintenance</body>\n</html>\n"},
         {"cut", 200, sked.left(60)},
+        {"cut inside the last broadcast", 200, sked.chopped(20)},
     };
     app->noUpdateCheck = true;
     w = open();

@@ -3,6 +3,7 @@
 #include "LicenceDatabase.h"
 #include "base/core/ZipUnpack.h"
 #include "base/net/FileDownload.h"
+#include "stations/core/FccUpdate.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,11 +148,8 @@ void LicenceUpdate::DownloadNextFile()
     }
     state_ = State::Downloading;
     downloadThread->start(url, path, [name](const QString& part, QString* why) {
-        QFile f(part);
-        QByteArray head;
-        if (f.open(QIODevice::ReadOnly))
-            head = f.read(4);
-        if (head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4))
+        // The archive's directory is at its end: a body cut short has none.
+        if (qm::stations::opensAsZip(part))
             return true;
         *why = QStringLiteral("%1 is not a zip archive.").arg(name);
         return false;

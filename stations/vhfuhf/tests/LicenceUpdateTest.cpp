@@ -113,17 +113,27 @@ TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
         const char* fixture;   // nullptr: not on the server
         bool stall;
         const char* line;
+        bool archiveKept;   // the archive of the last run stays
     } cases[] = {
-        {"550", nullptr, false, "Download of l_LMpriv.zip failed: "},
-        {"stall", "l_LMpriv.zip", true, "Download of l_LMpriv.zip failed: "},
-        {"not a zip", "notzip.zip", false, "Download of l_LMpriv.zip failed: l_LMpriv.zip is not a zip archive."},
-        {"bad CRC", "damaged.zip", false, "The entry EN.dat of l_LMpriv.zip is damaged: its CRC check failed."},
+        {"550", nullptr, false, "Download of l_LMpriv.zip failed: ", true},
+        {"stall", "l_LMpriv.zip", true, "Download of l_LMpriv.zip failed: ", true},
+        {"not a zip", "notzip.zip", false, "Download of l_LMpriv.zip failed: l_LMpriv.zip is not a zip archive.", true},
+        {"cut", "l_LMpriv.zip", false, "Download of l_LMpriv.zip failed: l_LMpriv.zip is not a zip archive.", true},
+        {"bad CRC", "damaged.zip", false, "The entry EN.dat of l_LMpriv.zip is damaged: its CRC check failed.", false},
     };
     for (const Case& c : cases) {
         UpdateRun r;
         r.writeOldDatabase();
+        const QByteArray lastArchive = readFile(fixtures() + "/l_paging.zip");
+        {
+            QFile f(r.data + "/l_LMpriv.zip");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(lastArchive);
+        }
         if (c.stall)
             r.ftp.serveStall("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture));
+        else if (c.what == std::string("cut"))   // sent whole, but it ends before the archive's directory
+            r.ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture).chopped(40));
         else if (c.fixture)
             r.serve("l_LMpriv.zip", c.fixture);
         r.serve("l_paging.zip", "l_paging.zip");
@@ -135,6 +145,7 @@ TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
         EXPECT_EQ(failed, 1) << c.what;
         EXPECT_TRUE(r.failureLine().startsWith(c.line)) << c.what << ": " << r.lines.join('\n').toStdString();
         EXPECT_EQ(readFile(r.dbPath()), "old database") << c.what;
+        EXPECT_EQ(readFile(r.data + "/l_LMpriv.zip") == lastArchive, c.archiveKept) << c.what;
         EXPECT_TRUE(u.loaderFolders().isEmpty()) << c.what;
         for (const auto& req : r.ftp.requests())   // the paging archive is never fetched
             EXPECT_FALSE(req.path.endsWith("l_paging.zip")) << c.what;
