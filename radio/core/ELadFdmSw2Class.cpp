@@ -40,6 +40,7 @@ void ELadFdmSw2Class::closeLink()
     abort();
     sendBuf.clear();
     recBuf.clear();
+    dropping_ = false;
     loFreq = minFreq = maxFreq = minSpectrum = maxSpectrum = currentFreq = 0;
 }
 
@@ -100,11 +101,15 @@ void ELadFdmSw2Class::ReadDataStateMachine(const QByteArray& text)
 {
     for (char c : text) {
         if (c == ';') {
-            StateMachineParse();
+            if (!dropping_) StateMachineParse();
             recBuf.clear();
-        } else {
+            dropping_ = false;
+        } else if (!dropping_) {
             recBuf.append(c);
-            if (recBuf.size() > kMaxReply) recBuf.clear();
+            if (recBuf.size() > kMaxReply) {
+                recBuf.clear();
+                dropping_ = true;
+            }
         }
     }
 }
