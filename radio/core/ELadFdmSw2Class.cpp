@@ -37,6 +37,13 @@ void ELadFdmSw2Class::closeLink()
 {
     if (theTimer) theTimer->stop();
     if (sendTimer) sendTimer->stop();
+    if (state() == QAbstractSocket::ConnectedState) {
+        // A report already on this machine still reaches the windows, and
+        // what was written still goes out.
+        waitForReadyRead(0);
+        if (bytesAvailable() > 0) Event_DataAvailable();
+        flush();
+    }
     abort();
     sendBuf.clear();
     recBuf.clear();
@@ -145,5 +152,6 @@ void ELadFdmSw2Class::Event_DataAvailable() { ReadDataStateMachine(readAll()); }
 
 void ELadFdmSw2Class::Event_Error(QAbstractSocket::SocketError error)
 {
+    if (error == QAbstractSocket::SocketTimeoutError) return;  // closeLink's look for data found none
     WriteDebugMessage(QStringLiteral("Elad socket error %1").arg(static_cast<int>(error)));
 }

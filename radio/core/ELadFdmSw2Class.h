@@ -34,8 +34,9 @@ public:
 
     // Starts the poll and the drain.
     void init();
-    // Ends the connection, stops the timers and forgets the queue, the
-    // partial reply and the receiver state, so a later link starts afresh.
+    // Reads what has arrived, then ends the connection, stops the timers and
+    // forgets the queue, the partial reply and the receiver state, so a later
+    // link starts afresh.
     void closeLink();
 
     void SendFreq(double kHz);

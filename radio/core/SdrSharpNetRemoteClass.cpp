@@ -41,6 +41,13 @@ void SdrSharpNetRemoteClass::closeLink()
 {
     if (theTimer) theTimer->stop();
     if (sendTimer) sendTimer->stop();
+    if (state() == QAbstractSocket::ConnectedState) {
+        // A report already on this machine still reaches the windows, and
+        // what was written still goes out.
+        waitForReadyRead(0);
+        if (bytesAvailable() > 0) Event_DataAvailable();
+        flush();
+    }
     abort();
     sendBuf.clear();
     currentFreq = 0;
@@ -147,5 +154,6 @@ void SdrSharpNetRemoteClass::Event_DataAvailable() { ReadData(readAll()); }
 
 void SdrSharpNetRemoteClass::Event_Error(QAbstractSocket::SocketError error)
 {
+    if (error == QAbstractSocket::SocketTimeoutError) return;  // closeLink's look for data found none
     WriteDebugMessage(QStringLiteral("Sdr# socket error %1").arg(static_cast<int>(error)));
 }

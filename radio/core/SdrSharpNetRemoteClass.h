@@ -27,8 +27,9 @@ public:
     QByteArray recBuf;             // received text not yet read as whole replies
 
     void init();
-    // Ends the connection, stops the timers and forgets the queue, the
-    // partial reply and the frequency, so a later link starts afresh.
+    // Reads what has arrived, then ends the connection, stops the timers and
+    // forgets the queue, the partial reply and the frequency, so a later link
+    // starts afresh.
     void closeLink();
 
     void SendFreq(double kHz);
