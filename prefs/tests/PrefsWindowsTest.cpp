@@ -25,8 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
 
 using namespace qm;
 
@@ -384,8 +387,9 @@ protected:
         PrefsWindowsTest::TearDown();
     }
     bool tcp() const { return GetParam() == Link::Tcp; }
-    // Sends messages as the SDR program does (over TCP in one write); they
-    // wait on this machine, not yet read by the program.
+    // Sends messages as the SDR program does (over TCP in one write) and
+    // returns once they wait on the program's socket, not yet read: the
+    // event loop does not run meanwhile.
     void send(std::initializer_list<const char*> messages, rigtest::SdrTcpPeer& to)
     {
         QByteArray stream;
@@ -398,6 +402,18 @@ protected:
         }
         if (tcp())
             to.send(stream);
+        const qintptr fd = tcp() ? rig->theSdrDxTCPSocket->socketDescriptor()
+                                 : rig->theSdrDxUDPSocket->theSocket->socketDescriptor();
+        // A UDP socket counts its first datagram only; the rest follow it at once.
+        const int expected = tcp() ? int(stream.size()) : 1;
+        int waiting = 0;
+        for (int i = 0; i < 2000 && waiting < expected; ++i) {
+            QThread::msleep(1);
+            if (::ioctl(int(fd), FIONREAD, &waiting) != 0)
+                waiting = 0;
+        }
+        ASSERT_GE(waiting, expected) << "the messages did not arrive";
+        QThread::msleep(5);
     }
     QStringList answered() const
     {
