@@ -293,7 +293,7 @@ bool App::WritePrefs()
 void App::restartReceiverLink()
 {
     if (rigControl)
-        rigControl->InitSdrDxInterface();
+        rigControl->reopenIfChanged();
     emit receiverLinkRestarted();
 }
 

@@ -101,8 +101,8 @@ public:
     // cannot be written (the logs stay in memory).
     bool WriteNDBLogs();
 
-    // Re-opens the receiver link with the current receiver preferences
-    // (start-up and the Preferences OK).
+    // Hands the current receiver preferences to the receiver link (the
+    // Preferences OK): it opens again only when they changed or it is down.
     void restartReceiverLink();
     // Hands the proxy preferences to the download helpers.
     void applyNetworkSettings();
@@ -163,6 +163,7 @@ public:
 
 signals:
     void unhandledExceptionShown(const QString& report);
+    // restartReceiverLink has run.
     void receiverLinkRestarted();
     // The saved locations were edited: windows with location popups refill them.
     void savedLocationsChanged();

@@ -2,11 +2,15 @@
 #include "base/core/CrashFile.h"
 #include "base/core/Paths.h"
 #include "app/ui/App.h"
+#include "peers/SdrProgramPeers.h"
+#include "peers/TestRig.h"
 #include "prefs/core/PrefsFile.h"
 #include "prefs/ui/EditLocationWindow.h"
 #include "prefs/ui/LocationsEditWindow.h"
 #include "prefs/ui/PrefWindow.h"
 #include "prefs/ui/PrefsWindows.h"
+#include "radio/core/RigDispatch.h"
+#include "radio/core/SdrDxLinks.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
 
@@ -21,8 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
 
 using namespace qm;
 
@@ -330,6 +337,153 @@ TEST_F(PrefsWindowsTest, FailedWriteKeepsTheWindowOpenAndTheLinkAsItWas)
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("Your preferences could not be saved."));
 }
+
+namespace {
+
+// A window that follows the receiver and answers every message it is handed.
+class AnsweringFollower : public QmWindow, public rig::ReceiverFollower {
+public:
+    AnsweringFollower() : QmWindow(QStringLiteral("GraylineWindow"), -1, QString()) {}
+    void SdrDxDataAvailable(const QString& message) override
+    {
+        QString m = message;
+        if (m.endsWith(QChar(0)))   // a datagram keeps its NUL
+            m.chop(1);
+        heard << m;
+        qm::App()->rigControl->SendStringToSdrDx(QStringLiteral("ack:") + m + QChar(0));
+    }
+    static inline QStringList heard;
+};
+
+enum class Link { Tcp, Udp };
+
+class PrefsReceiverLink : public PrefsWindowsTest, public ::testing::WithParamInterface<Link> {
+protected:
+    void SetUp() override
+    {
+        PrefsWindowsTest::SetUp();
+        AnsweringFollower::heard.clear();
+        app->registerWindowClass(QStringLiteral("GraylineWindow"), [] { return new AnsweringFollower(); });
+        app->showWindow(QStringLiteral("GraylineWindow"));
+        rig = rigtest::testRig();
+        app->rigControl = rig;
+        rig::connectRigToWindows(*rig, app->windowDirectory());
+        if (tcp()) {
+            rig->prefSdrDxMode = 1;
+            rig->prefsSdrDxTcpPort = peer.port();
+        } else {
+            rig->prefSdrDxMode = 2;
+            rig->prefSdrDxUdpRxPort = rigtest::freeUdpPort();
+            rig->prefSdrDxUdpTxPort = answers.port();
+        }
+        rig->InitSdrDxInterface();
+        if (tcp()) {
+            ASSERT_TRUE(rigtest::waitUntil([&] { return peer.connected(); }));
+        }
+    }
+    void TearDown() override
+    {
+        app->rigControl.reset();
+        PrefsWindowsTest::TearDown();
+    }
+    bool tcp() const { return GetParam() == Link::Tcp; }
+    // Sends messages as the SDR program does (over TCP in one write) and
+    // returns once they wait on the program's socket, not yet read: the
+    // event loop does not run meanwhile.
+    void send(std::initializer_list<const char*> messages, rigtest::SdrTcpPeer& to)
+    {
+        QByteArray stream;
+        for (const char* m : messages) {
+            const QByteArray bytes = QByteArray(m) + QByteArray(1, '\0');
+            if (tcp())
+                stream += bytes;
+            else
+                sdr.sendTo(quint16(rig->prefSdrDxUdpRxPort), bytes);
+        }
+        if (tcp())
+            to.send(stream);
+        const qintptr fd = tcp() ? rig->theSdrDxTCPSocket->socketDescriptor()
+                                 : rig->theSdrDxUDPSocket->theSocket->socketDescriptor();
+        // A UDP socket counts its first datagram only; the rest follow it at once.
+        const int expected = tcp() ? int(stream.size()) : 1;
+        int waiting = 0;
+        for (int i = 0; i < 2000 && waiting < expected; ++i) {
+            QThread::msleep(1);
+            if (::ioctl(int(fd), FIONREAD, &waiting) != 0)
+                waiting = 0;
+        }
+        ASSERT_GE(waiting, expected) << "the messages did not arrive";
+        QThread::msleep(5);
+    }
+    QStringList answered() const
+    {
+        QStringList out;
+        for (const QByteArray& m : peer.messages() + newPeer.messages() + answers.datagrams)
+            out << QString::fromLatin1(m).remove(QChar(0));
+        return out;
+    }
+    bool heardAndAnswered(const QStringList& messages)
+    {
+        QStringList acks;
+        for (const QString& m : messages)
+            acks << QStringLiteral("ack:") + m;
+        return rigtest::waitUntil([&] {
+            const QStringList a = answered();
+            return AnsweringFollower::heard.mid(AnsweringFollower::heard.size() - messages.size()) == messages &&
+                   a.mid(a.size() - acks.size()) == acks;
+        }, 3000);
+    }
+
+    rigtest::SdrTcpPeer peer, newPeer;
+    rigtest::UdpPeer sdr, answers;
+    std::shared_ptr<RigControlClass> rig;
+};
+
+} // namespace
+
+// OK with the receiver settings as they were keeps the link, and what the
+// SDR program sent just before is carried out and answered. New settings
+// open the link again, but what the old link had received is carried out
+// first and answered on the new one.
+TEST_P(PrefsReceiverLink, OkKeepsAnUnchangedLinkAndReopensAChangedOneLosingNothing)
+{
+    send({"freq:7100000", "freq:7105000"}, peer);
+    openPrefs()->PushButton1->click();
+    EXPECT_TRUE(heardAndAnswered({"freq:7100000", "freq:7105000"})) << AnsweringFollower::heard.join(' ').toStdString();
+    if (tcp()) {
+        EXPECT_EQ(peer.connections(), 1);
+        EXPECT_TRUE(peer.connected());
+    }
+
+    PrefWindow* w = openPrefs();
+    send({"freq:7110000", "freq:7115000"}, peer);
+    if (tcp())
+        w->EditSdrDxTcpPort->setText(QString::number(newPeer.port()));
+    else
+        w->EditSdrDxRcvPort->setText(QString::number(rigtest::freeUdpPort()));
+    w->PushButton1->click();
+    EXPECT_TRUE(heardAndAnswered({"freq:7110000", "freq:7115000"})) << AnsweringFollower::heard.join(' ').toStdString();
+    if (tcp()) {
+        EXPECT_EQ(newPeer.connections(), 1);
+        EXPECT_EQ(newPeer.messages().size(), 2);   // the answers went out on the new link
+        EXPECT_TRUE(rigtest::waitUntil([&] { return !peer.connected(); }));
+    }
+    send({"freq:7120000"}, newPeer);
+    EXPECT_TRUE(heardAndAnswered({"freq:7120000"}));
+
+    // A link that went down opens again, its settings unchanged.
+    if (tcp()) {
+        newPeer.dropClient();
+        ASSERT_TRUE(rigtest::waitUntil([&] { return !rig->theSdrDxTCPSocket->IsConnected(); }));
+        openPrefs()->PushButton1->click();
+        EXPECT_TRUE(rigtest::waitUntil([&] { return newPeer.connections() == 2 && newPeer.connected(); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PrefsReceiverLink, ::testing::Values(Link::Tcp, Link::Udp),
+                         [](const ::testing::TestParamInfo<Link>& info) {
+                             return std::string(info.param == Link::Tcp ? "Tcp" : "Udp");
+                         });
 
 TEST_F(PrefsWindowsTest, OpenDataFolderCreatesAndRevealsIt)
 {

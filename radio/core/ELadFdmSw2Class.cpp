@@ -37,9 +37,17 @@ void ELadFdmSw2Class::closeLink()
 {
     if (theTimer) theTimer->stop();
     if (sendTimer) sendTimer->stop();
+    if (state() == QAbstractSocket::ConnectedState) {
+        // A report already on this machine still reaches the windows, and
+        // what was written still goes out.
+        waitForReadyRead(0);
+        if (bytesAvailable() > 0) Event_DataAvailable();
+        flush();
+    }
     abort();
     sendBuf.clear();
     recBuf.clear();
+    dropping_ = false;
     loFreq = minFreq = maxFreq = minSpectrum = maxSpectrum = currentFreq = 0;
 }
 
@@ -100,11 +108,15 @@ void ELadFdmSw2Class::ReadDataStateMachine(const QByteArray& text)
 {
     for (char c : text) {
         if (c == ';') {
-            StateMachineParse();
+            if (!dropping_) StateMachineParse();
             recBuf.clear();
-        } else {
+            dropping_ = false;
+        } else if (!dropping_) {
             recBuf.append(c);
-            if (recBuf.size() > kMaxReply) recBuf.clear();
+            if (recBuf.size() > kMaxReply) {
+                recBuf.clear();
+                dropping_ = true;
+            }
         }
     }
 }
@@ -140,5 +152,6 @@ void ELadFdmSw2Class::Event_DataAvailable() { ReadDataStateMachine(readAll()); }
 
 void ELadFdmSw2Class::Event_Error(QAbstractSocket::SocketError error)
 {
+    if (error == QAbstractSocket::SocketTimeoutError) return;  // closeLink's look for data found none
     WriteDebugMessage(QStringLiteral("Elad socket error %1").arg(static_cast<int>(error)));
 }

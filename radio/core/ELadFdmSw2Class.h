@@ -14,7 +14,8 @@ class ELadFdmSw2Class : public QTcpSocket {
     Q_OBJECT
 public:
     static constexpr quint16 kPort = 1893;
-    // A reply longer than this without its ";" is garbage and is dropped.
+    // A reply longer than this is garbage and is dropped whole, up to and
+    // including its ";": none of it is read as a reply.
     static constexpr qsizetype kMaxReply = 64 * 1024;
 
     explicit ELadFdmSw2Class(QObject* parent = nullptr);
@@ -33,8 +34,9 @@ public:
 
     // Starts the poll and the drain.
     void init();
-    // Ends the connection, stops the timers and forgets the queue, the
-    // partial reply and the receiver state, so a later link starts afresh.
+    // Reads what has arrived, then ends the connection, stops the timers and
+    // forgets the queue, the partial reply and the receiver state, so a later
+    // link starts afresh.
     void closeLink();
 
     void SendFreq(double kHz);
@@ -61,6 +63,7 @@ private:
     void Event_DataAvailable();
     void Event_Error(QAbstractSocket::SocketError error);
 
+    bool dropping_ = false;  // inside an over-long reply
     int pollMs_ = 1000;
     int drainMs_ = 100;
 };

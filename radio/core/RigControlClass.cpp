@@ -94,9 +94,43 @@ void RigControlClass::handOnIncoming()
     }
 }
 
+bool RigControlClass::reopenIfChanged()
+{
+    if (!theSdrDxUDPSocket) return false;
+    const RigPrefs& now = *this;
+    const bool same = opened_ && now.prefSdrDxMode == openedWith_.prefSdrDxMode &&
+                      now.prefSdrDxUdpRxPort == openedWith_.prefSdrDxUdpRxPort &&
+                      now.prefSdrDxUdpTxPort == openedWith_.prefSdrDxUdpTxPort &&
+                      now.prefsSdrDxTcpPort == openedWith_.prefsSdrDxTcpPort &&
+                      now.prefsEladSw2Address.trimmed() == openedWith_.prefsEladSw2Address.trimmed();
+    if (same && !linkDown()) return false;
+    InitSdrDxInterface();
+    return true;
+}
+
+bool RigControlClass::linkDown() const
+{
+    switch (prefSdrDxMode) {
+    case 1:
+        return validPort(prefsSdrDxTcpPort) && theSdrDxTCPSocket->state() == QAbstractSocket::UnconnectedState;
+    case 2:
+        return prefSdrDxUdpRxPort > 1023 && validPort(prefSdrDxUdpRxPort) && !theSdrDxUDPSocket->isOpen();
+    case 3:
+        return !theSdrDxUDPSocket->isOpen();
+    case 4:
+        return theEladSocket->state() == QAbstractSocket::UnconnectedState;
+    case 5:
+        return theSdrSharpSocket->state() == QAbstractSocket::UnconnectedState;
+    default:
+        return false;
+    }
+}
+
 void RigControlClass::InitSdrDxInterface()
 {
     if (!theSdrDxUDPSocket) return;  // init has not run
+    opened_ = true;
+    openedWith_ = static_cast<const RigPrefs&>(*this);
 
     // Every link closes first, so a receiver left behind by an earlier
     // choice cannot go on reporting.

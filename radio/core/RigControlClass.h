@@ -54,8 +54,14 @@ public:
     SdrSharpNetRemoteClass* theSdrSharpSocket = nullptr;
 
     // Closes every open link and opens the one prefSdrDxMode chooses, with
-    // the current ports and address.
+    // the current ports and address. What the old link had received is
+    // carried out all the same.
     void InitSdrDxInterface();
+    // InitSdrDxInterface, but only when the five settings differ from those
+    // the link was opened with or the link is down (a TCP link that failed or
+    // dropped, a UDP port that could not be bound); a link that works stays
+    // as it is. True when the link was opened again.
+    bool reopenIfChanged();
     // Sends one complete message, NUL included, to the SDR program
     // (interfaces 1 to 3; nothing otherwise).
     void SendStringToSdrDx(const QString& message);
@@ -85,6 +91,8 @@ signals:
 
 private:
     void sendUdpCommand(const QByteArray& bytes, int64_t port);
+    // True when the link of the current interface could open but is not open.
+    bool linkDown() const;
     // Queues a message a link has read; windowsOnly for the ELAD and SDR# reports.
     void takeIncoming(const QString& message, bool windowsOnly);
     void postHandOn();
@@ -100,4 +108,6 @@ private:
     bool handingOn_ = false;     // handOnIncoming is running (perhaps under a box)
 
     FixedPorts ports_;
+    bool opened_ = false;  // InitSdrDxInterface has run
+    RigPrefs openedWith_;  // the settings it ran with
 };

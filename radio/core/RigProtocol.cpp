@@ -86,7 +86,14 @@ QList<QByteArray> RigMessageFramer::feed(const QByteArray& bytes)
 {
     static const QByteArray kSpectrum("spectrum:");
     QList<QByteArray> out;
-    buf_.append(bytes);
+    qsizetype from = 0;
+    if (dropping_) {
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul < 0) return out;
+        dropping_ = false;
+        from = nul + 1;
+    }
+    buf_.append(bytes.constData() + from, bytes.size() - from);
     qsizetype pos = 0;
     while (pos < buf_.size()) {
         const qsizetype avail = buf_.size() - pos;
@@ -116,10 +123,13 @@ QList<QByteArray> RigMessageFramer::feed(const QByteArray& bytes)
         }
 
         if (nul < 0) {
-            if (avail > kMaxPending) pos = buf_.size();  // garbage without an end: drop it
+            if (avail > kMaxPending) {
+                pos = buf_.size();
+                dropping_ = true;
+            }
             break;
         }
-        if (nul > pos) out.append(buf_.mid(pos, nul - pos));
+        if (nul > pos && nul - pos <= kMaxPending) out.append(buf_.mid(pos, nul - pos));
         pos = nul + 1;
     }
     buf_.remove(0, pos);

@@ -58,16 +58,22 @@ inline QByteArray messageBytes(const QString& text) { return text.toLatin1(); }
 // NUL right after it is its terminator. Empty messages are skipped.
 class RigMessageFramer {
 public:
-    // Longest unfinished text message kept while waiting for its NUL; a peer
-    // that sends more without one is sending garbage and the bytes are dropped.
+    // Longest text message taken. A longer one is garbage and is dropped
+    // whole, up to and including its NUL, however the stream is cut: none of
+    // it may run as a message of its own.
     static constexpr qsizetype kMaxPending = 256 * 1024;
 
     QList<QByteArray> feed(const QByteArray& bytes);
-    void clear() { buf_.clear(); }
+    void clear()
+    {
+        buf_.clear();
+        dropping_ = false;
+    }
     qsizetype pending() const { return buf_.size(); }
 
 private:
     QByteArray buf_;
+    bool dropping_ = false;  // inside an over-long message: everything up to its NUL goes
 };
 
 } // namespace qm::rig

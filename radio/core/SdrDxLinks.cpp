@@ -25,12 +25,25 @@ SdrDxTCPSocketClass::~SdrDxTCPSocketClass()
 
 void SdrDxTCPSocketClass::Close()
 {
+    if (IsConnected()) {
+        // Messages already on this machine are carried out, not thrown
+        // away with the connection.
+        waitForReadyRead(0);
+        if (bytesAvailable() > 0) Event_DataAvailable();
+        flush();
+    }
     abort();
     framer_.clear();
 }
 
 void SdrDxTCPSocketClass::WriteMessage(const QByteArray& bytes)
 {
+    // The socket keeps what is written while it connects and sends it once
+    // connected.
+    if (state() == QAbstractSocket::HostLookupState || state() == QAbstractSocket::ConnectingState) {
+        write(bytes);
+        return;
+    }
     if (!IsConnected()) return;
     write(bytes);
     flush();
@@ -51,6 +64,7 @@ void SdrDxTCPSocketClass::Event_DataAvailable()
 
 void SdrDxTCPSocketClass::Event_Error(QAbstractSocket::SocketError error)
 {
+    if (error == QAbstractSocket::SocketTimeoutError) return;  // Close's look for data found none
     WriteDebugMessage(QStringLiteral("TCP Error: %1").arg(static_cast<int>(error)));
 }
 
@@ -104,8 +118,19 @@ SdrDxUDPSocketClass::SdrDxUDPSocketClass(QObject* parent) : QObject(parent) {}
 
 void SdrDxUDPSocketClass::close()
 {
-    if (theSocket) theSocket->close();
-    if (theSocket2) theSocket2->close();
+    for (SdrDxUDPSocketDataClass* s : {theSocket, theSocket2}) {
+        if (!s) continue;
+        s->Event_DataAvailable();
+        s->close();
+    }
+}
+
+bool SdrDxUDPSocketClass::isOpen() const
+{
+    const auto open = [](const SdrDxUDPSocketDataClass* s, int64_t p) {
+        return !qm::rig::validPort(p) || (s && s->isBound());
+    };
+    return open(theSocket, port) && open(theSocket2, secondPort);
 }
 
 SdrDxUDPSocketDataClass* SdrDxUDPSocketClass::openSocket(int64_t p)

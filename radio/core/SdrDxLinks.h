@@ -25,11 +25,12 @@ public:
     ~SdrDxTCPSocketClass() override;
 
     // Ends a connection or a connection attempt and forgets any partial
-    // message; harmless when nothing is open.
+    // message; harmless when nothing is open. The whole messages that have
+    // arrived are reported first, and what was written is pushed out.
     void Close();
     bool IsConnected() const { return state() == QAbstractSocket::ConnectedState; }
-    // Writes one complete message and pushes it out at once; dropped when
-    // not connected.
+    // Writes one complete message and pushes it out at once. While the link
+    // connects it waits for the connection; dropped when the link is down.
     void WriteMessage(const QByteArray& bytes);
 
 signals:
@@ -56,6 +57,7 @@ public:
     bool acceptsSender(const QHostAddress& sender) const;
     // Reads every datagram waiting on the socket.
     void Event_DataAvailable();
+    bool isBound() const { return state() == QAbstractSocket::BoundState; }
     void handleDatagram(const QNetworkDatagram& datagram);
 
 signals:
@@ -77,8 +79,11 @@ public:
     SdrDxUDPSocketDataClass* theSocket2 = nullptr;  // on secondPort; absent until connect()
     quint16 secondPort = 58287;
 
-    // Closes both receive sockets where they exist.
+    // Closes both receive sockets where they exist, once the datagrams
+    // waiting on them are reported.
     void close();
+    // True when each receive socket with a valid port is bound.
+    bool isOpen() const;
     // Opens new receive sockets on port and on secondPort. A port outside
     // 1..65535 or one that cannot be bound leaves that socket closed.
     void connect();

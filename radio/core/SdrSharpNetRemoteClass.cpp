@@ -41,12 +41,19 @@ void SdrSharpNetRemoteClass::closeLink()
 {
     if (theTimer) theTimer->stop();
     if (sendTimer) sendTimer->stop();
+    if (state() == QAbstractSocket::ConnectedState) {
+        // A report already on this machine still reaches the windows, and
+        // what was written still goes out.
+        waitForReadyRead(0);
+        if (bytesAvailable() > 0) Event_DataAvailable();
+        flush();
+    }
     abort();
     sendBuf.clear();
     currentFreq = 0;
     recBuf.clear();
     depth_ = 0;
-    inString_ = escaped_ = false;
+    inString_ = escaped_ = dropping_ = false;
     scanned_ = 0;
 }
 
@@ -111,6 +118,7 @@ void SdrSharpNetRemoteClass::ReadData(const QByteArray& text)
             }
             continue;
         }
+        if (!dropping_ && i - start >= kMaxReply) dropping_ = true;
         if (inString_) {
             if (escaped_) escaped_ = false;
             else if (c == '\\') escaped_ = true;
@@ -120,18 +128,15 @@ void SdrSharpNetRemoteClass::ReadData(const QByteArray& text)
         if (c == '"') inString_ = true;
         else if (c == '{') ++depth_;
         else if (c == '}' && --depth_ == 0) {
-            ParseReply(recBuf.mid(start, i + 1 - start));
+            if (!dropping_) ParseReply(recBuf.mid(start, i + 1 - start));
+            dropping_ = false;
             start = i + 1;
         }
     }
-    recBuf.remove(0, start);
+    // An over-long reply is still followed to its end, but not kept.
+    if (dropping_) recBuf.clear();
+    else recBuf.remove(0, start);
     scanned_ = recBuf.size();
-    if (recBuf.size() > kMaxReply) {
-        recBuf.clear();
-        scanned_ = 0;
-        depth_ = 0;
-        inString_ = escaped_ = false;
-    }
 }
 
 void SdrSharpNetRemoteClass::ParseReply(const QByteArray& reply)
@@ -149,5 +154,6 @@ void SdrSharpNetRemoteClass::Event_DataAvailable() { ReadData(readAll()); }
 
 void SdrSharpNetRemoteClass::Event_Error(QAbstractSocket::SocketError error)
 {
+    if (error == QAbstractSocket::SocketTimeoutError) return;  // closeLink's look for data found none
     WriteDebugMessage(QStringLiteral("Sdr# socket error %1").arg(static_cast<int>(error)));
 }

@@ -13,7 +13,8 @@ class SdrSharpNetRemoteClass : public QTcpSocket {
     Q_OBJECT
 public:
     static constexpr quint16 kPort = 3382;
-    // A reply longer than this without its closing brace is garbage and is dropped.
+    // A reply longer than this is garbage and is dropped whole, up to and
+    // including its closing brace: nothing inside it is read as a reply.
     static constexpr qsizetype kMaxReply = 64 * 1024;
 
     explicit SdrSharpNetRemoteClass(QObject* parent = nullptr);
@@ -26,8 +27,9 @@ public:
     QByteArray recBuf;             // received text not yet read as whole replies
 
     void init();
-    // Ends the connection, stops the timers and forgets the queue, the
-    // partial reply and the frequency, so a later link starts afresh.
+    // Reads what has arrived, then ends the connection, stops the timers and
+    // forgets the queue, the partial reply and the frequency, so a later link
+    // starts afresh.
     void closeLink();
 
     void SendFreq(double kHz);
@@ -57,6 +59,7 @@ private:
     int depth_ = 0;
     bool inString_ = false;
     bool escaped_ = false;
+    bool dropping_ = false;  // inside an over-long reply
     qsizetype scanned_ = 0;
     int pollMs_ = 1000;
     int drainMs_ = 100;

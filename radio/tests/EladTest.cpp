@@ -103,6 +103,36 @@ TEST(Elad, ShortAndEndlessRepliesAreHarmless)
     EXPECT_EQ(r.messages, QStringList{"freq:00001000000"});
 }
 
+// Over the limit no part of a reply is read, its tail included, wherever
+// the stream is cut; at the limit it reads.
+TEST(Elad, OverLongReplyIsDroppedWholeWhereverTheStreamIsCut)
+{
+    const qsizetype limit = ELadFdmSw2Class::kMaxReply;
+    const QByteArray fx = "FX0000001234567";
+    struct Case {
+        const char* name;
+        QByteArray reply;  // without its ";"
+        bool read;
+    };
+    const Case cases[] = {
+        {"filler over the limit, then a frequency", QByteArray(limit + 1, 'x') + fx, false},
+        {"a frequency padded past the limit", fx + QByteArray(limit + 1 - fx.size(), ' '), false},
+        {"a frequency padded to the limit", fx + QByteArray(limit - fx.size(), ' '), true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray stream = c.reply + ";FX0000001000000;";
+        for (qsizetype at : {qsizetype(0), qsizetype(1), limit, limit + 1, c.reply.size() - 1, c.reply.size()}) {
+            ELadFdmSw2Class e;
+            Reports r(e);
+            e.ReadDataStateMachine(stream.left(at));
+            e.ReadDataStateMachine(stream.mid(at));
+            const QStringList expected = c.read ? QStringList{"freq:00001234567", "freq:00001000000"}
+                                                : QStringList{"freq:00001000000"};
+            EXPECT_EQ(r.messages, expected) << c.name << ", cut at " << at;
+        }
+    }
+}
+
 TEST(Elad, PollAndDrainAgainstTheProgram)
 {
     EladPeer peer;

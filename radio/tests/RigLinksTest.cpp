@@ -507,4 +507,37 @@ TEST_F(RigLinks, ChoosingAnotherInterfaceClosesTheOldLink)
     EXPECT_TRUE(b.bound());
 }
 
+// A frequency report that is on this machine when the user chooses another
+// interface still reaches the windows.
+TEST_F(RigLinks, ClosingTheEladOrSdrSharpLinkFirstReadsWhatHasArrived)
+{
+    struct Case {
+        int mode;
+        QByteArray report;
+    };
+    const Case cases[] = {
+        {4, "FX0000009000000;"},
+        {5, R"({"Result":"OK","Method":"Frequency","Value":9000000})"},
+    };
+    for (const Case& c : cases) {
+        QTcpServer program;
+        ASSERT_TRUE(program.listen(QHostAddress::LocalHost, 0));
+        (c.mode == 4 ? ports.elad : ports.sdrSharp) = program.serverPort();
+        rig.setFixedPortsForTest(ports);
+        rig.prefSdrDxMode = c.mode;
+        rig.InitSdrDxInterface();
+        ASSERT_TRUE(waitUntil([&] { return program.hasPendingConnections(); })) << c.mode;
+        QTcpSocket* link = program.nextPendingConnection();
+        QTcpSocket* ours = c.mode == 4 ? static_cast<QTcpSocket*>(rig.theEladSocket) : rig.theSdrSharpSocket;
+        ASSERT_TRUE(waitUntil([&] { return ours->state() == QAbstractSocket::ConnectedState; })) << c.mode;
+        toWindows.clear();
+        link->write(c.report);
+        link->flush();
+        rig.prefSdrDxMode = 0;
+        rig.InitSdrDxInterface();
+        EXPECT_TRUE(waitUntil([&] { return toWindows == QStringList{"freq:00009000000"}; }, 1000))
+            << c.mode << ": " << toWindows.join(' ').toStdString();
+    }
+}
+
 } // namespace

@@ -111,5 +111,53 @@ TEST(RigFramer, GarbageWithoutEndIsDroppedAndTheStreamRecovers)
     const QByteArray junk(RigMessageFramer::kMaxPending + 10, 'z');
     EXPECT_TRUE(f.feed(junk).isEmpty());
     EXPECT_EQ(f.pending(), 0);
-    EXPECT_EQ(f.feed("freq:1" + nul()), QList<QByteArray>{"freq:1"});
+    EXPECT_EQ(f.feed(nul() + "freq:1" + nul()), QList<QByteArray>{"freq:1"});
+}
+
+// A message of two window commands around a run of filler: over the limit it
+// is dropped whole, its tail included, wherever the stream is cut; at the
+// limit it comes out whole. The next message always comes out.
+TEST(RigFramer, OverLongMessageIsDroppedWholeWhereverTheStreamIsCut)
+{
+    const QByteArray head = "openwindow:grid|";
+    const QByteArray tail = "|openwindow:text";
+    const auto message = [&](qsizetype length) {
+        return head + QByteArray(length - head.size() - tail.size(), 'x') + tail;
+    };
+    const qsizetype limit = RigMessageFramer::kMaxPending;
+    const QByteArray next = "freq:1" + nul();
+
+    struct Case {
+        const char* name;
+        qsizetype length;  // of the message without its NUL
+        bool taken;
+    };
+    const Case cases[] = {
+        {"300,000 bytes", 300000, false},
+        {"one byte over the limit", limit + 1, false},
+        {"at the limit", limit, true},
+        {"well under the limit", 1000, true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray m = message(c.length);
+        const QByteArray stream = m + nul() + next;
+        // Where the stream is cut: at each point it arrives in two reads.
+        QList<qsizetype> cuts = {0, 1, head.size(), c.length - tail.size(), c.length - 1, c.length, c.length + 1};
+        for (qsizetype at : {limit - 1, limit, limit + 1, limit + 2})
+            if (at < stream.size()) cuts.append(at);
+        for (qsizetype at : cuts) {
+            RigMessageFramer f;
+            QList<QByteArray> got = f.feed(stream.left(at));
+            got += f.feed(stream.mid(at));
+            const QList<QByteArray> expected = c.taken ? QList<QByteArray>{m, "freq:1"} : QList<QByteArray>{"freq:1"};
+            EXPECT_EQ(got, expected) << c.name << ", cut at " << at;
+            EXPECT_EQ(f.pending(), 0) << c.name << ", cut at " << at;
+        }
+        // In pieces of 4 KiB.
+        RigMessageFramer f;
+        QList<QByteArray> got;
+        for (qsizetype at = 0; at < stream.size(); at += 4096) got += f.feed(stream.mid(at, 4096));
+        EXPECT_EQ(got.size(), c.taken ? 2 : 1) << c.name << ", in pieces";
+        EXPECT_EQ(got.last(), "freq:1") << c.name << ", in pieces";
+    }
 }

@@ -78,6 +78,41 @@ TEST(SdrSharp, GarbageIsDroppedAndTheStreamRecovers)
     EXPECT_EQ(r.messages, QStringList{"freq:00000001000"});
 }
 
+// A reply that wraps a frequency reply after a long note: over the limit
+// nothing in it is read, wherever the stream is cut; at the limit it reads.
+TEST(SdrSharp, OverLongReplyIsDroppedWholeWhereverTheStreamIsCut)
+{
+    const qsizetype limit = SdrSharpNetRemoteClass::kMaxReply;
+    const auto wrapped = [](qsizetype length) {
+        const QByteArray head = R"({"Note":")";
+        const QByteArray tail = R"(","Inner":)" + reply("1234567") + "}";
+        return head + QByteArray(length - head.size() - tail.size(), 'x') + tail;
+    };
+    struct Case {
+        const char* name;
+        qsizetype length;
+        bool read;
+    };
+    const Case cases[] = {
+        {"twice the limit", 2 * limit, false},
+        {"one byte over the limit", limit + 1, false},
+        {"at the limit", limit, true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray stream = wrapped(c.length) + reply("1000");
+        for (qsizetype at : {qsizetype(0), qsizetype(20), limit - 1, limit, c.length - 60, c.length - 1, c.length}) {
+            SdrSharpNetRemoteClass s;
+            Reports r(s);
+            s.ReadData(stream.left(at));
+            s.ReadData(stream.mid(at));
+            const QStringList expected = c.read ? QStringList{"freq:00001234567", "freq:00000001000"}
+                                                : QStringList{"freq:00000001000"};
+            EXPECT_EQ(r.messages, expected) << c.name << ", cut at " << at;
+            EXPECT_TRUE(s.recBuf.isEmpty()) << c.name << ", cut at " << at;
+        }
+    }
+}
+
 TEST(SdrSharp, PollAndDrainAgainstThePlugin)
 {
     SdrSharpPeer peer;
