@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -196,6 +197,43 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
     EXPECT_EQ(platform.messages, QStringList{"The schedule could not be read: there is not enough memory."});
     EXPECT_FALSE(w->LabelLoading->isVisible());
     EXPECT_EQ(column(w, 0), stations);
+}
+
+// No working copy and no room for the fallback copy: the shipped schedule
+// is in memory and shown all the same, and the user learns why no copy was
+// kept.
+TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedScheduleAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* why;
+    } cases[] = {
+        {"a folder in the copy's place", [] { QDir().mkpath(sked::fallbackCopyPath()); },
+         "Filename refers to a directory"},
+        {"a file in the data folder's place",
+         [] {
+             QDir(Paths::appSupportFolder()).removeRecursively();
+             QFile f(Paths::appSupportFolder());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "Not a directory"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.arrange();
+        platform.messages.clear();
+        EIBIWIndow* w = open();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->listModel->rowCount(), 86);
+        EXPECT_TRUE(w->windowTitle().startsWith("Shortwave Broadcast Schedule   Updated: "))
+            << w->windowTitle().toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].contains(sked::fallbackCopyPath())) << platform.messages[0].toStdString();
+        EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
+        closeWindow(w);
+    }
 }
 
 // A heading clicked while the schedule is read sorts the rows that come, and

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QDir>
 #include <QTreeView>
 
 using namespace qm::sked;
@@ -285,11 +286,26 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     }
     // Once the hand-over has finished: the box's own event loop does not
     // run inside the loader's step.
-    if (o.load.result == ScheduleLoad::NotFound)
+    bool show = false;
+    switch (o.load.result) {
+    case ScheduleLoad::Loaded:
+        show = true;
+        break;
+    case ScheduleLoad::NotCreated:
+        show = true;
+        qm::messageBoxLater(QStringLiteral("The schedule could not be copied to \"%1\" (%2). The schedule that "
+                                           "came with Quillmere is shown.")
+                                .arg(QDir::toNativeSeparators(fallbackCopyPath()), o.load.copyError),
+                            this);
+        break;
+    case ScheduleLoad::NotFound:
         qm::messageBoxLater(kNotFoundMessage, this);
-    if (o.load.result == ScheduleLoad::Failed)
+        break;
+    case ScheduleLoad::Failed:
         qm::messageBoxLater(QStringLiteral("The schedule could not be read: %1.").arg(o.failure), this);
-    if (o.load.result == ScheduleLoad::Loaded) {
+        break;
+    }
+    if (show) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.
         SetCurrentUTC();
