@@ -21,6 +21,7 @@
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTreeView>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -201,7 +203,7 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
 
 // No working copy and no room for the fallback copy: the shipped schedule
 // is in memory and shown all the same, and the user learns why no copy was
-// kept.
+// kept. Folder, which writes the working copy, says why it could not.
 TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedScheduleAndSaysWhy)
 {
     const struct {
@@ -218,9 +220,16 @@ TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedS
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
          "Not a directory"},
+        {"a full disk",
+         [] { test::shim::failWritesFrom(Paths::appSupportFolder().toStdString(), 0, ENOSPC); },
+         "No space left on device"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
+        test::shim::ResetAtEnd reset;
+        QFile::remove(Paths::appSupportFolder());
+        QDir(Paths::appSupportFolder()).removeRecursively();
+        QDir().mkpath(Paths::appSupportFolder());
         k.arrange();
         platform.messages.clear();
         EIBIWIndow* w = open();
@@ -232,6 +241,15 @@ TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedS
         ASSERT_EQ(platform.messages.size(), 1);
         EXPECT_TRUE(platform.messages[0].contains(sked::fallbackCopyPath())) << platform.messages[0].toStdString();
         EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
+        if (QLatin1String(k.name) == QLatin1String("a full disk")) {
+            platform.messages.clear();
+            w->PushButton1->click();
+            ASSERT_EQ(platform.messages.size(), 1);
+            EXPECT_TRUE(platform.messages[0].contains(sked::workingCopyPath())) << platform.messages[0].toStdString();
+            EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
+            EXPECT_TRUE(platform.revealed.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(sked::workingCopyPath()));
+        }
         closeWindow(w);
     }
 }

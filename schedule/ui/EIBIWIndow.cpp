@@ -38,6 +38,11 @@ const QString kNotFoundMessage = QStringLiteral(
     "Could not find the eibi-sked.csv file in either user:Library:Application Support:Quillmere or in Quillmere");
 const QString kLocationError = QStringLiteral("Error setting location for application data");
 
+QString copyNotWrittenMessage(const QString& path, const QString& why)
+{
+    return QStringLiteral("The schedule could not be copied to \"%1\" (%2).").arg(QDir::toNativeSeparators(path), why);
+}
+
 struct Place {
     int left, top, width, height;
 };
@@ -293,9 +298,8 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
         break;
     case ScheduleLoad::NotCreated:
         show = true;
-        qm::messageBoxLater(QStringLiteral("The schedule could not be copied to \"%1\" (%2). The schedule that "
-                                           "came with Quillmere is shown.")
-                                .arg(QDir::toNativeSeparators(fallbackCopyPath()), o.load.copyError),
+        qm::messageBoxLater(copyNotWrittenMessage(fallbackCopyPath(), o.load.copyError)
+                                + QStringLiteral(" The schedule that came with Quillmere is shown."),
                             this);
         break;
     case ScheduleLoad::NotFound:
@@ -600,8 +604,12 @@ void EIBIWIndow::PushButton1_Action()
     QString path;
     if (!locateWorkingCopy(&path))
         return;
-    if (!QFileInfo::exists(path) && !qm::writeFileAtomically(path, shippedScheduleBytes()))
+    QString why;
+    if (!QFileInfo::exists(path) && !qm::writeFileAtomically(path, shippedScheduleBytes(), nullptr, &why)) {
+        qm::platform().messageBox(copyNotWrittenMessage(path, why) + QStringLiteral(" There is no file to show."),
+                                  this);
         return;
+    }
     qm::App()->mShowFile(path);
 }
 
