@@ -7,6 +7,7 @@
 #include "app/ui/ExceptionStack.h"
 #include "app/ui/QmWindow.h"
 #include "base/ui/TimedNoticeWindow.h"
+#include "geo/core/CountriesClass.h"
 #include "prefs/core/PrefsFile.h"
 #include "radio/core/RigDispatch.h"
 #include "tests/support/FakePlatform.h"
@@ -165,6 +166,45 @@ TEST_F(AppTest, DamagedPreferencesAreCopiedAsideAndTheUserIsToldOnce)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.size(), 100);
     EXPECT_GT(QFileInfo(path).size(), 100);
+}
+
+// A data folder the country file's copy cannot be written to: start-up says
+// once which folder and what it costs, and goes on to open its windows.
+TEST_F(AppTest, AnUnwritableDataFolderIsSaidOnceAndTheStartGoesOn)
+{
+    writePrefs([](AppState& s) { s.noUpdateCheck = true; });
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* why;
+    } cases[] = {
+        {"a folder in the copy's place", [] { QDir().mkpath(CountriesClass::workingCopyPath()); },
+         "Filename refers to a directory"},
+        {"a file in the data folder's place",
+         [] {
+             QDir(Paths::appDataFolder()).removeRecursively();
+             QFile f(Paths::appDataFolder());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "Not a directory"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        app->resetForTest();
+        registerFake("CurrentWindow", 6, "current window open");
+        platform.messages.clear();
+        platform.dialogs.clear();
+        k.arrange();
+        app->Event_Open();
+        EXPECT_TRUE(platform.dialogs.empty()) << "the problem dialog came up";
+        ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
+        EXPECT_TRUE(platform.messages[0].contains(Paths::appDataFolder())) << platform.messages[0].toStdString();
+        EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
+        ASSERT_TRUE(app->countries);
+        EXPECT_GT(app->countries->numCountries, 300);   // the shipped list
+        EXPECT_TRUE(app->existingWindow("CurrentWindow"));
+        EXPECT_EQ(crashLines().last(), QStringLiteral("Done with App Open"));
+    }
 }
 
 // What a window hands to the preferences as it closes is in the file Quit writes.

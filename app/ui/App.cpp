@@ -212,6 +212,9 @@ void App::Event_Open()
         CrashedUpdateFile(QStringLiteral("Countries.ReadCTYDAT"));
         countries = std::make_shared<CountriesClass>();
         countries->ReadCTYDAT();
+        const QString countryNotice = countries->workingCopyMessage();
+        if (!countryNotice.isEmpty())
+            qm::platform().messageBox(countryNotice);
         CrashedUpdateFile(QStringLiteral("CheckForInternet"));
         CheckForInternet();
         CrashedUpdateFile(QStringLiteral("CurrentWindow.show"));

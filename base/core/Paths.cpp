@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 #ifndef QM_SOURCE_RESOURCES
 #define QM_SOURCE_RESOURCES ""
@@ -64,9 +68,31 @@ QString appSupportFile(const QString& name) { return join(appSupportFolder(), na
 QString documentsFile(const QString& name) { return join(documentsFolder(), name); }
 QString resourceFile(const QString& name) { return join(resourcesFolder(), name); }
 
-bool ensureFolder(const QString& path)
+bool ensureFolder(const QString& path, QString* why)
 {
-    return QDir().mkpath(path);
+    if (QDir().mkpath(path))
+        return true;
+    if (why) {
+        // mkpath keeps no reason: the first folder that could not be made
+        // gives it.
+        QString existing = QDir::cleanPath(QDir(path).absolutePath());
+        QString missing;
+        while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+            missing = existing;
+            const QString up = QFileInfo(existing).absolutePath();
+            if (up == existing)
+                break;
+            existing = up;
+        }
+        int error = ENOTDIR;
+        if (QFileInfo(existing).isDir() && !missing.isEmpty()) {
+            error = ::mkdir(QFile::encodeName(missing).constData(), 0777) == 0 ? 0 : errno;
+            if (error == 0)
+                return ensureFolder(path, why);   // made meanwhile: go on below it
+        }
+        *why = QString::fromLocal8Bit(std::strerror(error));
+    }
+    return false;
 }
 
 } // namespace qm::Paths

@@ -17,8 +17,10 @@ QString appSupportFile(const QString& name);
 QString documentsFile(const QString& name);
 QString resourceFile(const QString& name);
 
-// Creates the folder (and its parents) when missing; true when it exists afterwards.
-bool ensureFolder(const QString& path);
+// Creates the folder (and its parents) when missing; true when it exists
+// afterwards. Else why, when given, holds the system's reason ("Read-only
+// file system", "Not a directory" for a file in the way).
+bool ensureFolder(const QString& path, QString* why = nullptr);
 
 // Tests only: every folder above lies below root (config/, data/, documents/);
 // an empty root restores the real folders. resourcesRoot overrides resources.

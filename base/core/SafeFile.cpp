@@ -14,10 +14,19 @@ namespace qm {
 bool writeWhole(QFileDevice& file, const char* data, qint64 size)
 {
     qint64 done = 0;
+    bool retried = false;
     while (done < size) {
         const qint64 n = file.write(data + done, size - done);
-        if (n <= 0)
-            return false;
+        if (n <= 0) {
+            // A write whose buffer flush was cut short (a disk that filled up
+            // on the way) fails with no reason ("Unknown error"): one more
+            // flush writes the rest of the buffer or learns the system's why.
+            if (retried || !file.flush())
+                return false;
+            retried = true;
+            continue;
+        }
+        retried = false;
         done += n;
     }
     return true;
@@ -92,7 +101,7 @@ QString notSyncedMessage(const QString& path, const QString& why)
         .arg(QFileInfo(path).fileName(), why);
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, QString* reason)
 {
     QSaveFile f(path);
     QString why;
@@ -107,6 +116,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     }
     if (result != Replaced::Yes && error)
         *error = result == Replaced::No ? notSavedMessage(path, why) : notSyncedMessage(path, why);
+    if (result != Replaced::Yes && reason)
+        *reason = why;
     return result == Replaced::Yes;
 }
 

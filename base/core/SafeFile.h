@@ -15,8 +15,10 @@ namespace qm {
 // false, leaves the old file as it was and, when error is given, puts a
 // sentence for the user in it that names the file and says nothing was saved.
 // When only the folder's sync fails, the new file is in place: false too,
-// with notSyncedMessage in error.
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// with notSyncedMessage in error. why, when given, gets the system's reason
+// alone.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         QString* why = nullptr);
 
 // Writes all of data to an open file. False when it cannot, with the
 // file's errorString() giving the reason (a short write gives none by

@@ -75,7 +75,8 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
         } else {
             code = performTransfer(req, *h);
             const long status = h->httpStatus();
-            const bool flushed = !*writeFailed && file->flush();
+            // A flush cut short gives no reason; a second one writes the rest or says why not.
+            const bool flushed = !*writeFailed && (file->flush() || file->flush());
             const bool statusOk = status >= 200 && status < 300;
             auto notWritten = [&](const QString& why) {
                 return QStringLiteral("Could not write the file %1 (%2), so nothing was replaced.").arg(part, why);

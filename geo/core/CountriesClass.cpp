@@ -5,6 +5,7 @@
 #include "base/core/TextUtil.h"
 #include "geo/core/GeoResources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -31,18 +32,31 @@ QString CountriesClass::RemoveJunk(const QString& field) const
 
 void CountriesClass::WriteCtyFile()
 {
-    qm::Paths::ensureFolder(qm::Paths::appSupportFolder());
-    QString error;
-    if (!qm::writeFileAtomically(workingCopyPath(), qm::geo::cty(), &error))
-        throw CountryFileError(error.toStdString());
+    QString why;
+    if (!qm::Paths::ensureFolder(qm::Paths::appSupportFolder(), &why)
+        || !qm::writeFileAtomically(workingCopyPath(), qm::geo::cty(), nullptr, &why))
+        throw CountryFileError(why.toStdString());
 }
 
 void CountriesClass::ReadCTYDAT()
 {
     numCountries = 0;
+    workingCopyError.clear();
     QString path = userFilePath();
     if (!QFileInfo::exists(path)) {
-        WriteCtyFile();
+        try {
+            WriteCtyFile();
+        } catch (const CountryFileError& e) {
+            // A folder that cannot be written costs the fresh copy, not the
+            // table: the copy already there, else the shipped text.
+            workingCopyError = QString::fromStdString(e.what());
+            QByteArray text;
+            const QString old = workingCopyPath();
+            if (!QFileInfo(old).isFile() || !qm::readWholeFile(old, text))
+                text = qm::geo::cty();
+            LoadFromText(text);
+            return;
+        }
         path = workingCopyPath();
         if (!QFileInfo::exists(path)) {
             LoadFromText(QByteArray());
@@ -53,6 +67,16 @@ void CountriesClass::ReadCTYDAT()
     if (!qm::readWholeFile(path, text))
         text.clear();
     LoadFromText(text);
+}
+
+QString CountriesClass::workingCopyMessage() const
+{
+    if (workingCopyError.isEmpty())
+        return {};
+    return QStringLiteral("Quillmere cannot write in its data folder \"%1\" (%2). It runs as usual with the "
+                          "country list it has, but what it downloads or updates into that folder (schedules, "
+                          "station files, satellite data) cannot be kept until the folder can be written.")
+        .arg(QDir::toNativeSeparators(qm::Paths::appSupportFolder()), workingCopyError);
 }
 
 void CountriesClass::LoadFromText(const QByteArray& bytes)

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Raised when the working copy of the country file cannot be written; the
-// message is a sentence for the user.
+// message is the system's reason ("Read-only file system").
 class CountryFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,11 +29,18 @@ public:
     std::vector<double> UTCOffset;   // hours, with the file's sign
     std::vector<QString> PrimaryPrefix;
     int64_t numCountries = 0;
+    // Set by ReadCTYDAT when the working copy could not be written: the
+    // system's reason; empty otherwise.
+    QString workingCopyError;
+    // What the user is told then: the folder that cannot be written, and
+    // what it costs. Empty when the copy was written.
+    QString workingCopyMessage() const;
 
     // Loads the table from the user's "CTY.DAT" in the data folder when it
     // exists, else from the working copy "QUILLMERE-CTY.DAT" in Application
-    // Support, which is first rewritten from the shipped cty.dat.
-    // Throws CountryFileError when the working copy cannot be written.
+    // Support, which is first rewritten from the shipped cty.dat. When the
+    // working copy cannot be written, the copy already there is read, else
+    // the shipped file's text, and workingCopyError says why.
     virtual void ReadCTYDAT();
     // Cuts trailing blanks, then one trailing colon; nothing else.
     virtual QString RemoveJunk(const QString& field) const;

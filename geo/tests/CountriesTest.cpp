@@ -2,9 +2,12 @@
 
 #include "TestFiles.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,19 +161,69 @@ TEST_F(CountriesFiles, NoShippedFileWritesEmptyCopyAndEmptyTable)
     EXPECT_TRUE(readBytes(CountriesClass::workingCopyPath()).isEmpty());
 }
 
-TEST_F(CountriesFiles, UnwritableWorkingCopyIsReportedAndNothingLoaded)
+// A working copy that cannot be written costs only the fresh copy: the copy
+// already there is read, else the shipped text, and the reason is kept for
+// the user.
+TEST_F(CountriesFiles, UnwritableWorkingCopyStillGivesATableAndSaysWhy)
 {
-    writeBytes(resources + "/cty.dat", fixtureText("\n"));
-    // A folder in the copy's place makes the write fail, even for root.
-    ASSERT_TRUE(QDir().mkpath(CountriesClass::workingCopyPath()));
-    CountriesClass c;
-    try {
-        c.ReadCTYDAT();
-        FAIL() << "expected CountryFileError";
-    } catch (const CountryFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("QUILLMERE-CTY.DAT"), std::string::npos) << e.what();
+    const QByteArray shipped = fixtureText("\n");
+    const QByteArray old = header({"Old Copy:", "1:"}) + "\n";
+    const QString folder = qm::Paths::appSupportFolder();
+    const QString copy = CountriesClass::workingCopyPath();
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* why;
+        int64_t countries;   // 4: the shipped text; 1: the old copy
+    } cases[] = {
+        {"a folder in the copy's place", [&] { QDir().mkpath(copy); }, "Filename refers to a directory", 4},
+        {"a file in the data folder's place",
+         [&] {
+             QDir().mkpath(QFileInfo(folder).absolutePath());
+             writeBytes(folder, "x");
+         },
+         "Not a directory", 4},
+        {"a full disk, with an old copy",
+         [&] {
+             QDir().mkpath(folder);
+             writeBytes(copy, old);
+             qm::test::shim::failWritesFrom(folder.toStdString(), 10, ENOSPC);
+         },
+         "No space left on device", 1},
+        {"a full disk, no copy yet",
+         [&] {
+             QDir().mkpath(folder);
+             qm::test::shim::failWritesFrom(folder.toStdString(), 10, ENOSPC);
+         },
+         "No space left on device", 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        qm::test::shim::ResetAtEnd reset;
+        QDir(tmp.path() + "/data").removeRecursively();
+        writeBytes(resources + "/cty.dat", shipped);
+        qm::geo::forgetResourceTextsForTest();
+        k.arrange();
+        CountriesClass c;
+        ASSERT_NO_THROW(c.ReadCTYDAT());
+        qm::test::shim::reset();
+        EXPECT_EQ(c.numCountries, k.countries);
+        EXPECT_EQ(c.CountryName[1], k.countries == 1 ? "Old Copy" : "Alpha Land");
+        EXPECT_EQ(c.workingCopyError, k.why);
+        const QString message = c.workingCopyMessage();
+        EXPECT_TRUE(message.contains(folder)) << message.toStdString();
+        EXPECT_TRUE(message.contains(k.why)) << message.toStdString();
+        // Nothing half-written is left in the copy's place.
+        if (k.countries == 1)
+            EXPECT_EQ(readBytes(copy), old);
     }
-    EXPECT_EQ(c.numCountries, 0);
+
+    // Written: nothing to say.
+    QDir(tmp.path() + "/data").removeRecursively();
+    CountriesClass c;
+    c.ReadCTYDAT();
+    EXPECT_TRUE(c.workingCopyError.isEmpty());
+    EXPECT_TRUE(c.workingCopyMessage().isEmpty());
 }
 
 TEST_F(CountriesFiles, ShippedCountryFileLoads)

@@ -433,23 +433,28 @@ ScheduleEntries parseMainSchedule(const QByteArray& bytes)
 ScheduleLoad loadSchedule(const std::atomic<bool>* cancel)
 {
     ScheduleLoad load;
+    load.result = ScheduleLoad::Loaded;
     QString main = workingCopyPath();
+    QByteArray bytes;
+    bool haveMain = false;
     if (!QFileInfo(main).isFile()) {
         main = fallbackCopyPath();
-        Paths::ensureFolder(QFileInfo(main).absolutePath());
-        if (!writeFileAtomically(main, shippedScheduleBytes())) {
+        QString why;
+        if (!Paths::ensureFolder(QFileInfo(main).absolutePath(), &why)
+            || !writeFileAtomically(main, shippedScheduleBytes(), nullptr, &why)) {
+            // The shipped copy is in memory: it is shown all the same.
             load.result = ScheduleLoad::NotCreated;
-            return load;
-        }
-        if (!QFileInfo(main).isFile()) {
+            load.copyError = why;
+            main = Paths::resourceFile(QStringLiteral("eibi-sked.csv"));
+            bytes = shippedScheduleBytes();
+            haveMain = true;
+        } else if (!QFileInfo(main).isFile()) {
             load.result = ScheduleLoad::NotFound;
             return load;
         }
     }
-    load.result = ScheduleLoad::Loaded;
     load.mainFile = main;
-    QByteArray bytes;
-    if (readFile(main, &bytes)) {
+    if (haveMain || readFile(main, &bytes)) {
         appendFileEntries(load.entries, bytes, true, cancel);
         load.entries.updateDate = QFileInfo(main).lastModified();
     }

@@ -65,7 +65,8 @@ void forgetShippedScheduleForTest();
 struct ScheduleLoad {
     enum Result {
         Loaded,          // entries hold the schedule
-        NotCreated,      // no working copy and the fallback copy could not be written: keep what is shown
+        NotCreated,      // no working copy and the fallback copy could not be written (copyError says why):
+                         // entries hold the shipped copy, read from memory, and the user's file
         NotFound,        // the fallback copy is missing after writing: keep what is shown, with a message
         Failed,          // the load stopped on an error: keep what is shown, with a message
     };
@@ -73,6 +74,7 @@ struct ScheduleLoad {
     ScheduleEntries entries;
     QString mainFile;    // the file read as the main schedule
     QString userFile;    // the user's file read, empty when none
+    QString copyError;   // NotCreated: why the fallback copy could not be written
 };
 // Stops where it is, with what it has read so far, once cancel is set.
 ScheduleLoad loadSchedule(const std::atomic<bool>* cancel = nullptr);

@@ -17,7 +17,7 @@ ScheduleOpening openSchedule(ScheduleRequest request, const std::atomic<bool>* c
     if (cancelled())
         return o;
     o.load = loadSchedule(cancel);
-    if (cancelled() || o.load.result != ScheduleLoad::Loaded)
+    if (cancelled() || (o.load.result != ScheduleLoad::Loaded && o.load.result != ScheduleLoad::NotCreated))
         return o;
     o.rows = allRows(o.load.entries, o.tables, o.currentUTC, o.filters, cancel);
     return o;

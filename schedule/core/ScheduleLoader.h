@@ -29,7 +29,7 @@ struct ScheduleOpening {
     QString failure;                  // which, in words
     CodeTables tables;
     bool tablesRead = false;          // the code files were read for this load
-    std::vector<ScheduleRow> rows;    // the list's rows when the load succeeded
+    std::vector<ScheduleRow> rows;    // the list's rows when the load gave entries (Loaded, NotCreated)
     int64_t currentUTC = 0;           // what the rows were made for
     ListFilters filters;
 };

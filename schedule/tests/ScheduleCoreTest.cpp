@@ -232,11 +232,20 @@ TEST_F(ScheduleFilesTest, WorkingCopyWinsAndUserEntriesFollow)
     EXPECT_EQ(l.entries.stationArray[3], QStringLiteral("My Extra Station"));
 }
 
-TEST_F(ScheduleFilesTest, FallbackThatCannotBeWrittenKeepsWhatIsShown)
+TEST_F(ScheduleFilesTest, FallbackThatCannotBeWrittenGivesTheShippedCopyAndWhy)
 {
     // A folder where the fallback file should be: it cannot be written.
     QDir().mkpath(fallbackCopyPath());
-    EXPECT_EQ(loadSchedule().result, ScheduleLoad::NotCreated);
+    writeFile(Paths::documentsFile("extra-swbc-sked.txt"), "1;0000-2400;;X;From Documents\n");
+    const ScheduleLoad l = loadSchedule();
+    EXPECT_EQ(l.result, ScheduleLoad::NotCreated);
+    EXPECT_EQ(l.copyError, QStringLiteral("Filename refers to a directory"));
+    // The shipped copy from memory, then the user's file, as a written copy gives them.
+    ASSERT_EQ(l.entries.size(), 87u);
+    EXPECT_EQ(l.entries.stationArray[85], QStringLiteral("LU1ZV LRA36 Bulletin"));
+    EXPECT_EQ(l.entries.stationArray[86], QStringLiteral("From Documents"));
+    EXPECT_EQ(l.entries.uteArray.size(), 87u);
+    EXPECT_TRUE(l.entries.updateDate.isValid());
 }
 
 TEST_F(ScheduleFilesTest, LoaderHandsOverTheNewestWholeLoad)

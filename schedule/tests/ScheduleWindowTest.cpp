@@ -21,6 +21,7 @@
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTreeView>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -196,6 +199,59 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
     EXPECT_EQ(platform.messages, QStringList{"The schedule could not be read: there is not enough memory."});
     EXPECT_FALSE(w->LabelLoading->isVisible());
     EXPECT_EQ(column(w, 0), stations);
+}
+
+// No working copy and no room for the fallback copy: the shipped schedule
+// is in memory and shown all the same, and the user learns why no copy was
+// kept. Folder, which writes the working copy, says why it could not.
+TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedScheduleAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* why;
+    } cases[] = {
+        {"a folder in the copy's place", [] { QDir().mkpath(sked::fallbackCopyPath()); },
+         "Filename refers to a directory"},
+        {"a file in the data folder's place",
+         [] {
+             QDir(Paths::appSupportFolder()).removeRecursively();
+             QFile f(Paths::appSupportFolder());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "Not a directory"},
+        {"a full disk",
+         [] { test::shim::failWritesFrom(Paths::appSupportFolder().toStdString(), 0, ENOSPC); },
+         "No space left on device"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::shim::ResetAtEnd reset;
+        QFile::remove(Paths::appSupportFolder());
+        QDir(Paths::appSupportFolder()).removeRecursively();
+        QDir().mkpath(Paths::appSupportFolder());
+        k.arrange();
+        platform.messages.clear();
+        EIBIWIndow* w = open();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->listModel->rowCount(), 86);
+        EXPECT_TRUE(w->windowTitle().startsWith("Shortwave Broadcast Schedule   Updated: "))
+            << w->windowTitle().toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].contains(sked::fallbackCopyPath())) << platform.messages[0].toStdString();
+        EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
+        if (QLatin1String(k.name) == QLatin1String("a full disk")) {
+            platform.messages.clear();
+            w->PushButton1->click();
+            ASSERT_EQ(platform.messages.size(), 1);
+            EXPECT_TRUE(platform.messages[0].contains(sked::workingCopyPath())) << platform.messages[0].toStdString();
+            EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
+            EXPECT_TRUE(platform.revealed.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(sked::workingCopyPath()));
+        }
+        closeWindow(w);
+    }
 }
 
 // A heading clicked while the schedule is read sorts the rows that come, and

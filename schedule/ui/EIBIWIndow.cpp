@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QDir>
 #include <QTreeView>
 
 using namespace qm::sked;
@@ -36,6 +37,11 @@ namespace {
 const QString kNotFoundMessage = QStringLiteral(
     "Could not find the eibi-sked.csv file in either user:Library:Application Support:Quillmere or in Quillmere");
 const QString kLocationError = QStringLiteral("Error setting location for application data");
+
+QString copyNotWrittenMessage(const QString& path, const QString& why)
+{
+    return QStringLiteral("The schedule could not be copied to \"%1\" (%2).").arg(QDir::toNativeSeparators(path), why);
+}
 
 struct Place {
     int left, top, width, height;
@@ -285,11 +291,25 @@ void EIBIWIndow::scheduleOpened(ScheduleOpening& o)
     }
     // Once the hand-over has finished: the box's own event loop does not
     // run inside the loader's step.
-    if (o.load.result == ScheduleLoad::NotFound)
+    bool show = false;
+    switch (o.load.result) {
+    case ScheduleLoad::Loaded:
+        show = true;
+        break;
+    case ScheduleLoad::NotCreated:
+        show = true;
+        qm::messageBoxLater(copyNotWrittenMessage(fallbackCopyPath(), o.load.copyError)
+                                + QStringLiteral(" The schedule that came with Quillmere is shown."),
+                            this);
+        break;
+    case ScheduleLoad::NotFound:
         qm::messageBoxLater(kNotFoundMessage, this);
-    if (o.load.result == ScheduleLoad::Failed)
+        break;
+    case ScheduleLoad::Failed:
         qm::messageBoxLater(QStringLiteral("The schedule could not be read: %1.").arg(o.failure), this);
-    if (o.load.result == ScheduleLoad::Loaded) {
+        break;
+    }
+    if (show) {
         entries = std::move(o.load.entries);
         // The clock read the old schedule's date; the title shows the new one's.
         SetCurrentUTC();
@@ -584,8 +604,12 @@ void EIBIWIndow::PushButton1_Action()
     QString path;
     if (!locateWorkingCopy(&path))
         return;
-    if (!QFileInfo::exists(path) && !qm::writeFileAtomically(path, shippedScheduleBytes()))
+    QString why;
+    if (!QFileInfo::exists(path) && !qm::writeFileAtomically(path, shippedScheduleBytes(), nullptr, &why)) {
+        qm::platform().messageBox(copyNotWrittenMessage(path, why) + QStringLiteral(" There is no file to show."),
+                                  this);
         return;
+    }
     qm::App()->mShowFile(path);
 }
 

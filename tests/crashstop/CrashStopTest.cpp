@@ -256,14 +256,19 @@ struct WrittenOnce {
 
 struct FullDiskCase {
     const char* kind;
-    int limit;   // bytes any one file may hold
+    int limit;          // bytes any one file may hold
+    const char* says;   // the system's reason, in the writer's message
 };
+
+// strerror(EFBIG): RLIMIT_FSIZE stands in for the full disk.
+constexpr const char* kTooLarge = "File too large";
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 
 // Version a is written normally, then version b with no room: the writer
-// reports the failure and not one file below the folder has changed (no
-// emptied file, no half file, no temporary file left behind).
+// reports the failure with the system's reason, and not one file below the
+// folder has changed (no emptied file, no half file, no temporary file left
+// behind).
 TEST_P(FullDisk, TheWriterSaysItFailedAndEveryFileIsAsItWas)
 {
     const FullDiskCase& c = GetParam();
@@ -271,21 +276,28 @@ TEST_P(FullDisk, TheWriterSaysItFailedAndEveryFileIsAsItWas)
     ASSERT_EQ(w.exitCode, 0);
     const auto before = filesBelow(w.dir.path());
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + w.where), 5)
+    QByteArray out;
+    EXPECT_EQ(runWriter(QStringList{QStringLiteral("--full-disk"), QString::number(c.limit)} + w.where, &out), 5)
         << "the writer did not report the failure";
+    EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
     EXPECT_EQ(differences(before, filesBelow(w.dir.path())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
-                         ::testing::Values(FullDiskCase{"prefs", 0}, FullDiskCase{"reminders", 0},
-                                           FullDiskCase{"extraimages", 0}, FullDiskCase{"satsettings", 0},
-                                           FullDiskCase{"beaconlog", 0},
+                         ::testing::Values(FullDiskCase{"prefs", 0, kTooLarge}, FullDiskCase{"reminders", 0, kTooLarge},
+                                           FullDiskCase{"extraimages", 0, kTooLarge},
+                                           FullDiskCase{"satsettings", 0, kTooLarge},
+                                           FullDiskCase{"beaconlog", 0, kTooLarge},
                                            // room for part of the file: a half file never replaces the old one
-                                           FullDiskCase{"beaconlog", 1000}, FullDiskCase{"stations", 0},
-                                           FullDiskCase{"download", 0}, FullDiskCase{"download", 100000},
-                                           FullDiskCase{"licences", 0},
+                                           FullDiskCase{"beaconlog", 1000, kTooLarge},
+                                           FullDiskCase{"stations", 0, kTooLarge},
+                                           FullDiskCase{"download", 0, kTooLarge},
+                                           FullDiskCase{"download", 100000, kTooLarge},
+                                           // SQLite's words for it
+                                           FullDiskCase{"licences", 0, "disk I/O error"},
                                            // room for the empty database but not for its rows
-                                           FullDiskCase{"licences", 8192}, FullDiskCase{"logbook", 0}),
+                                           FullDiskCase{"licences", 8192, "disk I/O error"},
+                                           FullDiskCase{"logbook", 0, "disk I/O error"}),
                          [](const auto& info) {
                              return std::string(info.param.kind) + "_" + std::to_string(info.param.limit);
                          });

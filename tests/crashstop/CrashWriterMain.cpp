@@ -9,8 +9,9 @@
 //   --once       writes version a and ends with 0;
 //   --full-disk  no file may grow past LIMIT bytes (RLIMIT_FSIZE with
 //                SIGXFSZ ignored: a write fails with EFBIG, as on a full
-//                disk); writes version b once and ends with 0 when the
-//                writer said it saved, 5 when it said it failed;
+//                disk); writes version b once, prints the writer's message
+//                and ends with 0 when the writer said it saved, 5 when it
+//                said it failed;
 //   --syncs      writes version b once and prints what the write did to
 //                folders, a line "changed FOLDER" or "synced FOLDER" each
 //                (SyscallShim.h); ends as --full-disk does;
@@ -331,10 +332,13 @@ int main(int argc, char** argv)
         return 3;
     QString message;
     switch (mode) {
-    case Mode::FullDisk:
+    case Mode::FullDisk: {
         if (!limitFileSize(limit))
             return 3;
-        return job.write(true, &message) ? 0 : 5;
+        const bool saved = job.write(true, &message);
+        std::printf("%s\n", qPrintable(message));
+        return saved ? 0 : 5;
+    }
     case Mode::Syncs: {
         qm::test::shim::startRecording();
         const bool saved = job.write(true, &message);

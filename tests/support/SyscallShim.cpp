@@ -29,6 +29,9 @@ struct State {
     std::string readPath;
     long long readOffset = 0;
     int readError = 0;
+    std::string writePath;
+    long long writeOffset = 0;
+    int writeError = 0;
 };
 
 State& state()
@@ -39,7 +42,8 @@ State& state()
 
 void updateActive(const State& s)
 {
-    active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.readPath.empty();
+    active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.readPath.empty() ||
+             !s.writePath.empty();
 }
 
 template <class F>
@@ -202,6 +206,36 @@ ssize_t readAllowance(int fd, size_t count)
     return ssize_t(std::min<long long>(count, offset - at));
 }
 
+// The same for a write: count, a smaller count, or -1 with errno set.
+ssize_t writeAllowance(int fd, size_t count)
+{
+    if (!active)
+        return ssize_t(count);
+    State& s = state();
+    std::string path;
+    long long offset;
+    int error;
+    {
+        std::lock_guard lock(s.m);
+        if (s.writePath.empty())
+            return ssize_t(count);
+        path = s.writePath;
+        offset = s.writeOffset;
+        error = s.writeError;
+    }
+    const std::string file = fdPath(fd);
+    if (file != path && file.compare(0, path.size() + 1, path + "/") != 0)
+        return ssize_t(count);
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return ssize_t(count);
+    if (at >= offset) {
+        errno = error;
+        return -1;
+    }
+    return ssize_t(std::min<long long>(count, offset - at));
+}
+
 } // namespace
 
 void startRecording()
@@ -260,6 +294,16 @@ void failReadsFrom(const std::string& path, long long offset, int error)
     updateActive(s);
 }
 
+void failWritesFrom(const std::string& path, long long offset, int error)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.writePath = path.empty() ? std::string() : canonical(path);
+    s.writeOffset = offset;
+    s.writeError = error;
+    updateActive(s);
+}
+
 void reset()
 {
     State& s = state();
@@ -269,6 +313,7 @@ void reset()
     s.folderSyncError = 0;
     s.renameRule = {};
     s.readPath.clear();
+    s.writePath.clear();
     updateActive(s);
 }
 
@@ -352,6 +397,13 @@ ssize_t __read_chk(int fd, void* buf, size_t count, size_t size)
     static auto next = real<ssize_t (*)(int, void*, size_t, size_t)>("__read_chk");
     const ssize_t allowed = readAllowance(fd, count);
     return allowed < 0 ? -1 : next(fd, buf, size_t(allowed), size);
+}
+
+ssize_t write(int fd, const void* buf, size_t count)
+{
+    static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    const ssize_t allowed = writeAllowance(fd, count);
+    return allowed < 0 ? -1 : next(fd, buf, size_t(allowed));
 }
 
 } // extern "C"

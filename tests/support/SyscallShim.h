@@ -3,8 +3,8 @@
 // the program (the executable then names this library before the C library,
 // so every library's calls reach it first), it records which folders had
 // names changed (rename, link, unlink) and which folders were synced, and
-// fails calls on demand: folder syncs, chosen renames, and reads of a file
-// from a given byte on. Idle, it only passes each call on.
+// fails calls on demand: folder syncs, chosen renames, and reads and writes
+// of a file from a given byte on. Idle, it only passes each call on.
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +36,11 @@ void failRenames(RenameRule rule);
 // Reads of path (by any open file of it) fail with error once they reach
 // byte offset; a read that starts before it stops there. Empty path: off.
 void failReadsFrom(const std::string& path, long long offset, int error);
+
+// Writes to path, or to any file below it when path is a folder, fail with
+// error once the file reaches byte offset; a write that starts before it
+// stops there, as on a disk that fills up. Empty path: off.
+void failWritesFrom(const std::string& path, long long offset, int error);
 
 // Ends every fault and recording.
 void reset();

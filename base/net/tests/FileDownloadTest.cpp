@@ -3,9 +3,11 @@
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using qm::net::FileDownload;
@@ -100,6 +102,21 @@ TEST_F(FileDownloadTest, FailuresKeepTheOldFile)
     srv->serve("/x.txt", "new");
     EXPECT_EQ(run(dl, srv->url("/x.txt"), root.path() + "/no/such/x.txt"), 0);
     EXPECT_TRUE(dl.errorText().contains("x.txt.part"));
+
+    // A disk that fills up on the way, while the body streams in or in the
+    // last write of a small one: the system's reason, and the old file.
+    for (int size : {300000, 10000}) {
+        SCOPED_TRACE(size);
+        srv->serve("/body.bin", QByteArray(size, 'b'));
+        {
+            qm::test::shim::ResetAtEnd reset;
+            qm::test::shim::failWritesFrom(root.path().toStdString(), 1000, ENOSPC);
+            EXPECT_EQ(run(dl, srv->url("/body.bin"), path), 0);
+        }
+        EXPECT_TRUE(dl.errorText().contains("No space left on device")) << dl.errorText().toStdString();
+        EXPECT_EQ(readAll(path), "old");
+        EXPECT_FALSE(QFile::exists(path + ".part"));
+    }
 }
 
 TEST_F(FileDownloadTest, FtpAndANewFile)
