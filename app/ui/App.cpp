@@ -528,6 +528,23 @@ void App::SetWindowPosition(int64_t kind, QWidget* window)
 
 bool App::_FileQuit_Action()
 {
+    // A quit under way (Quit chosen again in one of its boxes) has recorded
+    // the windows, saves, and ends the program itself.
+    if (quitPending_)
+        return true;
+    recordOpenWindows();
+    // The windows close before the preferences are written: their close
+    // handlers hand over what they keep (rows, zooms, choices).
+    quitting_ = true;
+    quitPending_ = true;
+    for (QWidget* w : windowList())
+        w->close();
+    WritePrefs();
+    return false;
+}
+
+void App::recordOpenWindows()
+{
     for (int i = 0; i < AppState::kArrayUpper; ++i)
         windowDisplayFlag[i] = false;
     std::vector<QWidget*> list = windowList();
@@ -546,13 +563,6 @@ bool App::_FileQuit_Action()
             windowDisplayPositionHeight[kind] = b.height;
         }
     }
-    // The windows close before the preferences are written: their close
-    // handlers hand over what they keep (rows, zooms, choices).
-    quitting_ = true;
-    for (QWidget* w : windowList())
-        w->close();
-    WritePrefs();
-    return false;
 }
 
 bool App::_FileClose_Action()
@@ -590,12 +600,13 @@ bool App::isLastWindow(QWidget* w)
 void App::windowClosing(QmWindow* window)
 {
     // Without a tray to live in, closing the last window quits, recording
-    // that window as open.
+    // that window as open. The quit goes on once the window's own close
+    // handler has handed over what it keeps (windowClosed).
     if (!quitting_ && !tray_ && isLastWindow(window)) {
+        recordOpenWindows();
         quitting_ = true;
-        _FileQuit_Action();
-        // A box the closing shows (a failure to save) is answered first.
-        qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
+        quitPending_ = true;
+        quitAfter_ = window;
     }
     // A closed window is gone even before Qt deletes it: asking for its
     // class again builds a new one.
@@ -605,11 +616,25 @@ void App::windowClosing(QmWindow* window)
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), QPointer<QWidget>(window)), zOrder_.end());
 }
 
+void App::windowClosed(QmWindow* window)
+{
+    if (!window || quitAfter_ != window)
+        return;
+    quitAfter_ = nullptr;
+    for (QWidget* w : windowList())
+        w->close();
+    WritePrefs();
+    // A box the closing shows (a failure to save) is answered first.
+    qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
+}
+
 void App::quitApplication()
 {
     quitting_ = true;
+    quitPending_ = true;
     for (QWidget* w : windowList())
         w->close();
+    quitPending_ = false;
     Event_Close();
     QCoreApplication::quit();
 }
@@ -991,6 +1016,8 @@ void App::resetForTest()
     static_cast<AppState&>(*this) = AppState();
     pendingRig_ = RigPrefs();
     quitting_ = false;
+    quitPending_ = false;
+    quitAfter_ = nullptr;
     closed_ = false;
     dailySolarValid_ = false;
     dailySsn_ = dailyFlux_ = -1;

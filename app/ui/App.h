@@ -88,6 +88,7 @@ public:
     bool _FileClose_Action();
     void restoreOpenWindows();
     void windowClosing(QmWindow* window);   // called by a closing window
+    void windowClosed(QmWindow* window);    // ... once its close handler has run
     void quitApplication();                 // the Quit item's standard effect
 
     // Start-up services.
@@ -181,6 +182,7 @@ private:
     QString crashReportAddress() const;
     void buildTray();
     bool isLastWindow(QWidget* w);
+    void recordOpenWindows();
 
     std::unique_ptr<qm::MenuBar1> menuBar_;
     std::map<QString, MenuHandler> handlers_;
@@ -202,6 +204,8 @@ private:
     int64_t dailySsn_ = -1;
     int64_t dailyFlux_ = -1;
     bool quitting_ = false;
+    bool quitPending_ = false;       // from a quit's start until the program is told to end
+    QPointer<QmWindow> quitAfter_;   // the last window, whose closing quits
     bool closed_ = false;
     bool inExceptionHandler_ = false;
 };
