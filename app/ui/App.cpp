@@ -27,6 +27,7 @@
 #include "radio/core/RigDispatch.h"
 #include "radio/ui/TerminalText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
@@ -286,7 +287,11 @@ bool App::WritePrefs()
     QString error;
     if (qm::prefs::WritePrefs(*this, rigPrefs(), &error))
         return true;
-    qm::platform().messageBox(QStringLiteral("Your preferences could not be saved. ") + error);
+    // They stay in memory, and Quit writes them; a quit under way says what
+    // it could not write in its own box.
+    if (!quitPending_)
+        qm::platform().messageBox(QStringLiteral("Your preferences could not be saved. ") + error
+                                  + QStringLiteral(" They are kept, and written again when Quillmere quits."));
     return false;
 }
 
@@ -539,7 +544,7 @@ bool App::_FileQuit_Action()
     quitPending_ = true;
     for (QWidget* w : windowList())
         w->close();
-    WritePrefs();
+    saveBeforeQuit(true);
     return false;
 }
 
@@ -563,6 +568,23 @@ void App::recordOpenWindows()
             windowDisplayPositionHeight[kind] = b.height;
         }
     }
+}
+
+void App::saveBeforeQuit(bool withPrefs)
+{
+    // What only memory still holds is written once more; what cannot be is
+    // named, with where and why, before it goes with the program.
+    QStringList lost;
+    QString error;
+    if (withPrefs && !qm::prefs::WritePrefs(*this, rigPrefs(), &error))
+        lost << QStringLiteral("Your preferences, in %1: %2")
+                    .arg(QDir::toNativeSeparators(qm::Paths::prefsFolder()), error);
+    lost += unsaved_.writeAll();
+    unsaved_.clear();
+    if (!lost.isEmpty())
+        qm::platform().messageBox(QStringLiteral("These could not be saved, and what they held since their last save "
+                                                 "is lost as Quillmere quits:\n\n")
+                                  + lost.join(QStringLiteral("\n\n")));
 }
 
 bool App::_FileClose_Action()
@@ -623,7 +645,7 @@ void App::windowClosed(QmWindow* window)
     quitAfter_ = nullptr;
     for (QWidget* w : windowList())
         w->close();
-    WritePrefs();
+    saveBeforeQuit(true);
     // A box the closing shows (a failure to save) is answered first.
     qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
 }
@@ -634,6 +656,9 @@ void App::quitApplication()
     quitPending_ = true;
     for (QWidget* w : windowList())
         w->close();
+    // Windows that were still open (opened under a box of the quit's) left
+    // their files here.
+    saveBeforeQuit(false);
     quitPending_ = false;
     Event_Close();
     QCoreApplication::quit();
@@ -1018,6 +1043,7 @@ void App::resetForTest()
     quitting_ = false;
     quitPending_ = false;
     quitAfter_ = nullptr;
+    unsaved_.clear();
     closed_ = false;
     dailySolarValid_ = false;
     dailySsn_ = dailyFlux_ = -1;

@@ -4,6 +4,7 @@
 // classes and their window kinds, and the small services windows share.
 #include "base/core/AppState.h"
 #include "base/core/CrashReport.h"
+#include "base/core/UnsavedFiles.h"
 #include "base/core/WindowPlacement.h"
 #include "app/ui/MenuBar.h"
 
@@ -89,6 +90,9 @@ public:
     void restoreOpenWindows();
     void windowClosing(QmWindow* window);   // called by a closing window
     void windowClosed(QmWindow* window);    // ... once its close handler has run
+    // A quit is under way: the windows' closing is part of it, and it writes
+    // what is unsaved and names what it could not write.
+    bool quitting() const { return quitPending_; }
     void quitApplication();                 // the Quit item's standard effect
 
     // Start-up services.
@@ -101,6 +105,9 @@ public:
     // Rewrites the beacon log file; tells the user and returns false when it
     // cannot be written (the logs stay in memory).
     bool WriteNDBLogs();
+
+    // Files whose last save failed, kept in memory for the next save and Quit.
+    qm::UnsavedFiles& unsavedFiles() { return unsaved_; }
 
     // Re-opens the receiver link with the current receiver preferences
     // (start-up and the Preferences OK).
@@ -183,6 +190,9 @@ private:
     void buildTray();
     bool isLastWindow(QWidget* w);
     void recordOpenWindows();
+    // Writes the preferences (withPrefs) and every file still unsaved, and
+    // names in one box those that could not be written.
+    void saveBeforeQuit(bool withPrefs);
 
     std::unique_ptr<qm::MenuBar1> menuBar_;
     std::map<QString, MenuHandler> handlers_;
@@ -206,6 +216,7 @@ private:
     bool quitting_ = false;
     bool quitPending_ = false;       // from a quit's start until the program is told to end
     QPointer<QmWindow> quitAfter_;   // the last window, whose closing quits
+    qm::UnsavedFiles unsaved_;
     bool closed_ = false;
     bool inExceptionHandler_ = false;
 };
