@@ -545,6 +545,8 @@ bool App::_FileQuit_Action()
     for (QWidget* w : windowList())
         w->close();
     saveBeforeQuit(true);
+    // The Quit item's standard effect (quitApplication) follows at once.
+    quitPending_ = false;
     return false;
 }
 
@@ -646,7 +648,7 @@ void App::windowClosed(QmWindow* window)
     for (QWidget* w : windowList())
         w->close();
     saveBeforeQuit(true);
-    // A box the closing shows (a failure to save) is answered first.
+    // A box still up (one the closing showed) is answered first.
     qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
 }
 

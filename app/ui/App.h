@@ -214,7 +214,7 @@ private:
     int64_t dailySsn_ = -1;
     int64_t dailyFlux_ = -1;
     bool quitting_ = false;
-    bool quitPending_ = false;       // from a quit's start until the program is told to end
+    bool quitPending_ = false;       // a quit's closing and saving are under way
     QPointer<QmWindow> quitAfter_;   // the last window, whose closing quits
     qm::UnsavedFiles unsaved_;
     bool closed_ = false;

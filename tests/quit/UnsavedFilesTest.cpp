@@ -8,6 +8,7 @@
 #include "base/core/SafeFile.h"
 #include "conditions/images/core/ExtraImages.h"
 #include "conditions/images/ui/ImageSettingsWindows.h"
+#include "prefs/core/PrefsFile.h"
 #include "satellites/core/SatSettingsFile.h"
 #include "satellites/ui/SatellliteTrackingWindow.h"
 #include "schedule/core/Reminders.h"
@@ -163,7 +164,8 @@ protected:
             GetParam().change();
         }
         ASSERT_GT(platform.messages.size(), before);
-        EXPECT_TRUE(platform.messages.last().contains("when Quillmere quits")) << platform.messages.last().toStdString();
+        const QString told = platform.messages.last();
+        EXPECT_TRUE(told.contains("when Quillmere quits")) << told.toStdString();
         EXPECT_FALSE(GetParam().holds(fileBytes(GetParam().path())));
     }
 };
@@ -204,7 +206,8 @@ TEST_P(UnsavedFiles, AQuitThatStillCannotWriteNamesWhatIsLostOnce)
     const QString box = platform.messages.last();
     EXPECT_TRUE(box.startsWith("These could not be saved")) << box.toStdString();
     const QFileInfo file(GetParam().path());
-    EXPECT_TRUE(box.contains(QString::fromLatin1(GetParam().what) + ", in " + file.absolutePath())) << box.toStdString();
+    const QString named = QString::fromLatin1(GetParam().what) + ", in " + file.absolutePath();
+    EXPECT_TRUE(box.contains(named)) << box.toStdString();
     EXPECT_TRUE(box.contains(file.fileName())) << box.toStdString();
     EXPECT_TRUE(box.contains("Your preferences")) << box.toStdString();
     EXPECT_FALSE(GetParam().holds(fileBytes(GetParam().path())));
@@ -231,5 +234,30 @@ TEST_P(UnsavedFiles, TheLastWindowClosedOnAFullDiskIsNamedByTheQuitOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeptFile, UnsavedFiles, ::testing::ValuesIn(kKept), keptName);
+
+// Quit chosen again while the quit's own box is up (from the tray menu)
+// leaves the quit as it was: the windows it recorded stay recorded, and
+// nothing is said twice.
+class QuitAgain : public test::AppWindowFixture<::testing::Test> {};
+
+TEST_F(QuitAgain, QuitChosenUnderTheQuitsBoxKeepsWhatTheQuitRecorded)
+{
+    ASSERT_TRUE(app->showWindow(QStringLiteral("IonosondesWindow")));
+    // A folder where the beacon log should be: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(Paths::documentsFile(ndb::kLogFileName)));
+    auto log = std::make_shared<NDBLogClass>();
+    log->id = QStringLiteral("KEPT");
+    beacons::addLog(log);
+    platform.messages.clear();
+
+    platform.whileBoxUp = [&] { app->dispatchMenu(QStringLiteral("FileQuit")); };
+    app->dispatchMenu(QStringLiteral("FileQuit"));
+    ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
+    EXPECT_TRUE(platform.messages[0].contains("The beacon log")) << platform.messages[0].toStdString();
+    AppState written;
+    RigPrefs rig;
+    ASSERT_TRUE(prefs::ReadPrefs(written, rig).found);
+    EXPECT_TRUE(written.windowDisplayFlag[19]);
+}
 
 } // namespace
