@@ -27,6 +27,7 @@
 #include "radio/core/RigDispatch.h"
 #include "radio/ui/TerminalText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
@@ -289,7 +290,11 @@ bool App::WritePrefs()
     QString error;
     if (qm::prefs::WritePrefs(*this, rigPrefs(), &error))
         return true;
-    qm::platform().messageBox(QStringLiteral("Your preferences could not be saved. ") + error);
+    // They stay in memory, and Quit writes them; a quit under way says what
+    // it could not write in its own box.
+    if (!quitPending_)
+        qm::platform().messageBox(QStringLiteral("Your preferences could not be saved. ") + error
+                                  + QStringLiteral(" They are kept, and written again when Quillmere quits."));
     return false;
 }
 
@@ -531,6 +536,25 @@ void App::SetWindowPosition(int64_t kind, QWidget* window)
 
 bool App::_FileQuit_Action()
 {
+    // A quit under way (Quit chosen again in one of its boxes) has recorded
+    // the windows, saves, and ends the program itself.
+    if (quitPending_)
+        return true;
+    recordOpenWindows();
+    // The windows close before the preferences are written: their close
+    // handlers hand over what they keep (rows, zooms, choices).
+    quitting_ = true;
+    quitPending_ = true;
+    for (QWidget* w : windowList())
+        w->close();
+    saveBeforeQuit(true);
+    // The Quit item's standard effect (quitApplication) follows at once.
+    quitPending_ = false;
+    return false;
+}
+
+void App::recordOpenWindows()
+{
     for (int i = 0; i < AppState::kArrayUpper; ++i)
         windowDisplayFlag[i] = false;
     std::vector<QWidget*> list = windowList();
@@ -549,13 +573,23 @@ bool App::_FileQuit_Action()
             windowDisplayPositionHeight[kind] = b.height;
         }
     }
-    // The windows close before the preferences are written: their close
-    // handlers hand over what they keep (rows, zooms, choices).
-    quitting_ = true;
-    for (QWidget* w : windowList())
-        w->close();
-    WritePrefs();
-    return false;
+}
+
+void App::saveBeforeQuit(bool withPrefs)
+{
+    // What only memory still holds is written once more; what cannot be is
+    // named, with where and why, before it goes with the program.
+    QStringList lost;
+    QString error;
+    if (withPrefs && !qm::prefs::WritePrefs(*this, rigPrefs(), &error))
+        lost << QStringLiteral("Your preferences, in %1: %2")
+                    .arg(QDir::toNativeSeparators(qm::Paths::prefsFolder()), error);
+    lost += unsaved_.writeAll();
+    unsaved_.clear();
+    if (!lost.isEmpty())
+        qm::platform().messageBox(QStringLiteral("These could not be saved, and what they held since their last save "
+                                                 "is lost as Quillmere quits:\n\n")
+                                  + lost.join(QStringLiteral("\n\n")));
 }
 
 bool App::_FileClose_Action()
@@ -593,12 +627,13 @@ bool App::isLastWindow(QWidget* w)
 void App::windowClosing(QmWindow* window)
 {
     // Without a tray to live in, closing the last window quits, recording
-    // that window as open.
+    // that window as open. The quit goes on once the window's own close
+    // handler has handed over what it keeps (windowClosed).
     if (!quitting_ && !tray_ && isLastWindow(window)) {
+        recordOpenWindows();
         quitting_ = true;
-        _FileQuit_Action();
-        // A box the closing shows (a failure to save) is answered first.
-        qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
+        quitPending_ = true;
+        quitAfter_ = window;
     }
     // A closed window is gone even before Qt deletes it: asking for its
     // class again builds a new one.
@@ -608,11 +643,28 @@ void App::windowClosing(QmWindow* window)
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), QPointer<QWidget>(window)), zOrder_.end());
 }
 
+void App::windowClosed(QmWindow* window)
+{
+    if (!window || quitAfter_ != window)
+        return;
+    quitAfter_ = nullptr;
+    for (QWidget* w : windowList())
+        w->close();
+    saveBeforeQuit(true);
+    // A box still up (one the closing showed) is answered first.
+    qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
+}
+
 void App::quitApplication()
 {
     quitting_ = true;
+    quitPending_ = true;
     for (QWidget* w : windowList())
         w->close();
+    // Windows that were still open (opened under a box of the quit's) left
+    // their files here.
+    saveBeforeQuit(false);
+    quitPending_ = false;
     Event_Close();
     QCoreApplication::quit();
 }
@@ -994,6 +1046,9 @@ void App::resetForTest()
     static_cast<AppState&>(*this) = AppState();
     pendingRig_ = RigPrefs();
     quitting_ = false;
+    quitPending_ = false;
+    quitAfter_ = nullptr;
+    unsaved_.clear();
     closed_ = false;
     dailySolarValid_ = false;
     dailySsn_ = dailyFlux_ = -1;

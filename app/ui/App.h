@@ -4,6 +4,7 @@
 // classes and their window kinds, and the small services windows share.
 #include "base/core/AppState.h"
 #include "base/core/CrashReport.h"
+#include "base/core/UnsavedFiles.h"
 #include "base/core/WindowPlacement.h"
 #include "app/ui/MenuBar.h"
 
@@ -88,6 +89,10 @@ public:
     bool _FileClose_Action();
     void restoreOpenWindows();
     void windowClosing(QmWindow* window);   // called by a closing window
+    void windowClosed(QmWindow* window);    // ... once its close handler has run
+    // A quit is under way: the windows' closing is part of it, and it writes
+    // what is unsaved and names what it could not write.
+    bool quitting() const { return quitPending_; }
     void quitApplication();                 // the Quit item's standard effect
 
     // Start-up services.
@@ -100,6 +105,9 @@ public:
     // Rewrites the beacon log file; tells the user and returns false when it
     // cannot be written (the logs stay in memory).
     bool WriteNDBLogs();
+
+    // Files whose last save failed, kept in memory for the next save and Quit.
+    qm::UnsavedFiles& unsavedFiles() { return unsaved_; }
 
     // Hands the current receiver preferences to the receiver link (the
     // Preferences OK): it opens again only when they changed or it is down.
@@ -182,6 +190,10 @@ private:
     QString crashReportAddress() const;
     void buildTray();
     bool isLastWindow(QWidget* w);
+    void recordOpenWindows();
+    // Writes the preferences (withPrefs) and every file still unsaved, and
+    // names in one box those that could not be written.
+    void saveBeforeQuit(bool withPrefs);
 
     std::unique_ptr<qm::MenuBar1> menuBar_;
     std::map<QString, MenuHandler> handlers_;
@@ -203,6 +215,9 @@ private:
     int64_t dailySsn_ = -1;
     int64_t dailyFlux_ = -1;
     bool quitting_ = false;
+    bool quitPending_ = false;       // a quit's closing and saving are under way
+    QPointer<QmWindow> quitAfter_;   // the last window, whose closing quits
+    qm::UnsavedFiles unsaved_;
     bool closed_ = false;
     bool inExceptionHandler_ = false;
 };

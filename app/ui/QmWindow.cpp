@@ -50,7 +50,16 @@ void QmWindow::closeEvent(QCloseEvent* e)
         app->windowDisplayPositionWidth[kind_] = b.width;
         app->windowDisplayPositionHeight[kind_] = b.height;
     }
-    Event_Close();
+    try {
+        Event_Close();
+    } catch (...) {
+        // The last window's quit still goes on.
+        if (app)
+            app->windowClosed(this);
+        throw;
+    }
+    if (app)
+        app->windowClosed(this);
     e->accept();
 }
 

@@ -438,7 +438,10 @@ void SatellliteTrackingWindow::ReadPrefs()
 {
     const QString path = settingsPath();
     std::optional<SatSettings> s;
-    if (QFileInfo::exists(path)) {
+    // Settings an earlier close could not save are newer than the file.
+    if (const QByteArray* kept = qm::App()->unsavedFiles().kept(path)) {
+        s = parseSatSettings(*kept, presentElementHost());
+    } else if (QFileInfo::exists(path)) {
         QByteArray bytes;
         if (qm::readWholeFile(path, bytes))
             s = parseSatSettings(bytes, presentElementHost());
@@ -478,9 +481,21 @@ void SatellliteTrackingWindow::WritePrefs()
     s.invertTuning = data->prefsInvertTuning;
     s.tuneOffsetMHz = data->prefsTuneOffsetMHz;
     s.tuneIFMHz = data->prefsTuneIFMHz;
+    const QString path = settingsPath();
+    const QByteArray bytes = satSettingsBytes(s);
+    ::App* app = qm::App();
     QString error;
-    if (!qm::writeFileAtomically(settingsPath(), satSettingsBytes(s), &error))
-        qm::platform().messageBox(error, this);
+    if (qm::writeFileAtomically(path, bytes, &error)) {
+        app->unsavedFiles().written(path);
+        return;
+    }
+    // Kept past this window: its next opening reads them, and Quit writes them.
+    app->unsavedFiles().keep(path, QStringLiteral("The satellite settings"), bytes);
+    // A quit under way says it in its own box.
+    if (!app->quitting())
+        qm::platform().messageBox(error + QStringLiteral(" The settings are kept, and written again when the "
+                                                         "tracking window next closes or when Quillmere quits."),
+                                  this);
 }
 
 // ---------------------------------------------------------------- timers

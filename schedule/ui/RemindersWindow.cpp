@@ -65,7 +65,15 @@ void RemindersWindow::Event_Open()
         listModel->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kHeadings[c]));
     qm::setColumnWidths(Listbox1, kWidths);
 
-    const RemindersLoad load = loadRemindersFile(remindersFilePath());
+    // Reminders an earlier close could not save are newer than the file.
+    const QString path = remindersFilePath();
+    RemindersLoad load;
+    if (const QByteArray* kept = qm::App()->unsavedFiles().kept(path)) {
+        load.found = true;
+        load.entries = readRemindersBytes(*kept).entries;
+    } else {
+        load = loadRemindersFile(path);
+    }
     if (load.damaged)
         qm::platform().messageBox(load.message, this);
     if (!load.found)
@@ -79,9 +87,21 @@ void RemindersWindow::Event_Open()
 void RemindersWindow::Event_Close()
 {
     Timer1->stop();
+    // Kept until a save succeeds: the next close, or Quit, tries again.
+    ::App* app = qm::App();
+    const QString path = remindersFilePath();
     QString error;
-    if (!saveRemindersFile(remindersFilePath(), store.reminders(), &error))
-        qm::platform().messageBox(QStringLiteral("The reminders could not be saved. ") + error, nullptr);
+    if (saveRemindersFile(path, store.reminders(), &error)) {
+        app->unsavedFiles().written(path);
+        return;
+    }
+    app->unsavedFiles().keep(path, QStringLiteral("The reminders"), remindersBytes(store.reminders()));
+    // A quit under way says it in its own box.
+    if (!app->quitting())
+        qm::platform().messageBox(QStringLiteral("The reminders could not be saved. ") + error
+                                      + QStringLiteral(" They are kept, and written again when the reminders window "
+                                                       "next closes or when Quillmere quits."),
+                                  nullptr);
 }
 
 QString RemindersWindow::cell(int row, int column) const

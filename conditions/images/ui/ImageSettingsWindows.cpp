@@ -192,7 +192,9 @@ void ExtraImagesWindow::resizeEvent(QResizeEvent* e)
 
 void ExtraImagesWindow::ListBox1_Open()
 {
-    for (const ExtraImage& e : readExtraImages().images)
+    // Rows an earlier save could not write are newer than the file.
+    const QByteArray* kept = qm::App()->unsavedFiles().kept(extraImagesPath());
+    for (const ExtraImage& e : kept ? parseExtraImages(*kept) : readExtraImages().images)
         new QTreeWidgetItem(ListBox1, QStringList{e.name, e.url});
 }
 
@@ -204,9 +206,17 @@ bool ExtraImagesWindow::WriteRows()
         rows.push_back({it->text(0), it->text(1)});
     }
     QString error;
-    if (writeExtraImages(rows, &error))
+    qm::UnsavedFiles& unsaved = qm::App()->unsavedFiles();
+    if (writeExtraImages(rows, &error)) {
+        unsaved.written(extraImagesPath());
         return true;
-    qm::platform().messageBox(error.isEmpty() ? QStringLiteral("The extra images could not be saved.") : error, this);
+    }
+    // Kept past this window: its next opening lists them, and Quit writes them.
+    unsaved.keep(extraImagesPath(), QStringLiteral("The extra images"), extraImagesText(rows));
+    qm::platform().messageBox((error.isEmpty() ? QStringLiteral("The extra images could not be saved.") : error)
+                                  + QStringLiteral(" The list is kept, and written again with the next change or "
+                                                   "when Quillmere quits."),
+                              this);
     return false;
 }
 

@@ -21,10 +21,15 @@ void App::ReadNDBLogs() { qm::ndb::ReadNDBLogs(qm::Paths::documentsFile(qm::ndb:
 
 bool App::WriteNDBLogs()
 {
+    const QString path = qm::Paths::documentsFile(qm::ndb::kLogFileName);
     QString error;
-    if (qm::ndb::WriteNDBLogs(qm::Paths::documentsFile(qm::ndb::kLogFileName), ndbLogs, &error))
+    if (qm::ndb::WriteNDBLogs(path, ndbLogs, &error)) {
+        unsavedFiles().written(path);
         return true;
+    }
+    // Quit writes it once more, should no change come before.
+    unsavedFiles().keep(path, QStringLiteral("The beacon log"), qm::ndb::logFileText(ndbLogs));
     qm::platform().messageBox(error + QStringLiteral(" The beacon log keeps every log in memory and is written again "
-                                                     "with the next change."));
+                                                     "with the next change or when Quillmere quits."));
     return false;
 }
