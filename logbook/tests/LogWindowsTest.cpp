@@ -4,6 +4,7 @@
 #include "app/ui/App.h"
 #include "logbook/core/LogExport.h"
 #include "logbook/ui/LogBookWindows.h"
+#include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
 #include <QAction>
@@ -199,6 +200,8 @@ TEST_F(LogWindowsTest, AFileThatIsNoDatabaseGivesTheMessageAndTheErrorRow)
     }
     auto* w = LogBookMediumwaveWindow::instance();
     ASSERT_TRUE(w);
+    // Told once the window is open.
+    EXPECT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages, QStringList{"Database Connection Error"});
     EXPECT_TRUE(w->gDBError);
     ASSERT_EQ(w->rowCount(), 1);

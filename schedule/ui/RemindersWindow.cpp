@@ -67,7 +67,7 @@ void RemindersWindow::Event_Open()
 
     const RemindersLoad load = loadRemindersFile(remindersFilePath());
     if (load.damaged)
-        qm::platform().messageBox(load.message, this);
+        qm::messageBoxLater(load.message, this);
     if (!load.found)
         return;
     for (const BroadcastEntry& e : load.entries)
