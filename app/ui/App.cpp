@@ -91,6 +91,21 @@ public:
         auto* w = qobject_cast<QmWindow*>(at(index));
         return w ? w->className() : QString();
     }
+    uint64_t windowKeyAt(int index) override
+    {
+        QWidget* w = at(index);
+        if (!w)
+            return 0;
+        // Kept on the window itself, so it goes with it and a later window
+        // at the same address gets another.
+        const char* const name = "qmWindowKey";
+        QVariant key = w->property(name);
+        if (!key.isValid()) {
+            key = QVariant::fromValue(++lastKey_);
+            w->setProperty(name, key);
+        }
+        return key.value<uint64_t>();
+    }
     qm::rig::ReceiverFollower* receiverFollowerAt(int index) override
     {
         return dynamic_cast<qm::rig::ReceiverFollower*>(at(index));
@@ -132,6 +147,7 @@ private:
         return index >= 0 && index < int(list.size()) ? list[size_t(index)] : nullptr;
     }
     App& app_;
+    uint64_t lastKey_ = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "QmWindow.h"
 
 #include "App.h"
+#include "base/platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -17,6 +18,8 @@ QmWindow::QmWindow(const QString& className, int kind, const QString& crashLine,
 
 void QmWindow::openWindow()
 {
+    // A box the opening asks for comes once the window is shown and listed.
+    const qm::WindowOpening opening;
     ::App* app = qm::App();
     if (!crashLine_.isEmpty())
         app->CrashedUpdateFile(crashLine_);

@@ -23,6 +23,7 @@ public:
     // Opening: writes the crash-progress line, runs Event_Open, applies the
     // saved bounds of the window's kind and shows the window, once, there. The
     // application calls it once, right after constructing a shared window.
+    // A message box asked for meanwhile is shown once it has returned.
     void openWindow();
 
     void registerMenuHandler(const QString& itemName, MenuHandler handler);

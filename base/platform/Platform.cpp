@@ -335,6 +335,9 @@ DesktopPlatform& desktop()
 
 Platform* g_override = nullptr;
 
+// Window openings running now, on the GUI thread.
+int openings = 0;
+
 } // namespace
 
 namespace {
@@ -360,6 +363,10 @@ DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
 
 bool Platform::messageBox(const QString& text, QWidget* parent)
 {
+    if (openings > 0) {
+        messageBoxLater(text, parent);
+        return true;
+    }
     return inBoxSpan(parent, false, [&] {
         runMessageBox(text, parent);
         return true;
@@ -387,6 +394,10 @@ WindowSpan::WindowSpan(QWidget* window) : hasWindow_(window != nullptr), window_
 WindowSpan::~WindowSpan() { heldDeletions().leave(); }
 
 bool WindowSpan::windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
+
+WindowOpening::WindowOpening() { ++openings; }
+
+WindowOpening::~WindowOpening() { --openings; }
 
 // Windows and boxes live on the GUI thread; other threads' events are not
 // tracked (and must not touch the tracking).
@@ -420,8 +431,17 @@ bool isBox(const QWidget* w) { return w && heldDeletions().isPopup(w); }
 
 void messageBoxLater(const QString& text, QWidget* parent)
 {
-    QMetaObject::invokeMethod(
-        parent, [text, parent] { platform().messageBox(text, parent); }, Qt::QueuedConnection);
+    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    if (!context)
+        return;
+    // A closed window may not be deleted yet (its deletion is queued, or held
+    // under a box): its box is not shown.
+    const QPointer<QWidget> window = parent ? parent->window() : nullptr;
+    whenNoBoxIsUp(context, [text, parent, window] {
+        if (parent && (!window || !window->isVisible()))
+            return;
+        platform().messageBox(text, parent);
+    });
 }
 
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)

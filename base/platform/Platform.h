@@ -49,7 +49,8 @@ public:
     // own window through a WindowSpan.
     DialogResult showModal(const MessageDialog& d, QWidget* parent = nullptr);
     // A simple message box with one OK button; false when parent's window
-    // was closed while it was up.
+    // was closed while it was up. Asked for during a window's opening, it is
+    // shown once the opening has returned (messageBoxLater), and true.
     bool messageBox(const QString& text, QWidget* parent = nullptr);
     // File dialogs; an empty result means the user cancelled, or parent's
     // window was closed while the dialog was up. They run an event loop of
@@ -109,6 +110,19 @@ private:
     QPointer<QWidget> window_;
 };
 
+// A window's opening runs in one (QmWindow::openWindow). The window is not
+// in the window list until its opening has returned, so a box run inside it
+// would hold the receiver's messages or miss its "closewindow": every
+// message box asked for meanwhile, by the opening or by code it calls, waits
+// for messageBoxLater.
+class WindowOpening {
+public:
+    WindowOpening();
+    ~WindowOpening();
+    WindowOpening(const WindowOpening&) = delete;
+    WindowOpening& operator=(const WindowOpening&) = delete;
+};
+
 // The application marks each event it delivers on the GUI thread: the
 // window of the receiver runs code until the delivery returns, so a box
 // shown under it holds that window too.
@@ -139,10 +153,11 @@ bool openUrlOrSay(const QUrl& url, const QString& what, QWidget* parent = nullpt
 // Shows a file or folder in the file manager; when nothing can show it,
 // tells the user so, with the path.
 bool revealFileOrSay(const QString& path, QWidget* parent = nullptr);
-// A message box on parent's window once control is back in the event loop:
-// for code that runs inside a step that must finish first (a background
-// read's hand-over), since a box runs an event loop of its own. Nothing is
-// shown when the window goes before then.
+// A message box on parent's window once control is back in the event loop
+// and no other box is up: for code that runs inside a step that must finish
+// first (a window's opening, a background read's hand-over), since a box runs
+// an event loop of its own. Nothing is shown when parent's window is closed
+// before then. parent may be null: a box with no window.
 void messageBoxLater(const QString& text, QWidget* parent);
 // Runs a context menu of owner's window at a global position. The menu runs
 // an event loop of its own, as a box does: a window closed meanwhile stays

@@ -4,6 +4,7 @@
 #include "app/ui/App.h"
 #include "logbook/core/LogExport.h"
 #include "logbook/ui/LogBookWindows.h"
+#include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
 #include <QAction>
@@ -200,6 +201,8 @@ TEST_F(LogWindowsTest, AFileThatIsNoDatabaseGivesTheMessageAndTheErrorRow)
     }
     auto* w = LogBookMediumwaveWindow::instance();
     ASSERT_TRUE(w);
+    // Told once the window is open.
+    EXPECT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("Database Connection Error\n")) << platform.messages[0].toStdString();
     EXPECT_TRUE(w->gDBError);
@@ -244,6 +247,7 @@ TEST_F(LogWindowsTest, OpenFailuresNameTheFileAndTheReason)
     for (const auto& c : cases) {
         platform.messages.clear();
         ASSERT_TRUE(c.open());
+        EXPECT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
         EXPECT_EQ(platform.messages, QStringList{c.message});
     }
 }

@@ -4,6 +4,8 @@
 #include "RigProtocol.h"
 #include "base/core/TextUtil.h"
 
+#include <vector>
+
 namespace qm::rig {
 
 const std::array<RemoteWindow, 20>& remoteWindows()
@@ -52,6 +54,27 @@ bool isFollowerClass(const QString& cls)
     return false;
 }
 
+// The keys of the windows whose class passes, front to back, taken before
+// any of them runs code.
+template <class Pass>
+std::vector<uint64_t> windowsWhere(WindowDirectory& windows, Pass pass)
+{
+    std::vector<uint64_t> keys;
+    for (int i = 0; i < windows.windowCount(); ++i)
+        if (pass(windows.windowClassAt(i)))
+            keys.push_back(windows.windowKeyAt(i));
+    return keys;
+}
+
+// Where the window of key stands now; -1 once it has left the list.
+int indexOfWindow(WindowDirectory& windows, uint64_t key)
+{
+    for (int i = 0; i < windows.windowCount(); ++i)
+        if (windows.windowKeyAt(i) == key)
+            return i;
+    return -1;
+}
+
 void openWindow(const QString& name, WindowDirectory& windows)
 {
     for (const RemoteWindow& w : remoteWindows()) {
@@ -70,14 +93,9 @@ void closeWindows(const QString& name, WindowDirectory& windows)
             target = &w;
     if (!target) return;
     const QLatin1String cls(target->windowClass);
-    for (int i = 0; i < windows.windowCount(); ++i) {
-        if (windows.windowClassAt(i) == cls) {
-            const int before = windows.windowCount();
+    for (uint64_t key : windowsWhere(windows, [cls](const QString& c) { return c == cls; }))
+        if (const int i = indexOfWindow(windows, key); i >= 0)
             windows.closeWindowAt(i);
-            // When the window left the list, the next one now stands here.
-            if (windows.windowCount() < before) --i;
-        }
-    }
 }
 
 } // namespace
@@ -102,8 +120,10 @@ void GotSdrDxSpectrum(const QString& message, WindowDirectory& windows)
     const int64_t length = qm::leadingInteger(message.mid(9, 4));
     const int64_t second = message.size() > 13 ? message.at(13).unicode() : 0;
     const QByteArray bins = message.mid(14).toLatin1();
-    for (int i = 0; i < windows.windowCount(); ++i) {
-        if (windows.windowClassAt(i) != QLatin1String(kSpectrumWindowClass)) continue;
+    const auto isSpectrumClass = [](const QString& c) { return c == QLatin1String(kSpectrumWindowClass); };
+    for (uint64_t key : windowsWhere(windows, isSpectrumClass)) {
+        const int i = indexOfWindow(windows, key);
+        if (i < 0) continue;
         if (SpectrumFollower* f = windows.spectrumFollowerAt(i))
             f->SdrDxSpectrumAvailable(length, second, bins);
     }
@@ -111,8 +131,9 @@ void GotSdrDxSpectrum(const QString& message, WindowDirectory& windows)
 
 void PassToWindows(const QString& message, WindowDirectory& windows)
 {
-    for (int i = 0; i < windows.windowCount(); ++i) {
-        if (!isFollowerClass(windows.windowClassAt(i))) continue;
+    for (uint64_t key : windowsWhere(windows, isFollowerClass)) {
+        const int i = indexOfWindow(windows, key);
+        if (i < 0) continue;
         if (ReceiverFollower* f = windows.receiverFollowerAt(i))
             windows.passTo(i, *f, message);
     }

@@ -33,14 +33,19 @@ public:
 };
 
 // The application's windows as the dispatch sees them. Indices follow the
-// application's window list; the dispatch re-reads windowCount() at every
-// step, because a handler may open or close windows meanwhile.
+// application's window list, which a window's code may reorder (a box shown,
+// a window activated) or shorten while the dispatch walks it: the dispatch
+// takes the keys of the windows it means first and looks each up again
+// before it reaches it.
 class WindowDirectory {
 public:
     virtual ~WindowDirectory() = default;
     virtual int windowCount() = 0;
     // The class name of the window at index ("GraylineWindow"); empty past the end.
     virtual QString windowClassAt(int index) = 0;
+    // A key of the window at index, the same for as long as it is open and
+    // never another window's; 0 past the end.
+    virtual uint64_t windowKeyAt(int index) = 0;
     // The window at index as a follower; nullptr when it takes no messages.
     virtual ReceiverFollower* receiverFollowerAt(int index) = 0;
     virtual SpectrumFollower* spectrumFollowerAt(int index) = 0;
@@ -80,8 +85,9 @@ inline constexpr const char* kSpectrumWindowClass = "CbScannerWindow";
 void GotSdrDxString(const QString& message, WindowDirectory& windows);
 // Hands a spectrum message to every open spectrum window.
 void GotSdrDxSpectrum(const QString& message, WindowDirectory& windows);
-// The window fan-out: the message to SdrDxDataAvailable of every open window
-// that follows the receiver, in window-list order.
+// The window fan-out: the message to SdrDxDataAvailable of every window
+// that follows the receiver, in window-list order, once each: the windows
+// open when it starts, less those closed meanwhile.
 void PassToWindows(const QString& message, WindowDirectory& windows);
 // A message from the SDR program (a UDP datagram or one TCP message):
 // GotSdrDxString, then the window fan-out.

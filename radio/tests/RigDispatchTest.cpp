@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace qm::rig;
@@ -143,12 +144,40 @@ TEST(WindowFanOut, SpectrumSkipsWindowCommandsButStillReachesTheWindows)
     EXPECT_EQ(d.log[1], "GraylineWindow <- " + msg);
 }
 
-TEST(WindowFanOut, HandlersThatOpenOrCloseWindowsDoNotStallTheWalk)
+// What the first follower's code does while it takes the message: the
+// followers open when the message came each get it once, in the order they
+// stood, whatever that code does to the list.
+TEST(WindowFanOut, EachFollowerGetsTheMessageOnceWhateverTheWalkDoesToTheList)
 {
-    FakeDirectory d;
-    auto* first = d.add("GraylineWindow");
-    d.add("AMStationsWindow");
-    first->onMessage = [&d](const QString&) { d.closeWindowAt(d.find("AMStationsWindow")); d.add("NDBWindow"); };
-    PassToWindows("freq:1", d);
-    EXPECT_EQ(d.log, (std::vector<QString>{"GraylineWindow <- freq:1", "close AMStationsWindow", "NDBWindow <- freq:1"}));
+    struct Case {
+        const char* what;
+        std::function<void(FakeDirectory&)> act;
+        std::vector<QString> log;
+    };
+    const std::vector<QString> eachOnce{"GraylineWindow <- freq:1", "AMStationsWindow <- freq:1",
+                                        "NDBWindow <- freq:1"};
+    const std::vector<Case> cases = {
+        {"a box comes up in front", [](FakeDirectory& d) { d.addInFront("QMessageBox"); }, eachOnce},
+        {"a later follower is activated", [](FakeDirectory& d) { d.bringToFrontOf("NDBWindow"); }, eachOnce},
+        {"it closes the next follower and opens another",
+         [](FakeDirectory& d) {
+             d.closeWindowAt(d.find("AMStationsWindow"));
+             d.add("EIBIWIndow");
+         },
+         {"GraylineWindow <- freq:1", "close AMStationsWindow", "NDBWindow <- freq:1"}},
+    };
+    for (const Case& c : cases) {
+        FakeDirectory d;
+        auto* first = d.add("GraylineWindow");
+        d.add("AMStationsWindow");
+        d.add("GridWindow");   // not a follower
+        d.add("NDBWindow");
+        bool acted = false;
+        first->onMessage = [&](const QString&) {
+            if (!std::exchange(acted, true))
+                c.act(d);
+        };
+        PassToWindows("freq:1", d);
+        EXPECT_EQ(d.log, c.log) << c.what;
+    }
 }

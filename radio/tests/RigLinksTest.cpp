@@ -457,6 +457,7 @@ TEST_F(RigLinks, GarbageFromThePeerNeverStopsTheProgram)
     struct NoWindows : qm::rig::WindowDirectory {
         int windowCount() override { return 0; }
         QString windowClassAt(int) override { return {}; }
+        uint64_t windowKeyAt(int) override { return 0; }
         qm::rig::ReceiverFollower* receiverFollowerAt(int) override { return nullptr; }
         qm::rig::SpectrumFollower* spectrumFollowerAt(int) override { return nullptr; }
         void closeWindowAt(int) override {}

@@ -10,6 +10,7 @@
 #include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/StandInWindow.h"
 
 #include "peers/SdrProgramPeers.h"
 #include "peers/TestRig.h"
@@ -74,6 +75,13 @@ protected:
             w->Timer3->stop();
         }
         return w;
+    }
+    // Closing the tracking window then is not closing the last window,
+    // which quits.
+    void keepAnotherWindowOpen()
+    {
+        app->registerWindowClass("KeeperWindow", [] { return new qm::test::StandInWindow("KeeperWindow"); });
+        app->showWindow("KeeperWindow");
     }
     QString dataDir() const { return qm::Paths::appDataFolder(); }
     QString settingsFile() const { return dataDir() + "/satsettings.dat"; }
@@ -635,6 +643,7 @@ TEST_F(TrackingWindowTest, DamagedSettingsGetTheDefaults)
     huge[at + 1] = char(0x28);
     huge[at + 2] = char(0x6b);
     huge[at + 3] = char(0xee);
+    keepAnotherWindowOpen();
     for (const QByteArray& bad : {whole.left(whole.size() - 3), huge}) {
         ASSERT_TRUE(qm::writeFileAtomically(settingsFile(), bad));
         QElapsedTimer t;
@@ -646,6 +655,7 @@ TEST_F(TrackingWindowTest, DamagedSettingsGetTheDefaults)
         EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "20");
         EXPECT_EQ(w->data->prefsKeplerUrls, defaultKeplerUrls());
         EXPECT_TRUE(w->data->notOKToTrackNoradIDs.empty());
+        ASSERT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
         ASSERT_EQ(platform.messages.size(), 1);
         EXPECT_TRUE(platform.messages[0].contains("satsettings.dat"));
         platform.messages.clear();
@@ -660,6 +670,7 @@ TEST_F(TrackingWindowTest, DamagedSettingsGetTheDefaults)
 
 TEST_F(TrackingWindowTest, ClosingDuringASearchAndAfterAnEarlyEnd)
 {
+    keepAnotherWindowOpen();
     SatellliteTrackingWindow* w = open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->data->calcPassesThread->running());
@@ -675,6 +686,7 @@ TEST_F(TrackingWindowTest, ClosingDuringASearchAndAfterAnEarlyEnd)
     qm::writeFileAtomically(dataDir() + "/keplers", "not a folder");
     w = open();
     ASSERT_TRUE(w);
+    EXPECT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages, QStringList{"Error setting file location for kepler files"});
     EXPECT_FALSE(w->openedFully());
     EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "25");

@@ -335,14 +335,14 @@ void SatellliteTrackingWindow::Event_Open()
 
     const QString folder = qm::Paths::appDataFolder();
     if (folder.isEmpty() || !qm::Paths::ensureFolder(folder)) {
-        qm::platform().messageBox(QStringLiteral("Error setting file location for satellite data"), this);
+        qm::messageBoxLater(QStringLiteral("Error setting file location for satellite data"), this);
         return;
     }
     data->satFilesFolder = folder;
     const QString keplers = QDir(folder).filePath(QStringLiteral("keplers"));
     const bool created = !QFileInfo(keplers).isDir();
     if (created && !QDir().mkpath(keplers)) {
-        qm::platform().messageBox(QStringLiteral("Error setting file location for kepler files"), this);
+        qm::messageBoxLater(QStringLiteral("Error setting file location for kepler files"), this);
         return;
     }
     data->keplersFolder = keplers;

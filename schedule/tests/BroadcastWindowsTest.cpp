@@ -285,12 +285,14 @@ TEST_F(BroadcastWindowsTest, RemindersFileLoadsAndSaves)
     writeFile(path, readData("reminders/count5-two-records.bin"));
     r = reminders();
     EXPECT_EQ(r->rowCount(), 2);
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].contains("SWBC-Reminders.bin.damaged"));
     EXPECT_EQ(readFile(path + ".damaged"), readData("reminders/count5-two-records.bin"));
     closeWindow(r);
     r = reminders();
     EXPECT_EQ(r->rowCount(), 2);
+    test::waitFor([] { return false; }, 50);
     EXPECT_EQ(platform.messages.size(), 1);
     closeWindow(r);
 

@@ -75,7 +75,7 @@ void RemindersWindow::Event_Open()
         load = loadRemindersFile(path);
     }
     if (load.damaged)
-        qm::platform().messageBox(load.message, this);
+        qm::messageBoxLater(load.message, this);
     if (!load.found)
         return;
     for (const BroadcastEntry& e : load.entries)

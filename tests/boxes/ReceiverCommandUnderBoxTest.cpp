@@ -1,7 +1,7 @@
-// A receiver command opens a window whose opening shows a box; while the box
+// A receiver command opens a window whose opening needs a box; while the box
 // is up the SDR program asks for the Grid window and then says nothing more.
-// Once the box is answered the Grid window opens; when the box came up inside
-// the first command, not before it is answered.
+// The box comes once the opening has returned, outside the first command, so
+// the Grid window opens while it is still up.
 #include "app/ui/App.h"
 #include "app/ui/QmWindow.h"
 #include "conditions/images/core/ExtraImages.h"
@@ -25,15 +25,14 @@ namespace {
 struct OpeningBox {
     const char* name;  // the receiver's name of the window
     const char* box;   // how the box's text begins
-    bool inOpening;    // shown by the opening itself, not after it
     std::function<void()> prepare;
 };
 
 const OpeningBox kOpeningBoxes[] = {
-    {"ndb", "The NDB data files", true, {}},  // no beacon list loaded
-    {"amstations", "There was a problem reading AM-stations.dat", false, {}},
-    {"fmstations", "There was a problem reading FM-stations.dat", false, {}},
-    {"picture", "ExtraImages.txt holds more images than the viewer can list", true,
+    {"ndb", "The NDB data files", {}},  // no beacon list loaded
+    {"amstations", "There was a problem reading AM-stations.dat", {}},
+    {"fmstations", "There was a problem reading FM-stations.dat", {}},
+    {"picture", "ExtraImages.txt holds more images than the viewer can list",
      [] {
          std::vector<images::ExtraImage> many;
          for (int i = 0; i < 1100; ++i)
@@ -82,7 +81,7 @@ protected:
     rigtest::UdpPeer udp;
 };
 
-TEST_P(ReceiverCommandUnderBox, TheCommandSentWhileTheBoxIsUpRunsOnceItIsAnswered)
+TEST_P(ReceiverCommandUnderBox, TheCommandSentWhileTheBoxIsUpRunsWhileItIsUp)
 {
     const Case& c = GetParam();
     if (c.box->prepare)
@@ -109,11 +108,7 @@ TEST_P(ReceiverCommandUnderBox, TheCommandSentWhileTheBoxIsUpRunsOnceItIsAnswere
     send(z(QStringLiteral("openwindow:%1").arg(QLatin1String(c.box->name)).toLatin1().constData()));
     ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; })) << "no box came up";
     EXPECT_TRUE(boxText.startsWith(QLatin1String(c.box->box))) << boxText.toStdString();
-    // The first command is carried out whole before the second.
-    if (c.box->inOpening) {
-        EXPECT_FALSE(gridUnderBox);
-    }
-    EXPECT_TRUE(test::waitFor([&] { return gridOpen(); }, 3000)) << "the Grid window did not open";
+    EXPECT_TRUE(gridUnderBox) << "the box held the receiver's messages";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOpeningBox, ReceiverCommandUnderBox, ::testing::ValuesIn(cases()),

@@ -164,6 +164,7 @@ TEST_F(TypedRangeTest, NumbersOutsideAFieldsBoundsAreRefusedAndItsBoundsTaken)
     }
     // The AM window searches its frequency on opening; the beacon window says it has no beacons.
     ASSERT_TRUE(waitFor([&] { return postedKhz(search) == "1280"; }));
+    ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
     QStringList accepted{"1280"};
 
     for (const Case& c : cases) {

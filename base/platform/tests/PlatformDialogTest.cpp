@@ -13,9 +13,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Icons, DesktopDialogIcon,
                                            IconCase{qm::DialogIcon::Question, QMessageBox::Question}));
 
 // Runs the event loop until pred() holds (10 s at most).
-bool runUntil(const std::function<bool()>& pred)
+bool runUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (!pred() && t.elapsed() < 10000) {
+    while (!pred() && t.elapsed() < timeoutMs) {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
@@ -304,6 +306,99 @@ TEST(WindowGoesUnderBox, ACallerOfAnotherWindowsBoxLearnsItsOwnWindowWent)
     EXPECT_TRUE(runUntil([&] { return caller.isNull(); }));
     EXPECT_FALSE(other.isNull());
     delete other.data();
+}
+
+
+// The message boxes of the program's on the screen now.
+std::vector<QMessageBox*> boxesUp()
+{
+    std::vector<QMessageBox*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            out.push_back(box);
+    return out;
+}
+
+// Answers every box that comes up and records its text, until stopped.
+struct Answerer {
+    QStringList texts;
+    QTimer poll;
+    Answerer()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            for (QMessageBox* box : boxesUp()) {
+                texts << box->text();
+                box->buttons().first()->click();
+            }
+        });
+        poll.start(5);
+    }
+};
+
+// A box asked for while a window opens is not run there: it comes once the
+// opening has returned, with its window or with none.
+TEST(BoxDuringAnOpening, ComesOnceTheOpeningHasReturned)
+{
+    for (const bool withWindow : {true, false}) {
+        QPointer<QWidget> window = withWindow ? newWindow() : nullptr;
+        Answerer answers;
+        bool answered = false;
+        size_t upInOpening = 1;
+        {
+            const qm::WindowOpening opening;
+            answered = qm::platform().messageBox(QStringLiteral("The NDB data files are missing."), window);
+            upInOpening = boxesUp().size() + size_t(answers.texts.size());
+        }
+        EXPECT_TRUE(answered) << withWindow;
+        EXPECT_EQ(upInOpening, 0u) << withWindow;
+        EXPECT_TRUE(runUntil([&] { return !answers.texts.isEmpty(); })) << withWindow;
+        EXPECT_EQ(answers.texts, QStringList{"The NDB data files are missing."}) << withWindow;
+        delete window.data();
+    }
+}
+
+// A box for later: not shown for a window closed before its turn (its
+// deletion still queued), nor on top of another box, but after it.
+TEST(MessageBoxLater, NotForAWindowClosedBeforeItsTurn)
+{
+    QPointer<QWidget> window = newWindow();
+    Answerer answers;
+    qm::messageBoxLater(QStringLiteral("The schedule could not be read."), window);
+    // Its deletion waits until this code has returned to the event loop.
+    window->close();
+    runUntil([] { return false; }, 100);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('\n').toStdString();
+    delete window.data();
+}
+
+TEST(MessageBoxLater, AskedUnderAnotherBoxItComesOnceThatIsAnswered)
+{
+    QPointer<QWidget> first = newWindow();
+    QPointer<QWidget> second = newWindow();
+    bool laterShown = false;
+    bool withFirst = false;
+    QTimer answerLater;
+    QObject::connect(&answerLater, &QTimer::timeout, [&] {
+        const std::vector<QMessageBox*> up = boxesUp();
+        for (QMessageBox* b : up) {
+            if (b->text() != QLatin1String("later"))
+                continue;
+            laterShown = true;
+            withFirst = up.size() > 1;
+            b->buttons().first()->click();
+        }
+    });
+    answerLater.start(5);
+    QTimer poll;
+    whenBoxUp(poll, [&](QMessageBox* box) {
+        qm::messageBoxLater(QStringLiteral("later"), second);
+        QTimer::singleShot(50, box, [box] { box->buttons().first()->click(); });
+    });
+    EXPECT_TRUE(qm::platform().messageBox(QStringLiteral("first"), first));
+    EXPECT_TRUE(runUntil([&] { return laterShown; }));
+    EXPECT_FALSE(withFirst);
+    delete first.data();
+    delete second.data();
 }
 
 } // namespace

@@ -279,6 +279,7 @@ TEST_F(ImageWindowsTest, TooManyExtraImagesAreCutAndToldOnce)
     PictureWindow* w = openViewer();
     EXPECT_EQ(w->numPics, 1001);
     EXPECT_EQ(w->GetPictureName(1000), "Image 968");
+    ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].contains("31"));
     w->UpdateSettings();

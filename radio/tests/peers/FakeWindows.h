@@ -4,6 +4,7 @@
 #include "radio/core/RigDispatch.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     struct Window : ReceiverFollower, SpectrumFollower {
         FakeDirectory* dir = nullptr;
         QString cls;
+        uint64_t key = 0;
         std::function<void(const QString&)> onMessage;
         void SdrDxDataAvailable(const QString& m) override
         {
@@ -36,14 +38,29 @@ public:
                           "NDBWindow", "CurrentWindow", "FMStationsWindow", "AMStationsWindow"};
     std::vector<std::unique_ptr<Window>> windows;
     std::vector<QString> log;
+    uint64_t lastKey = 0;
 
     Window* add(const QString& cls)
     {
         auto w = std::make_unique<Window>();
         w->dir = this;
         w->cls = cls;
+        w->key = ++lastKey;
         windows.push_back(std::move(w));
         return windows.back().get();
+    }
+    // A window that comes up in front, as a box does.
+    Window* addInFront(const QString& cls)
+    {
+        add(cls);
+        std::rotate(windows.begin(), windows.end() - 1, windows.end());
+        return windows.front().get();
+    }
+    // The window of class cls comes to the front, as an activated one does.
+    void bringToFrontOf(const QString& cls)
+    {
+        const int i = find(cls);
+        std::rotate(windows.begin(), windows.begin() + i, windows.begin() + i + 1);
     }
     int find(const QString& cls) const
     {
@@ -60,6 +77,7 @@ public:
 
     int windowCount() override { return static_cast<int>(windows.size()); }
     QString windowClassAt(int i) override { return i >= 0 && i < windowCount() ? windows[i]->cls : QString(); }
+    uint64_t windowKeyAt(int i) override { return i >= 0 && i < windowCount() ? windows[i]->key : 0; }
     ReceiverFollower* receiverFollowerAt(int i) override { return windows[i].get(); }
     SpectrumFollower* spectrumFollowerAt(int i) override { return windows[i].get(); }
     void closeWindowAt(int i) override

@@ -173,6 +173,7 @@ TEST_F(AmWindowsTest, TisWindowListsBuiltInThenSavedStationsAndFollowsTheReceive
 TEST_F(AmWindowsTest, TisBoxesFilterAndMissingFileSaysSo)
 {
     auto* w = open<WindowFccTis>("WindowFccTis");
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("The fcc_tis_stations.dat file does not exist"));
     EXPECT_EQ(w->Listbox1->topLevelItemCount(), 2);

@@ -594,6 +594,7 @@ TEST_F(BeaconWindows, MapWithoutBeaconsSaysSo)
 {
     auto* w = open<NDBLogsMapWindow>("NDBLogsMapWindow");
     ASSERT_TRUE(w);
+    EXPECT_TRUE(rigtest::waitUntil([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages, QStringList{kNoBeaconsMessage});
     EXPECT_EQ(w->mapScale, 30000);
 }

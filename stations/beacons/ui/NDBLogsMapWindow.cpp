@@ -105,7 +105,7 @@ void NDBLogsMapWindow::Event_Open()
     CheckBoxCounties->setChecked(app->prefsCheckBoxCounties);
     Canvas1->update();
     if (app->NDBs.empty())
-        qm::platform().messageBox(qm::ndb::kNoBeaconsMessage, this);
+        qm::messageBoxLater(qm::ndb::kNoBeaconsMessage, this);
 }
 
 void NDBLogsMapWindow::Canvas1_Paint(QPainter& g, int w, int h)

@@ -129,7 +129,7 @@ void NDBWindow::Event_Open()
     listModel->setHeadings(qm::ndb::beaconListHeadings());
     InitSdrDxStuff();
     if (qm::App()->NDBs.empty())
-        qm::platform().messageBox(qm::ndb::kNoBeaconsMessage, this);
+        qm::messageBoxLater(qm::ndb::kNoBeaconsMessage, this);
 }
 
 void NDBWindow::InitSdrDxStuff()

@@ -206,6 +206,7 @@ TEST_F(VhfUhfWindowTest, ColumnMenuAndAMissingDatabase)
 {
     app->prefsVhfUhfDisplayColumn[3] = false;   // every opening shows all columns again
     VhfUhfWindow* w = search();
+    EXPECT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages, QStringList{"Database file not found vhfuhf.sqlite. Please press the Update Database button to create it."});
     EXPECT_EQ(w->windowTitle(), "VHF / UHF FCC Database");
     w->PushButtonSearch->click();   // no database: nothing happens
