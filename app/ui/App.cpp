@@ -445,6 +445,18 @@ std::vector<QWidget*> App::windowList()
     return list;
 }
 
+void App::closeAllWindows()
+{
+    // A close may show a box, under which a receiver command or a timer can
+    // close and delete a window further down the list.
+    std::vector<QPointer<QWidget>> list;
+    for (QWidget* w : windowList())
+        list.emplace_back(w);
+    for (const QPointer<QWidget>& w : list)
+        if (w)
+            w->close();
+}
+
 QWidget* App::frontWindow()
 {
     std::vector<QWidget*> list = windowList();
@@ -561,8 +573,7 @@ bool App::_FileQuit_Action()
     // handlers hand over what they keep (rows, zooms, choices).
     quitting_ = true;
     quitPending_ = true;
-    for (QWidget* w : windowList())
-        w->close();
+    closeAllWindows();
     saveBeforeQuit(true);
     // The Quit item's standard effect (quitApplication) follows at once.
     quitPending_ = false;
@@ -664,8 +675,7 @@ void App::windowClosed(QmWindow* window)
     if (!window || quitAfter_ != window)
         return;
     quitAfter_ = nullptr;
-    for (QWidget* w : windowList())
-        w->close();
+    closeAllWindows();
     saveBeforeQuit(true);
     // A box still up (one the closing showed) is answered first.
     qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
@@ -675,8 +685,7 @@ void App::quitApplication()
 {
     quitting_ = true;
     quitPending_ = true;
-    for (QWidget* w : windowList())
-        w->close();
+    closeAllWindows();
     // Windows that were still open (opened under a box of the quit's) left
     // their files here.
     saveBeforeQuit(false);

@@ -65,6 +65,8 @@ public:
     QmWindow* newWindow(const QString& className);
     // The program's windows, front (index 0) to back.
     std::vector<QWidget*> windowList();
+    // Closes every window of the list, each through its own close handling.
+    void closeAllWindows();
     QWidget* frontWindow();
     // Shows the VHF packet path map (no menu item; defined with that window).
     bool _WindowsVHFPacketPropagationMap_Action();
