@@ -1,8 +1,9 @@
 // What the thread that hands work to the background never waits for: a
 // thread start held where it maps its stack, and a worker stopped half-way
-// through its hand-over, as a busy machine stops a thread that has just woken
-// another (both held by tests/support/SyscallShim.h).
+// through a hand-over or a post, as a busy machine stops a thread that has
+// just woken another (both held by tests/support/SyscallShim.h).
 #include "base/core/BackgroundLoad.h"
+#include "base/net/PostBox.h"
 #include "tests/support/SyscallShim.h"
 
 #include <QCoreApplication>
@@ -112,4 +113,40 @@ TEST(BackgroundWaits, TheHandOverTakesTheResultWhileItsWorkerIsHeldPosting)
     hold->release();
     ASSERT_TRUE(waitForBackgroundWork(10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An owner lets its post box go at once, also while a worker is held
+// posting to it; the call that worker posted is dropped.
+TEST(BackgroundWaits, APostBoxDetachesWhileAWorkerIsHeldPosting)
+{
+    shim::ResetAtEnd resetShim;
+    auto hold = std::make_shared<Hold>();
+    std::thread::id worker;
+    hold->holds = [&] { return std::this_thread::get_id() == worker; };
+    shim::holdWakeUps([hold] { hold->at(); });
+    bool called = false;
+    {
+        QObject target;
+        auto box = std::make_shared<qm::net::PostBox>(&target);
+        std::thread posting([&, box, hold] {
+            {
+                std::lock_guard lock(hold->m);
+                worker = std::this_thread::get_id();
+            }
+            box->post([&called] { called = true; });
+        });
+        const bool held = hold->waitHeld();
+        if (held) {
+            box->detach();
+            std::lock_guard lock(hold->m);
+            EXPECT_FALSE(hold->timedOut) << "the owner waited for the posting worker";
+        }
+        hold->release();
+        posting.join();
+        if (!held)
+            GTEST_SKIP() << "this event loop is woken without an eventfd";
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(called);
 }
