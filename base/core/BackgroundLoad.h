@@ -28,8 +28,10 @@
 
 namespace qm {
 
-// Runs work on a thread of its own that nobody joins. The program waits for
-// such threads only as it exits (waitForBackgroundWorkAtExit).
+// Runs work on a thread of its own that nobody joins. The thread is started
+// by one kept for that, so the caller never waits for a thread to start
+// (mapping its stack can wait long behind other threads' unmapping). The
+// program waits for such threads only as it exits (waitForBackgroundWorkAtExit).
 void runInBackground(std::function<void()> work);
 
 // Frees what it is given on a worker thread. Should no thread start, it is
@@ -45,7 +47,7 @@ void releaseInBackground(T&& garbage)
     }
 }
 
-// How many threads runInBackground has started so far.
+// How many pieces of work (a thread each) runInBackground has been given so far.
 uint64_t backgroundWorkStarted();
 
 // Waits until every thread of runInBackground has ended, at most timeoutMs;
@@ -120,12 +122,15 @@ private:
     struct Run {
         std::atomic<bool> cancel{false};
     };
-    // What the workers share with the loader: the hand-overs on their way,
-    // and the object on the loader's thread told of each, while it lives.
+    class Receiver;
+    // What the workers share with the loader: the object on the loader's
+    // thread told of each hand-over, while the loader lives. A worker only
+    // copies it under the lock and posts to it after, so the loader's thread
+    // never waits for a worker that is busy posting (or stopped there by a
+    // busy machine).
     struct Link {
         std::mutex mutex;
-        QObject* receiver = nullptr;
-        std::deque<std::function<void()>> steps;
+        std::shared_ptr<Receiver> receiver;
     };
     // A read's outcome on its way to the GUI thread. What it still holds when
     // it goes there, handed over or not, is freed on a worker.
@@ -141,16 +146,15 @@ private:
         }
     };
 
-    class Receiver;
     std::shared_ptr<Run> begin();
-    // Worker: queues step for the loader's thread, raising posted first;
-    // nothing is queued once the loader has gone.
+    // Worker: posts step to the loader's thread, raising posted first;
+    // nothing is posted once the loader has gone.
     static void hand(const std::shared_ptr<Link>& link, std::atomic<bool>& posted, std::function<void()> step);
     // GUI thread: true, and the read counts as handed over, when run is the newest.
     bool take(const std::shared_ptr<Run>& run);
 
     std::shared_ptr<Link> link_;
-    std::unique_ptr<QObject> receiver_;   // runs the hand-overs on the GUI thread
+    std::shared_ptr<Receiver> receiver_;   // runs the hand-overs on the GUI thread
     std::shared_ptr<Run> newest_;
     std::function<void(void*)> done_;     // of the newest read
     std::function<void(const QString&)> failed_;

@@ -99,6 +99,14 @@ UpdateClaim& UpdateClaim::operator=(UpdateClaim&& other) noexcept
     return *this;
 }
 
+bool UpdateClaim::holdsSlot() const
+{
+    if (!slot_)
+        return false;
+    std::lock_guard<std::mutex> lock(slot_->mutex);
+    return slot_->token == token_;
+}
+
 void UpdateClaim::release()
 {
     if (slot_) {
@@ -149,7 +157,7 @@ QString UpdateSlot::holder() const
 bool UpdateSlot::freeOr(const UpdateClaim& claim) const
 {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->token == 0 || (claim.slot_ == state_ && claim.token_ == state_->token);
+    return state_->token != 0 && claim.slot_ == state_ && claim.token_ == state_->token;
 }
 
 } // namespace qm

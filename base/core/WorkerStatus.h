@@ -86,6 +86,9 @@ public:
     UpdateClaim& operator=(const UpdateClaim&) = delete;
 
     bool held() const { return slot_ != nullptr; }
+    // Held, and its slot not reset or taken since: the shared lines and
+    // progress are its update's.
+    bool holdsSlot() const;
     void release();
 
 private:
@@ -108,8 +111,9 @@ public:
     UpdateClaim claim(const QString& name, QString* holder = nullptr);
     // The name of the update that has the slot, empty when it is free.
     QString holder() const;
-    // True when the slot is free or held by `claim`: whoever may show the
-    // shared lines and progress.
+    // True when the slot is held by `claim`: only then are the shared lines
+    // and progress that update's to show. A free slot is nobody's: what is
+    // left in it belongs to an update that has ended.
     bool freeOr(const UpdateClaim& claim) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "FileDownload.h"
 
+#include "base/core/BackgroundLoad.h"
 #include "base/core/SafeFile.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace qm::net {
 
@@ -30,6 +32,10 @@ FileDownload::~FileDownload()
 {
     s_->box.detach();
     cancel();
+    // What the transfers wrote (their texts, headers and trace) was made on
+    // workers: freed here it would wait for the lock of a worker's heap,
+    // which a busy worker holds long.
+    qm::releaseInBackground(std::move(s_));
 }
 
 void FileDownload::start(const QString& url, const QString& path, ContentCheck check)
@@ -39,12 +45,15 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
     path_ = path;
     auto h = std::make_shared<TransferHandle>();
     uint64_t gen;
+    std::shared_ptr<TransferHandle> before;
     {
         std::lock_guard lock(s_->m);
         gen = ++s_->generation;
-        s_->handle = h;
+        before = std::exchange(s_->handle, h);
         s_->running = true;
     }
+    if (before)
+        qm::releaseInBackground(std::move(before));
     TransferRequest req = requestFor(url);
     req.keepBody = false;
     const QString part = path + QStringLiteral(".part");

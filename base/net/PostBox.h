@@ -1,37 +1,57 @@
 #pragma once
 // Hands calls from a worker thread to an object on the GUI thread. The
-// owner detaches in its destructor; a call posted before that is dropped by
-// Qt together with the object's other pending events, so a worker never
-// reaches an object that is gone.
+// owner detaches in its destructor, on the target's thread; a call that
+// arrives after that is dropped, so a worker never reaches an object that
+// is gone. The calls go to a relay of the box's own, which lives as long as
+// the box: a worker posts holding no lock, so the owner never waits for a
+// worker that is busy posting (or stopped there by a busy machine).
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
-#include <mutex>
 #include <utility>
 
 namespace qm::net {
 
 class PostBox {
 public:
-    explicit PostBox(QObject* target) : target_(target) {}
+    explicit PostBox(QObject* target) : relay_(new Relay)
+    {
+        if (target)
+            relay_->moveToThread(target->thread());
+    }
+    ~PostBox()
+    {
+        // The last hold may go on a worker: the relay then goes on its own thread.
+        if (QThread::currentThread() == relay_->thread())
+            delete relay_;
+        else
+            relay_->deleteLater();
+    }
+    PostBox(const PostBox&) = delete;
+    PostBox& operator=(const PostBox&) = delete;
 
     template <typename F>
     void post(F&& f)
     {
-        std::lock_guard lock(m_);
-        if (target_)
-            QMetaObject::invokeMethod(target_, std::forward<F>(f), Qt::QueuedConnection);
+        Relay* relay = relay_;
+        QMetaObject::invokeMethod(
+            relay_,
+            [relay, f = std::forward<F>(f)]() mutable {
+                if (!relay->detached)
+                    f();
+            },
+            Qt::QueuedConnection);
     }
 
-    void detach()
-    {
-        std::lock_guard lock(m_);
-        target_ = nullptr;
-    }
+    // On the target's thread.
+    void detach() { relay_->detached = true; }
 
 private:
-    std::mutex m_;
-    QObject* target_;
+    struct Relay : QObject {
+        bool detached = false;   // the target's thread only
+    };
+    Relay* relay_;
 };
 
 } // namespace qm::net

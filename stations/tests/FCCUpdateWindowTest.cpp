@@ -486,10 +486,15 @@ TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNei
         EXPECT_EQ(bytesOf(data + "/" + f), QByteArray("old ") + f) << f;
 }
 
-// A tick with no lines to take starts no thread to free them.
+// A tick with no lines to take starts no thread to free them; the lines
+// queued while its run holds the shared status are shown.
 TEST_F(FccUpdateWindowTest, AQuietTickStartsNoThread)
 {
+    srv.serveHang(kArchivePath);
     FCCUpdateWindow* w = open();
+    w->PushButtonDownload->click();
+    w->Timer1_Action();
+    ASSERT_GT(w->List->count(), 0);
     const uint64_t before = backgroundWorkStarted();
     for (int i = 0; i < 5; ++i)
         w->Timer1_Action();

@@ -1,25 +1,37 @@
 // The AM, FM and TV station windows: the first opening over a station file
-// of realistic size and of ten times that, FM closed during its read, the
-// reload of the three open windows at the end of Update FCC Files, and a
-// repaint of the AM map with the whole country in view. The files are
-// written by the program's own writer from generated stations spread over
-// the contiguous US.
+// of realistic size and of ten times that, FM closed during its read, Update
+// FCC Files run to its end with the three windows open (a generated archive
+// from a local server, the worker's last lines, the reload), and a repaint
+// of the AM map with the whole country in view. The files are written by the
+// program's own writer from generated stations spread over the contiguous US.
 #include "StallProbe.h"
 
 #include "app/ui/App.h"
 #include "app/ui/QmWindow.h"
 #include "base/core/Paths.h"
+#include "base/net/Services.h"
 #include "stations/am/ui/AMStationsWindow.h"
+#include "stations/core/FccUpdate.h"
 #include "stations/core/StationFiles.h"
 #include "stations/map/core/StationMap.h"
 #include "stations/map/ui/StationMapCanvas.h"
 #include "stations/ui/FCCUpdateWindow.h"
+#include "tests/kit/TestServers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
+#include <zip.h>
+
+#include <array>
+#include <cmath>
 #include <random>
-#include <thread>
+#include <string>
 
 namespace {
 
@@ -213,37 +225,106 @@ void FmCloseDuringRead(benchmark::State& state)
 }
 BENCHMARK(FmCloseDuringRead)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// What the update's worker leaves behind at its end: the stations it
-// parsed, made and let go on its thread, and the status lines it wrote in
-// the window's list, the listing of a quarter of the TV stations among them.
-void workerRun(FCCUpdateWindow* update, size_t fm, size_t tv)
+// The government tables of an archive that gives am, fm and tv stations
+// around the same centres, one TV station in 25 in PA as in the real table
+// (the update lists those of MD, PA, VA and DC in its list). Made once per
+// size in the temp folder.
+QString fccArchive(size_t am, size_t fm, size_t tv)
 {
-    std::thread([fm, tv] {
-        auto parsed = qm::stations::readFMStationFile(qm::Paths::appDataFile(QStringLiteral("FM-stations.dat")));
-        App* app = qm::App();
-        app->messageBuf.append(QStringLiteral("Done parsing FCC Files"));
-        for (size_t i = 0; i < tv / 4; ++i)
-            app->messageBuf.append(QStringLiteral("WABC-TV %1 SPRINGFIELD PA US 40.1 -75.2 %2 %2 0 1000 300 "
-                                                  "LIC DT NETWORK %3 ")
-                                       .arg(100000 + i)
-                                       .arg(i % 36)
-                                       .arg(fm));
-        app->messageBuf.append(QStringLiteral("Done parsing FCC Files"));
-    }).join();
-    update->Timer1_Action();
-    // The window has laid its list out long before the update ends.
-    measureStall([] {}, {}, 1000, 300);
+    const QString dir = QDir::tempPath() + QStringLiteral("/qm-stall-fcc-%1-%2-%3").arg(am).arg(fm).arg(tv);
+    const QString zip = dir + QStringLiteral("/all-cdbs-files.zip");
+    if (QFileInfo::exists(zip))
+        return zip;
+    QDir().mkpath(dir);
+    std::mt19937 rng(13);
+    auto row = [](int columns, std::initializer_list<std::pair<int, std::string>> fields) {
+        std::vector<std::string> c(static_cast<size_t>(columns));
+        for (const auto& [n, v] : fields)
+            c[size_t(n - 1)] = v;
+        std::string line;
+        for (int i = 0; i < columns; ++i)
+            line += (i ? "|" : "") + c[size_t(i)];
+        return line + "|^|\r\n";
+    };
+    auto degrees = [](double v) {
+        const double a = std::fabs(v);
+        return std::array<std::string, 3>{std::to_string(int(a)), std::to_string(int(a * 60) % 60),
+                                          std::to_string(int(a * 3600) % 60)};
+    };
+    std::string antSys, amEng, facility, fmEng, dtv;
+    int64_t id = 1;
+    for (size_t i = 0; i < am; ++i, ++id) {
+        const Spot p = spot(rng);
+        const auto la = degrees(p.lat), lo = degrees(p.lon);
+        antSys += row(39, {{1, "ND"}, {3, std::to_string(id)}, {4, "0"}, {12, "D"}, {13, la[0]}, {14, "N"},
+                           {15, la[1]}, {16, la[2]}, {17, lo[0]}, {18, "W"}, {19, lo[1]}, {20, lo[2]}, {23, "5"},
+                           {27, "1"}, {28, "C"}, {35, "N"}, {39, "03/15/2010"}});
+        amEng += row(5, {{2, std::to_string(id)}, {5, std::to_string(id)}});
+        facility += row(30, {{1, "SPRINGFIELD"}, {2, "IL"}, {6, callsign(rng, p.lon).toStdString()}, {9, "US"},
+                             {10, std::to_string(530 + 10 * (i % 118))}, {11, "AM"}, {15, std::to_string(id)},
+                             {17, "LICEN"}});
+    }
+    for (size_t i = 0; i < fm; ++i, ++id) {
+        const Spot p = spot(rng);
+        const auto la = degrees(p.lat), lo = degrees(p.lon);
+        facility += row(30, {{1, "SPRINGFIELD"}, {2, "IL"}, {6, callsign(rng, p.lon).toStdString()}, {9, "US"},
+                             {10, std::to_string(88.1 + 0.2 * double(i % 100))}, {11, "FM"},
+                             {15, std::to_string(id)}, {17, "LICEN"}});
+        fmEng += row(71, {{20, "C"}, {21, std::to_string(id)}, {30, "3"}, {31, la[0]}, {32, "N"}, {33, la[1]},
+                          {34, la[2]}, {35, lo[0]}, {36, "W"}, {37, lo[1]}, {38, lo[2]}, {50, "A"}, {53, "3"},
+                          {63, std::to_string(201 + i % 100)}, {71, "01/01/2015"}});
+    }
+    for (size_t i = 0; i < tv; ++i, ++id) {
+        const Spot p = spot(rng);
+        auto packed = [](double v) {
+            const auto d = std::fabs(v);
+            const int deg = int(d), min = int(d * 60) % 60, sec = int(d * 3600) % 60;
+            return std::to_string(deg * 10000 + min * 100 + sec);
+        };
+        const int channel = 2 + int(i % 35);
+        facility += row(30, {{1, "SPRINGFIELD"}, {2, i % 25 == 0 ? "PA" : "IL"},
+                             {6, callsign(rng, p.lon).toStdString() + "-TV"}, {7, std::to_string(channel)},
+                             {9, "US"}, {10, std::to_string(54 + 6 * channel)}, {11, "DT"},
+                             {15, std::to_string(id)}, {17, "LICEN"}, {20, "DT"}, {27, "NETWORK"},
+                             {29, std::to_string(channel)}});
+        dtv += row(15, {{1, std::to_string(id)}, {6, "1000"}, {7, "300"}, {9, packed(p.lat)}, {10, packed(p.lon)}});
+    }
+    const QString part = zip + QStringLiteral(".part");
+    zipFile z = zipOpen64(QFile::encodeName(part).constData(), APPEND_STATUS_CREATE);
+    const std::pair<const char*, const std::string*> entries[] = {
+        {"am_ant_sys.dat", &antSys}, {"am_eng_data.dat", &amEng}, {"facility.dat", &facility},
+        {"fm_eng_data.dat", &fmEng}, {"dtv_channel_assignments.dat", &dtv}};
+    for (const auto& [name, text] : entries) {
+        zip_fileinfo zi{};
+        zipOpenNewFileInZip64(z, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1);
+        zipWriteInFileInZip(z, text->data(), unsigned(text->size()));
+        zipCloseFileInZip(z);
+    }
+    zipClose(z, nullptr);
+    QFile::rename(part, zip);
+    return zip;
 }
 
-// The end of Update FCC Files with the AM, FM and TV windows open: the
-// update has written new files, and its last timer tick reloads the windows.
+// Update FCC Files run to its end with the AM, FM and TV windows open: the
+// archive comes from a local server, the worker unpacks and parses it and
+// writes new station files, and the window's last tick takes the worker's
+// last lines, reloads the three windows and closes. The GUI thread must not
+// wait for anything of the worker at any point of it.
 void UpdateReload(benchmark::State& state)
 {
     const auto fm = size_t(state.range(0));
-    const size_t am = fm / 6, tv = fm / 10;
+    const size_t am = fm / 6, tv = fm / 12;
+    const QString archive = fccArchive(am, fm, tv);
+    qm::test::HttpServer server;
+    server.serveFile(QString::fromLatin1(qm::stations::kFccArchiveServerPath), archive);
     for (auto _ : state) {
         state.PauseTiming();
         App* app = freshApp(QStringLiteral("reload"));
+        QFile services(qm::Paths::appDataFile(QStringLiteral("services.conf")));
+        if (services.open(QIODevice::WriteOnly))
+            services.write("broadcast-station-database = " + server.url().toUtf8() + "\n");
+        services.close();
+        qm::services::reload();
         writeFiles(am, fm, tv, 11);
         for (const char* cls : {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"})
             app->showWindow(QString::fromLatin1(cls));
@@ -251,20 +332,16 @@ void UpdateReload(benchmark::State& state)
         measureStall([] {}, [&] {
             return loaded(app->amStations, am) && loaded(app->fmStations, fm) && loaded(app->tvStations, tv);
         });
-        writeFiles(am, fm, tv, 12);
         auto* update = dynamic_cast<FCCUpdateWindow*>(app->showWindow(QStringLiteral("FCCUpdateWindow")));
-        workerRun(update, fm, tv);
-        const auto before = app->fmStations.empty() ? nullptr : app->fmStations.front();
+        QPointer<FCCUpdateWindow> open(update);
+        const auto before = app->fmStations.front();
         state.ResumeTiming();
-        const auto r = measureStall(
-            [&] {
-                update->allDone = true;
-                update->Timer1_Action();
-            },
-            [&] {
-                return !app->fmStations.empty() && app->fmStations.front() != before &&
-                       !app->amStations.empty() && !app->tvStations.empty();
-            });
+        const auto r = measureStall([&] { update->PushButtonDownload->click(); },
+                                    [&] {
+                                        return !open && !app->fmStations.empty() && app->fmStations.front() != before
+                                               && loaded(app->amStations, am) && loaded(app->tvStations, tv);
+                                    },
+                                    120000, 300);
         reportStall(state, r);
         state.PauseTiming();
         closeAll();

@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
+#include <pthread.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,8 @@ struct State {
     std::string writePath;
     long long writeOffset = 0;
     int writeError = 0;
+    WakeUpRule wakeUpRule;
+    ThreadStartRule threadStartRule;
 };
 
 State& state()
@@ -43,7 +47,7 @@ State& state()
 void updateActive(const State& s)
 {
     active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.readPath.empty() ||
-             !s.writePath.empty();
+             !s.writePath.empty() || bool(s.wakeUpRule) || bool(s.threadStartRule);
 }
 
 template <class F>
@@ -236,6 +240,35 @@ ssize_t writeAllowance(int fd, size_t count)
     return ssize_t(std::min<long long>(count, offset - at));
 }
 
+// The rule sees only wake-ups: what other writes of 8 bytes go to is left alone.
+void wakeUpHold(int fd, size_t count)
+{
+    if (!active.load() || count != sizeof(uint64_t))
+        return;
+    WakeUpRule rule;
+    {
+        State& s = state();
+        std::lock_guard lock(s.m);
+        rule = s.wakeUpRule;
+    }
+    if (rule && fdPath(fd) == "anon_inode:[eventfd]")
+        rule();
+}
+
+void threadStartHold()
+{
+    if (!active.load())
+        return;
+    ThreadStartRule rule;
+    {
+        State& s = state();
+        std::lock_guard lock(s.m);
+        rule = s.threadStartRule;
+    }
+    if (rule)
+        rule();
+}
+
 } // namespace
 
 void startRecording()
@@ -304,6 +337,22 @@ void failWritesFrom(const std::string& path, long long offset, int error)
     updateActive(s);
 }
 
+void holdWakeUps(WakeUpRule rule)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.wakeUpRule = std::move(rule);
+    updateActive(s);
+}
+
+void holdThreadStarts(ThreadStartRule rule)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.threadStartRule = std::move(rule);
+    updateActive(s);
+}
+
 void reset()
 {
     State& s = state();
@@ -314,6 +363,8 @@ void reset()
     s.renameRule = {};
     s.readPath.clear();
     s.writePath.clear();
+    s.wakeUpRule = {};
+    s.threadStartRule = {};
     updateActive(s);
 }
 
@@ -402,8 +453,16 @@ ssize_t __read_chk(int fd, void* buf, size_t count, size_t size)
 ssize_t write(int fd, const void* buf, size_t count)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    wakeUpHold(fd, count);
     const ssize_t allowed = writeAllowance(fd, count);
     return allowed < 0 ? -1 : next(fd, buf, size_t(allowed));
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg)
+{
+    static auto next = real<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    threadStartHold();
+    return next(thread, attr, start, arg);
 }
 
 } // extern "C"

@@ -4,7 +4,9 @@
 // so every library's calls reach it first), it records which folders had
 // names changed (rename, link, unlink) and which folders were synced, and
 // fails calls on demand: folder syncs, chosen renames, and reads and writes
-// of a file from a given byte on. Idle, it only passes each call on.
+// of a file from a given byte on. It can also hold a thread where it wakes
+// another thread's event loop or starts a thread. Idle, it only passes each
+// call on.
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,19 @@ void failReadsFrom(const std::string& path, long long offset, int error);
 // error once the file reaches byte offset; a write that starts before it
 // stops there, as on a disk that fills up. Empty path: off.
 void failWritesFrom(const std::string& path, long long offset, int error);
+
+// Each wake-up of an event loop (a write of its 8-byte count to an eventfd)
+// is first shown to rule, on the waking thread, which it may hold there, as
+// a busy machine can. An empty rule lets every wake-up through.
+using WakeUpRule = std::function<void()>;
+void holdWakeUps(WakeUpRule rule);
+
+// Each start of a thread (pthread_create) is first shown to rule, on the
+// starting thread, which it may hold there, as mapping a new thread's stack
+// can be held behind other threads' unmapping. An empty rule lets every
+// start through.
+using ThreadStartRule = std::function<void()>;
+void holdThreadStarts(ThreadStartRule rule);
 
 // Ends every fault and recording.
 void reset();

@@ -63,7 +63,8 @@ TEST(WorkerStatus, NumbersAddUnderContentionAndCopiesCopyValues)
 
 // A worker may still hold an update's claim when the application, and the
 // slot with it, has gone: released there, it touches nothing freed. A claim
-// from before a reset releases nothing of the update holding the slot now.
+// from before a reset releases nothing of the update holding the slot now,
+// and only the holding claim may show the shared status.
 TEST(WorkerStatus, AClaimOutlivesItsSlotAndItsReset)
 {
     auto slot = std::make_unique<qm::UpdateSlot>();
@@ -91,6 +92,11 @@ TEST(WorkerStatus, AClaimOutlivesItsSlotAndItsReset)
     EXPECT_FALSE(shared.claim(QStringLiteral("C"), &holder).held());
     EXPECT_EQ(holder, "B");
     EXPECT_TRUE(shared.freeOr(now));
+    EXPECT_FALSE(shared.freeOr(before));
     now.release();
     EXPECT_TRUE(shared.holder().isEmpty());
+    // A free slot is nobody's: what an ended update left in it is not the
+    // next window's to show.
+    EXPECT_FALSE(shared.freeOr(now));
+    EXPECT_FALSE(shared.freeOr(qm::UpdateClaim()));
 }

@@ -1,5 +1,7 @@
 #include "base/net/FileDownload.h"
 
+#include "base/core/BackgroundLoad.h"
+
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
@@ -142,6 +144,35 @@ TEST_F(FileDownloadTest, ASupersededRunIsNeverReported)
     waitFor([] { return false; }, 300);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(readAll(path), "fast");
+}
+
+// What a finished transfer wrote (its texts, headers and trace) was made on
+// a worker and goes back to one, when the download goes or starts again:
+// freeing it on the owner's thread waits for a busy worker's heap.
+TEST_F(FileDownloadTest, AFinishedTransferIsLetGoOnAWorker)
+{
+    srv->serveStatus("/gone.txt", 404);
+    const QString path = root.path() + "/g.txt";
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<FileDownload>&)> next;
+        uint64_t work;   // pieces of background work it starts
+    };
+    const Case cases[] = {
+        {"the download goes", [](std::unique_ptr<FileDownload>& dl) { dl.reset(); }, 1},
+        {"it starts again", [&](std::unique_ptr<FileDownload>& dl) { dl->start(srv->url("/gone.txt"), path); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dl = std::make_unique<FileDownload>();
+        ASSERT_EQ(run(*dl, srv->url("/gone.txt"), path), 0);
+        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        const uint64_t before = qm::backgroundWorkStarted();
+        c.next(dl);
+        EXPECT_EQ(qm::backgroundWorkStarted(), before + c.work);
+        dl.reset();
+        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    }
 }
 
 } // namespace

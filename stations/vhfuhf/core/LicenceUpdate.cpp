@@ -62,6 +62,16 @@ LicenceUpdate::~LicenceUpdate()
         loader_.reset();   // cancels a running load and waits for it
         --loadersAlive;
     }
+    endClaim(true);
+}
+
+void LicenceUpdate::endClaim(bool dropLines)
+{
+    // Lines still queued when the run ends without a window to take them
+    // are nobody's: left, the next update's window would show them.
+    if (dropLines && claim_.holdsSlot() && status_.lines)
+        status_.lines->clear();
+    claim_.release();
 }
 
 bool LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius,
@@ -109,8 +119,9 @@ void LicenceUpdate::fail(const QString& what)
                          + QStringLiteral("; the old database stays in use.");
     status_.setText(text);
     status_.append(text);
-    claim_.release();
+    // Its window takes the last lines while they are still this run's.
     emit failed();
+    endClaim(muted_.load());
 }
 
 void LicenceUpdate::DownloadNextFile()
@@ -303,8 +314,8 @@ void LicenceUpdate::pollLoader()
         return;
     timerLoader_.stop();
     state_ = State::Done;
-    claim_.release();
     emit loaderEnded();
+    endClaim(muted_.load());
 }
 
 } // namespace qm::vhfuhf

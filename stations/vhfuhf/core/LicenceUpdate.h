@@ -61,9 +61,10 @@ public:
     ~LicenceUpdate() override;
 
     // Starts the run (once per object), holding `claim` on the shared status
-    // until the run has ended. With no category checked it starts nothing
-    // and returns false: a run that asks for nothing must not empty the
-    // database.
+    // until the run has ended: failed() and loaderEnded() come while it
+    // still holds, so that its window takes the last lines as its own. With
+    // no category checked it starts nothing and returns false: a run that
+    // asks for nothing must not empty the database.
     bool start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius,
                UpdateClaim claim = {});
     // Stops the transfer (its NAME.part goes) and the unpacking; a loader
@@ -101,6 +102,8 @@ private:
     void fail(const QString& what = {});
     void joinUnpacking();
     void pollLoader();
+    // Lets the shared status go; dropLines: what is still queued goes too.
+    void endClaim(bool dropLines);
 
     QString dataFolder_;
     UpdateStatus status_;

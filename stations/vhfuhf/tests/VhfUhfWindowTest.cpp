@@ -18,8 +18,10 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
@@ -34,6 +36,12 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace qm::vhfuhf;
 using namespace vhfuhftest;
@@ -412,4 +420,108 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     EXPECT_EQ(lines(u->List), QStringList{"Update FCC Files is running; nothing was started. Download again when it has ended."});
     EXPECT_EQ(lines(f->List).filter("Download started").size(), 1);
     EXPECT_TRUE(lines(f->List).filter("l_LMpriv").isEmpty()) << lines(f->List).join('\n').toStdString();
+}
+
+// A window whose run has ended shows no other run's lines or progress: the
+// FCC window left open after its download failed, while a licence update
+// fails or runs to its end. Its tick also runs the moment the licence run
+// lets the shared status go.
+TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
+{
+    http.serveStatus("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip", 404);
+    auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
+    f->PushButtonDownload->click();
+    ASSERT_TRUE(waitFor([&] { return f->PushButtonDownload->isEnabled(); }, 15000));
+    waitFor([] { return false; }, 300);
+    const QStringList fccLines = lines(f->List);
+    ASSERT_FALSE(fccLines.isEmpty());
+
+    struct Case {
+        const char* name;
+        bool served;         // else the download fails (550)
+        QStringList last;    // the licence window's last lines
+    };
+    const Case cases[] = {
+        {"failed download", false, {"Download of l_LMpriv.zip failed; the old database stays in use."}},
+        {"loaded", true, {"All Done", "Done creating database"}},
+    };
+    tick({2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.served)
+            ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+        FCCVhfUhfUpdateWindow* u = update();
+        u->PushButtonDownload->click();
+        ASSERT_EQ(app->dbProcessOwner.holder(), "Update FCC VHF / UHF Files");
+        bool ticked = false;
+        QElapsedTimer t;
+        t.start();
+        while (!u->PushButtonClose->isEnabled() && t.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!ticked && app->dbProcessOwner.holder().isEmpty()) {
+                ticked = true;
+                f->Timer1_Action();
+            }
+        }
+        ASSERT_TRUE(u->PushButtonClose->isEnabled());
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(lines(f->List), fccLines);
+        EXPECT_GT(f->bar->maximum(), 0);   // a maximum of 0 is the busy bar
+        const QStringList own = lines(u->List);
+        EXPECT_EQ(own.mid(own.size() - c.last.size()), c.last) << own.join('\n').toStdString();
+        u->close();
+        flush();
+    }
+}
+
+// A licence window closed while its run unpacks leaves no line behind for
+// the next update's window: the unpacking's last line comes after the
+// window took its lines.
+TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
+{
+    namespace shim = qm::test::shim;
+    shim::ResetAtEnd resetShim;
+    ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    tick({2});
+    // The move out of the unpacking folder waits for the window to close,
+    // then fails with a line of its own.
+    struct Hold {
+        std::mutex m;
+        std::condition_variable changed;
+        bool held = false, closing = false;
+    };
+    auto hold = std::make_shared<Hold>();
+    shim::failRenames([hold](const std::string& from, const std::string&) {
+        if (from.find(".unpacking/") == std::string::npos)
+            return 0;
+        std::unique_lock lock(hold->m);
+        hold->held = true;
+        hold->changed.notify_all();
+        hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->closing; });
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the window takes its lines meanwhile
+        return EIO;
+    });
+    FCCVhfUhfUpdateWindow* u = update();
+    u->PushButtonDownload->click();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(hold->m);
+        return hold->held;
+    }, 15000));
+    {
+        std::lock_guard lock(hold->m);
+        hold->closing = true;
+        hold->changed.notify_all();
+    }
+    u->close();
+    flush();
+    shim::reset();
+    EXPECT_EQ(app->dbProcessOwner.holder(), QString());
+
+    http.serveHang("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip");
+    auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
+    f->PushButtonDownload->click();
+    f->Timer1_Action();
+    EXPECT_EQ(lines(f->List),
+              QStringList{"Download started " + QDir::toNativeSeparators(qm::Paths::appDataFile("all-cdbs-files.zip"))});
 }

@@ -198,14 +198,17 @@ void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
     connect(run, &LicenceUpdate::archiveMissing, this, [this](const QString& name) {
         platform().messageBox(QStringLiteral("Could not open zip file ") + name, this);
     });
+    // The run's last lines and status, taken while they are still its own.
+    connect(run, &LicenceUpdate::failed, this, &FCCVhfUhfUpdateWindow::takeRunEnd);
+    connect(run, &LicenceUpdate::loaderEnded, this, &FCCVhfUhfUpdateWindow::takeRunEnd);
     run->start(checked, app->myLat, app->myLong, app->myMilesRadius, std::move(claim));
 }
 
 bool FCCVhfUhfUpdateWindow::showsSharedStatus() const
 {
-    // Lines and progress of another update stay out of this window.
-    static const UpdateClaim none;
-    return qm::App()->dbProcessOwner.freeOr(run ? run->claim() : none);
+    // Only while its run holds them: the lines and progress of another
+    // update, or of one that has ended, stay out of this window.
+    return run && qm::App()->dbProcessOwner.freeOr(run->claim());
 }
 
 void FCCVhfUhfUpdateWindow::drainLines()
@@ -246,16 +249,21 @@ void FCCVhfUhfUpdateWindow::Timer2_Action()
         finishRun(false);
 }
 
+void FCCVhfUhfUpdateWindow::takeRunEnd()
+{
+    if (!showsSharedStatus())
+        return;
+    drainLines();
+    LabelStatus->setText(qm::App()->dbProcessText.get());
+    if (qm::App()->dbProcessMax.get() < 0)
+        bar->hide();
+}
+
 void FCCVhfUhfUpdateWindow::finishRun(bool loaded)
 {
     Timer2->stop();
     // The loader's last lines may have come after this tick's drain.
-    if (showsSharedStatus()) {
-        drainLines();
-        LabelStatus->setText(qm::App()->dbProcessText.get());
-        if (qm::App()->dbProcessMax.get() < 0)
-            bar->hide();
-    }
+    takeRunEnd();
     if (loaded) {
         List->addItem(QStringLiteral("Done creating database"));
         List->scrollToBottom();

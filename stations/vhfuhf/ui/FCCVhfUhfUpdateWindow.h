@@ -53,6 +53,8 @@ protected:
 
 private:
     void finishRun(bool loaded);
+    // The run's last lines, status text and bar, as it ends.
+    void takeRunEnd();
     void drainLines();
     // A line in the list, also before a run.
     void say(const QString& line);
