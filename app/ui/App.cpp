@@ -129,7 +129,7 @@ public:
     }
     void passTo(int index, qm::rig::ReceiverFollower& follower, const QString& message) override
     {
-        const qm::WindowSpan span(at(index));
+        const qm::KeepWindowWhileRunning keep(at(index));
         follower.SdrDxDataAvailable(message);
     }
     void bringToFront() override
@@ -645,7 +645,7 @@ bool App::isLastWindow(QWidget* w)
         // A box of the closing window goes with it; a box with no window
         // is answered before the quit.
         const bool ownBox = other->parentWidget() && other->parentWidget()->window() == w;
-        if (other != w && other->isVisible() && !ownBox && !qm::isBox(other))
+        if (other != w && other->isVisible() && !ownBox && !qm::isBoxMenuOrFileDialog(other))
             return false;
     }
     return true;

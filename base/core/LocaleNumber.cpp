@@ -144,26 +144,26 @@ std::optional<double> typedNumber(const QString& text, const QLocale& locale)
     return std::nullopt;
 }
 
-TypedEdit::TypedEdit(Reads reads, QString text) : reads_(std::move(reads)), held_(std::move(text)) {}
+TypedEdit::TypedEdit(Reads reads, QString text) : reads_(std::move(reads)), beforeEdit_(std::move(text)) {}
 
 void TypedEdit::changed(const QString& text, bool byUser)
 {
     if (!byUser)
-        held_ = text;
+        beforeEdit_ = text;
 }
 
 bool TypedEdit::refused(const QString& text, bool byUser) const { return byUser && !reads_(text); }
 
 QString TypedEdit::valueText(const QString& text, bool byUser) const
 {
-    return refused(text, byUser) ? held_ : text;
+    return refused(text, byUser) ? beforeEdit_ : text;
 }
 
 bool TypedEdit::finish(const QString& text, bool byUser)
 {
     if (refused(text, byUser))
         return false;
-    held_ = text;
+    beforeEdit_ = text;
     return true;
 }
 

@@ -48,14 +48,14 @@ public:
     QString valueText(const QString& text, bool byUser) const;
     // The edit ends (Tab, Return, the button that uses the field, closing
     // the window): a text that reads is taken and later edits go back to
-    // it; false when it is refused, and the caller puts held() back.
+    // it; false when it is refused, and the caller puts textBeforeEdit() back.
     bool finish(const QString& text, bool byUser);
     // The text from before the edit.
-    const QString& held() const { return held_; }
+    const QString& textBeforeEdit() const { return beforeEdit_; }
 
 private:
     Reads reads_;
-    QString held_;
+    QString beforeEdit_;
 };
 
 } // namespace qm

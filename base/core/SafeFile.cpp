@@ -66,7 +66,7 @@ bool syncFolder(const QString& folder, QString* why)
 
 bool syncFolderOf(const QString& path, QString* why) { return syncFolder(QFileInfo(path).absolutePath(), why); }
 
-QString savedFilePath(const QString& path)
+QString fileReplacedBySave(const QString& path)
 {
     const QFileInfo info(path);
     const QString real = info.isSymLink() ? info.canonicalFilePath() : QString();
@@ -85,7 +85,7 @@ Replaced commitSaveFile(QSaveFile& file, QString* why)
         return Replaced::No;
     }
     // Resolved after the commit: a link that pointed nowhere points to the new file now.
-    return syncFolderOf(savedFilePath(file.fileName()), why) ? Replaced::Yes : Replaced::NotSynced;
+    return syncFolderOf(fileReplacedBySave(file.fileName()), why) ? Replaced::Yes : Replaced::NotSynced;
 }
 
 QString notSavedMessage(const QString& path, const QString& why)

@@ -43,7 +43,7 @@ bool syncFolderOf(const QString& path, QString* why = nullptr);
 // The file a QSaveFile of path replaces, so the folder its rename lands in:
 // path itself, or, when path is a symbolic link, the file it points to
 // (path again for a link that points nowhere yet).
-QString savedFilePath(const QString& path);
+QString fileReplacedBySave(const QString& path);
 
 // How a replacement ended.
 enum class Replaced {

@@ -154,7 +154,7 @@ QString UpdateSlot::holder() const
     return state_->name;
 }
 
-bool UpdateSlot::freeOr(const UpdateClaim& claim) const
+bool UpdateSlot::heldBy(const UpdateClaim& claim) const
 {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->token != 0 && claim.slot_ == state_ && claim.token_ == state_->token;

@@ -114,7 +114,7 @@ public:
     // True when the slot is held by `claim`: only then are the shared lines
     // and progress that update's to show. A free slot is nobody's: what is
     // left in it belongs to an update that has ended.
-    bool freeOr(const UpdateClaim& claim) const;
+    bool heldBy(const UpdateClaim& claim) const;
 
 private:
     std::shared_ptr<UpdateSlotState> state_ = std::make_shared<UpdateSlotState>();

@@ -45,10 +45,10 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
 }
 
 // While a box (or a context menu) is up, a top-level window whose code is
-// on the stack (the window of a box, menu or WindowSpan, or the window an
+// on the stack (the window of a box, menu or KeepWindowWhileRunning, or the window an
 // event is being delivered to) and whose deletion is asked for (a window
 // that deletes itself on close) stays, and its boxes and menus close with
-// it. Other windows go at once. Once the outermost span has returned, the
+// it. Other windows go at once. Once the outermost keep has returned, the
 // held windows are deleted from a fresh object's deferred deletion, which
 // nothing else queued for a window can cancel, so they go when that code
 // has returned to its event loop.
@@ -57,14 +57,14 @@ public:
     void enter(QWidget* window)
     {
         going_.erase(std::remove(going_.begin(), going_.end(), nullptr), going_.end());
-        spans_.emplace_back(window ? window->window() : nullptr);
-        if (spans_.size() == 1 && QCoreApplication::instance())
+        kept_.emplace_back(window ? window->window() : nullptr);
+        if (kept_.size() == 1 && QCoreApplication::instance())
             QCoreApplication::instance()->installEventFilter(this);
     }
     void leave()
     {
-        spans_.pop_back();
-        if (!spans_.empty())
+        kept_.pop_back();
+        if (!kept_.empty())
             return;
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(this);
@@ -80,7 +80,7 @@ public:
             if (d.context)
                 whenNoBoxIsUp(d.context, std::move(d.run));
     }
-    bool spanUp() const { return !spans_.empty(); }
+    bool anyWindowKept() const { return !kept_.empty(); }
     void defer(QObject* context, std::function<void()> run) { deferred_.push_back({context, std::move(run)}); }
 
     void delivering(QObject* receiver)
@@ -108,7 +108,7 @@ public:
         return std::any_of(popups_.begin(), popups_.end(), [w](const Popup& p) { return p.widget == w; });
     }
     // Closed for good: held, or asked to go and not gone yet, or closed
-    // while a span was up (Quit may end the box's loop before its deletion
+    // while a window was kept (Quit may end the box's loop before its deletion
     // comes round).
     bool going(const QWidget* window) const
     {
@@ -148,7 +148,7 @@ private:
     {
         // The last delivery is this deletion's own.
         const auto end = deliveries_.empty() ? deliveries_.end() : deliveries_.end() - 1;
-        return std::find(spans_.begin(), spans_.end(), w) != spans_.end()
+        return std::find(kept_.begin(), kept_.end(), w) != kept_.end()
                || std::find(deliveries_.begin(), end, w) != end;
     }
 
@@ -174,7 +174,7 @@ private:
         QPointer<QObject> context;
         std::function<void()> run;
     };
-    std::vector<QPointer<QWidget>> spans_;        // one per open span
+    std::vector<QPointer<QWidget>> kept_;        // one per window kept while its code runs
     std::vector<QPointer<QWidget>> deliveries_;   // one per event being delivered
     std::vector<QPointer<QObject>> held_;
     std::vector<QPointer<QObject>> going_;
@@ -345,20 +345,20 @@ namespace {
 // Runs a box for parent's window; gone is the answer when that window is
 // already going, or went while the box was up.
 template <class R, class Show>
-R inBoxSpan(QWidget* parent, R gone, Show show)
+R runKeepingWindow(QWidget* parent, R gone, Show show)
 {
-    WindowSpan span(parent);
-    if (span.windowGone())
+    KeepWindowWhileRunning keep(parent);
+    if (keep.windowGone())
         return gone;
     R answer = show();
-    return span.windowGone() ? gone : answer;
+    return keep.windowGone() ? gone : answer;
 }
 
 } // namespace
 
 DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
 {
-    return inBoxSpan(parent, DialogResult::WindowClosed, [&] { return runModal(d, parent); });
+    return runKeepingWindow(parent, DialogResult::WindowClosed, [&] { return runModal(d, parent); });
 }
 
 bool Platform::messageBox(const QString& text, QWidget* parent)
@@ -367,7 +367,7 @@ bool Platform::messageBox(const QString& text, QWidget* parent)
         messageBoxLater(text, parent);
         return true;
     }
-    return inBoxSpan(parent, false, [&] {
+    return runKeepingWindow(parent, false, [&] {
         runMessageBox(text, parent);
         return true;
     });
@@ -375,25 +375,25 @@ bool Platform::messageBox(const QString& text, QWidget* parent)
 
 QString Platform::openFileName(const QString& caption, const QString& filter, QWidget* parent)
 {
-    return inBoxSpan(parent, QString(), [&] { return runOpenFileName(caption, filter, parent); });
+    return runKeepingWindow(parent, QString(), [&] { return runOpenFileName(caption, filter, parent); });
 }
 
 QString Platform::saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent)
 {
     const QString path = Paths::documentsFile(suggestedName);
-    return inBoxSpan(parent, QString(), [&] { return runSaveFileName(caption, path, parent); });
+    return runKeepingWindow(parent, QString(), [&] { return runSaveFileName(caption, path, parent); });
 }
 
 void Platform::showingBox(QWidget* box, QWidget* parent) { heldDeletions().showing(box, parent); }
 
-WindowSpan::WindowSpan(QWidget* window) : hasWindow_(window != nullptr), window_(window ? window->window() : nullptr)
+KeepWindowWhileRunning::KeepWindowWhileRunning(QWidget* window) : hasWindow_(window != nullptr), window_(window ? window->window() : nullptr)
 {
     heldDeletions().enter(window_);
 }
 
-WindowSpan::~WindowSpan() { heldDeletions().leave(); }
+KeepWindowWhileRunning::~KeepWindowWhileRunning() { heldDeletions().leave(); }
 
-bool WindowSpan::windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
+bool KeepWindowWhileRunning::windowGone() const { return hasWindow_ && (!window_ || heldDeletions().going(window_)); }
 
 WindowOpening::WindowOpening() { ++openings; }
 
@@ -419,7 +419,7 @@ void whenNoBoxIsUp(QObject* context, std::function<void()> run)
     QMetaObject::invokeMethod(
         context,
         [context, run = std::move(run)]() mutable {
-            if (heldDeletions().spanUp())
+            if (heldDeletions().anyWindowKept())
                 heldDeletions().defer(context, std::move(run));
             else
                 run();
@@ -427,7 +427,7 @@ void whenNoBoxIsUp(QObject* context, std::function<void()> run)
         Qt::QueuedConnection);
 }
 
-bool isBox(const QWidget* w) { return w && heldDeletions().isPopup(w); }
+bool isBoxMenuOrFileDialog(const QWidget* w) { return w && heldDeletions().isPopup(w); }
 
 void messageBoxLater(const QString& text, QWidget* parent)
 {
@@ -446,7 +446,7 @@ void messageBoxLater(const QString& text, QWidget* parent)
 
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
 {
-    return inBoxSpan(owner, static_cast<QAction*>(nullptr), [&] {
+    return runKeepingWindow(owner, static_cast<QAction*>(nullptr), [&] {
         heldDeletions().showing(&menu, owner);
         return menu.exec(at);
     });

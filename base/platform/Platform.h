@@ -46,7 +46,7 @@ public:
     // showed the box never runs in a destroyed window; it learns that its
     // window (parent's) went and stops. A box for a window already going is
     // not shown. Code of another window that runs the box learns about its
-    // own window through a WindowSpan.
+    // own window through a KeepWindowWhileRunning.
     DialogResult showModal(const MessageDialog& d, QWidget* parent = nullptr);
     // A simple message box with one OK button; false when parent's window
     // was closed while it was up. Asked for during a window's opening, it is
@@ -93,16 +93,16 @@ protected:
 };
 
 // Code of a window's that may run an event loop: a box of another window's,
-// or another window's opening that may show one. While the span is open the
+// or another window's opening that may show one. While it is in scope the
 // window is not destroyed, even when it is closed meanwhile, and
 // windowGone() tells the code whether it went. Every box runs in one for its
 // parent.
-class WindowSpan {
+class KeepWindowWhileRunning {
 public:
-    explicit WindowSpan(QWidget* window);
-    ~WindowSpan();
-    WindowSpan(const WindowSpan&) = delete;
-    WindowSpan& operator=(const WindowSpan&) = delete;
+    explicit KeepWindowWhileRunning(QWidget* window);
+    ~KeepWindowWhileRunning();
+    KeepWindowWhileRunning(const KeepWindowWhileRunning&) = delete;
+    KeepWindowWhileRunning& operator=(const KeepWindowWhileRunning&) = delete;
     bool windowGone() const;
 
 private:
@@ -142,7 +142,7 @@ private:
 // for its answer. Nothing runs when context goes first.
 void whenNoBoxIsUp(QObject* context, std::function<void()> run);
 // A box, file dialog or menu of the seam's on the screen.
-bool isBox(const QWidget* w);
+bool isBoxMenuOrFileDialog(const QWidget* w);
 
 Platform& platform();
 

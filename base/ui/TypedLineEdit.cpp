@@ -21,7 +21,7 @@ std::optional<QString> TypedLineEdit::finish()
     const QString text = edit_->text();
     if (rule_.finish(text, edit_->isModified()))
         return std::nullopt;
-    edit_->setText(rule_.held());
+    edit_->setText(rule_.textBeforeEdit());
     // setText with the text the field already holds signals no change.
     rule_.changed(edit_->text(), edit_->isModified());
     return text;

@@ -25,7 +25,7 @@ public:
     bool refused() const;
     // The field's text, or the text from before the edit while it is refused.
     QString valueText() const;
-    QString held() const { return rule_.held(); }
+    QString textBeforeEdit() const { return rule_.textBeforeEdit(); }
     // Ends the edit: a text that reads is taken (nothing returned); a
     // refused one is replaced by the text from before the edit, which runs
     // the field's change handlers again so that what they applied goes back

@@ -37,7 +37,7 @@ QStringList TypedFields::restore()
     QStringList lines;
     for (const Field& f : fields_) {
         if (const std::optional<QString> refused = f.typed->finish()) {
-            const QString kept = f.typed->held();
+            const QString kept = f.typed->textBeforeEdit();
             lines << QStringLiteral("%1 \"%2\" is not %3. It stays %4.")
                          .arg(f.label, *refused, f.what, kept.isEmpty() ? QStringLiteral("empty") : kept);
         }

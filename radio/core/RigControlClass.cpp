@@ -39,38 +39,38 @@ void RigControlClass::init()
     theSdrSharpSocket = new SdrSharpNetRemoteClass(this);
     udpPollTimer = new PollUdpSocketTimerClass(this);  // runs only while a UDP link is open
 
-    const auto fromSdrProgram = [this](const QString& m) { takeIncoming(m, false); };
-    const auto windowsOnly = [this](const QString& m) { takeIncoming(m, true); };
+    const auto fromSdrProgram = [this](const QString& m) { queueIncoming(m, false); };
+    const auto windowsOnly = [this](const QString& m) { queueIncoming(m, true); };
     connect(theSdrDxTCPSocket, &SdrDxTCPSocketClass::messageReceived, this, fromSdrProgram);
     connect(theSdrDxUDPSocket, &SdrDxUDPSocketClass::packetReceived, this, fromSdrProgram);
     connect(theEladSocket, &ELadFdmSw2Class::sdrDxMessage, this, windowsOnly);
     connect(theSdrSharpSocket, &SdrSharpNetRemoteClass::sdrDxMessage, this, windowsOnly);
 }
 
-void RigControlClass::takeIncoming(const QString& message, bool windowsOnly)
+void RigControlClass::queueIncoming(const QString& message, bool windowsOnly)
 {
     incoming_.push_back({message, windowsOnly});
     // A running hand-on takes it in turn.
-    if (!handingOn_)
-        postHandOn();
+    if (!delivering_)
+        postDelivery();
 }
 
-void RigControlClass::postHandOn()
+void RigControlClass::postDelivery()
 {
-    if (handOnQueued_)
+    if (deliveryPosted_)
         return;
-    handOnQueued_ = true;
+    deliveryPosted_ = true;
     QMetaObject::invokeMethod(this, [this] {
-        handOnQueued_ = false;
-        handOnIncoming();
+        deliveryPosted_ = false;
+        deliverQueued();
     }, Qt::QueuedConnection);
 }
 
-void RigControlClass::handOnIncoming()
+void RigControlClass::deliverQueued()
 {
-    if (handingOn_)
+    if (delivering_)
         return;
-    handingOn_ = true;
+    delivering_ = true;
     // A handler may delete this object (the application resets its receiver)
     // or throw to the application's handler; the queue must not stay stuck.
     struct Done {
@@ -79,9 +79,9 @@ void RigControlClass::handOnIncoming()
         {
             if (!rig)
                 return;
-            rig->handingOn_ = false;
+            rig->delivering_ = false;
             if (!rig->incoming_.empty())
-                rig->postHandOn();
+                rig->postDelivery();
         }
     } done{this};
     while (done.rig && !incoming_.empty()) {

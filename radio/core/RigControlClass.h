@@ -94,18 +94,18 @@ private:
     // True when the link of the current interface could open but is not open.
     bool linkDown() const;
     // Queues a message a link has read; windowsOnly for the ELAD and SDR# reports.
-    void takeIncoming(const QString& message, bool windowsOnly);
-    void postHandOn();
+    void queueIncoming(const QString& message, bool windowsOnly);
+    void postDelivery();
     // Hands the queued messages on, oldest first, until none is left.
-    void handOnIncoming();
+    void deliverQueued();
 
     struct Incoming {
         QString message;
         bool windowsOnly = false;
     };
     std::deque<Incoming> incoming_;
-    bool handOnQueued_ = false;  // a call of handOnIncoming is posted
-    bool handingOn_ = false;     // handOnIncoming is running (perhaps under a box)
+    bool deliveryPosted_ = false;  // a call of deliverQueued is posted
+    bool delivering_ = false;     // deliverQueued is running (perhaps under a box)
 
     FixedPorts ports_;
     bool opened_ = false;  // InitSdrDxInterface has run

@@ -311,7 +311,7 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
     // that file's folder: its old file is kept and put back there, and that
     // folder is synced. Resolved when asked: a link that pointed nowhere
     // points to the new file once it is in place.
-    auto landedAt = [&](int i) { return QFileInfo(savedFilePath(paths[i])); };
+    auto landedAt = [&](int i) { return QFileInfo(fileReplacedBySave(paths[i])); };
     // Only synced folders keep the renames, or their undoing, through a power cut.
     auto syncFolders = [&](QString* reason) {
         QStringList done;

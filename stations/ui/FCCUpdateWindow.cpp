@@ -240,7 +240,7 @@ void FCCUpdateWindow::Timer1_Action()
 {
     ::App* app = qm::App();
     // Lines and progress of another update stay out of this window.
-    if (!app->dbProcessOwner.freeOr(run_->claim))
+    if (!app->dbProcessOwner.heldBy(run_->claim))
         return;
     // Read before the queue is emptied: the worker's end comes after its last line.
     const bool over = !updating();
@@ -306,7 +306,7 @@ void FCCUpdateWindow::Event_Close()
     }
     worker_.stop();
     // Lines queued since the last tick belong to this window, not the next.
-    if (qm::App()->dbProcessOwner.freeOr(run_->claim))
+    if (qm::App()->dbProcessOwner.heldBy(run_->claim))
         takeLines();
     // The worker stops on its own, holding its run, and the claim with it,
     // until it has.

@@ -88,13 +88,13 @@ TEST(TypedEdit, ARefusedEditGoesBackToTheTextFromBeforeIt)
     EXPECT_TRUE(rule.refused("15", true));
     EXPECT_EQ(rule.valueText("15", true), "3");
     EXPECT_FALSE(rule.finish("15", true));
-    EXPECT_EQ(rule.held(), "3");
+    EXPECT_EQ(rule.textBeforeEdit(), "3");
     EXPECT_FALSE(rule.refused("15", false));   // the program's text is not questioned
     EXPECT_TRUE(rule.finish("7", true));
     rule.changed("8", true);
     EXPECT_EQ(rule.valueText("80", true), "7");
     rule.changed("10", false);
-    EXPECT_EQ(rule.held(), "10");
+    EXPECT_EQ(rule.textBeforeEdit(), "10");
 }
 
 TEST(DateFields, FourDigitYearsReadBack)

@@ -91,12 +91,12 @@ TEST(WorkerStatus, AClaimOutlivesItsSlotAndItsReset)
     EXPECT_EQ(shared.holder(), "B");
     EXPECT_FALSE(shared.claim(QStringLiteral("C"), &holder).held());
     EXPECT_EQ(holder, "B");
-    EXPECT_TRUE(shared.freeOr(now));
-    EXPECT_FALSE(shared.freeOr(before));
+    EXPECT_TRUE(shared.heldBy(now));
+    EXPECT_FALSE(shared.heldBy(before));
     now.release();
     EXPECT_TRUE(shared.holder().isEmpty());
     // A free slot is nobody's: what an ended update left in it is not the
     // next window's to show.
-    EXPECT_FALSE(shared.freeOr(now));
-    EXPECT_FALSE(shared.freeOr(qm::UpdateClaim()));
+    EXPECT_FALSE(shared.heldBy(now));
+    EXPECT_FALSE(shared.heldBy(qm::UpdateClaim()));
 }

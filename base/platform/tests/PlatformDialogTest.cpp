@@ -293,9 +293,9 @@ TEST(WindowGoesUnderBox, ACallerOfAnotherWindowsBoxLearnsItsOwnWindowWent)
     bool callerGone = false;
     bool callerThere = false;
     {
-        const qm::WindowSpan span(caller);
+        const qm::KeepWindowWhileRunning keep(caller);
         answered = qm::platform().messageBox(QStringLiteral("The Frequency field's \"0\" is outside the band."), other);
-        callerGone = span.windowGone();
+        callerGone = keep.windowGone();
         callerThere = !caller.isNull();
     }
     EXPECT_TRUE(answered);   // the box's own window stayed

@@ -136,7 +136,7 @@ void AMStationsWindow::PopupMenuFrequency_Change()
     const qint64 kHz = static_cast<qint64>(std::trunc(selectedValue()));
     if (kHz > 0) {
         // The other windows' code may run a box, under which this window can go.
-        const qm::WindowSpan span(this);
+        const qm::KeepWindowWhileRunning keep(this);
         std::vector<QPointer<QWidget>> others;
         for (QWidget* w : qm::App()->windowList())
             others.emplace_back(w);
@@ -145,7 +145,7 @@ void AMStationsWindow::PopupMenuFrequency_Change()
                 ambc->DoFrequency(kHz);
             else if (auto* tisWindow = qobject_cast<WindowFccTis*>(w.data()))
                 tisWindow->DoFrequency(kHz);
-            if (span.windowGone())
+            if (keep.windowGone())
                 return;
         }
     }
@@ -226,8 +226,8 @@ void AMStationsWindow::OpenLogbookIfNeeded()
         if (auto* q = qobject_cast<QmWindow*>(w); q && q->className() == QLatin1String("LogBookMediumwaveWindow"))
             return;
     // The logbook's opening may run a box, under which this window can go.
-    const qm::WindowSpan span(this);
-    if (!app->showWindow(QStringLiteral("LogBookMediumwaveWindow")) || span.windowGone())
+    const qm::KeepWindowWhileRunning keep(this);
+    if (!app->showWindow(QStringLiteral("LogBookMediumwaveWindow")) || keep.windowGone())
         return;
     raise();
     activateWindow();

@@ -167,8 +167,8 @@ void FMStationsWindow::OpenLogbookIfNeeded()
     if (app->existingWindow(QStringLiteral("LogBookFmWindow")))
         return;
     // The logbook's opening may run a box, under which this window can go.
-    const qm::WindowSpan span(this);
-    if (!app->showWindow(QStringLiteral("LogBookFmWindow")) || span.windowGone())
+    const qm::KeepWindowWhileRunning keep(this);
+    if (!app->showWindow(QStringLiteral("LogBookFmWindow")) || keep.windowGone())
         return;
     // Back in front of the logbook.
     raise();

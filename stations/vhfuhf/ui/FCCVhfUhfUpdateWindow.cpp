@@ -208,7 +208,7 @@ bool FCCVhfUhfUpdateWindow::showsSharedStatus() const
 {
     // Only while its run holds them: the lines and progress of another
     // update, or of one that has ended, stay out of this window.
-    return run && qm::App()->dbProcessOwner.freeOr(run->claim());
+    return run && qm::App()->dbProcessOwner.heldBy(run->claim());
 }
 
 void FCCVhfUhfUpdateWindow::drainLines()
