@@ -1049,6 +1049,7 @@ void App::resetForTest()
     quitPending_ = false;
     quitAfter_ = nullptr;
     unsaved_.clear();
+    damaged_.clear();
     closed_ = false;
     dailySolarValid_ = false;
     dailySsn_ = dailyFlux_ = -1;
