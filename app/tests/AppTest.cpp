@@ -614,6 +614,15 @@ TEST_F(AppTest, HelpWithoutRoomForItsCopyShowsTheShippedManualAndSaysWhy)
         EXPECT_TRUE(platform.messages[0].contains(copy)) << platform.messages[0].toStdString();
         EXPECT_TRUE(platform.messages[0].contains(c.why)) << platform.messages[0].toStdString();
     }
+    // Without a PDF viewer the box names the shipped manual to open by hand,
+    // and still says why there is no copy.
+    platform.messages.clear();
+    platform.openUrlResult = false;
+    cases[1].help();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Could not display help")) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(manual)) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(cases[1].why)) << platform.messages[0].toStdString();
     Paths::setTestResources({});
 }
 

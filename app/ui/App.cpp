@@ -738,16 +738,17 @@ void App::registerAppHandlers()
                     shown = manualPath;
             }
         }
+        const QString notCopied =
+            shown == copy ? QString() : QStringLiteral("The manual could not be copied to \"%1\" (%2)").arg(copy, why);
         if (!qm::platform().openUrl(QUrl::fromLocalFile(shown))) {
             qm::platform().messageBox(QStringLiteral("Could not display help") + QStringLiteral(
                                           ". No PDF viewer on this desktop could open the manual; it is:\n")
-                                      + shown);
+                                      + shown + (notCopied.isEmpty() ? QString() : QStringLiteral("\n") + notCopied
+                                                                                      + QLatin1Char('.')));
             return true;
         }
-        if (shown != copy)
-            qm::platform().messageBox(QStringLiteral("The manual could not be copied to \"%1\" (%2), so the copy "
-                                                     "shipped with Quillmere is shown.")
-                                          .arg(copy, why));
+        if (!notCopied.isEmpty())
+            qm::platform().messageBox(notCopied + QStringLiteral(", so the copy shipped with Quillmere is shown."));
         return true;
     });
     registerMenuHandler("HelpOpenDataDirectory", [this] {
