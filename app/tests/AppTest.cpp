@@ -11,6 +11,7 @@
 #include "prefs/core/PrefsFile.h"
 #include "radio/core/RigDispatch.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -560,6 +562,68 @@ TEST_F(AppTest, AboutHelpAndDataFolderCommands)
     app->dispatchMenu("HelpOpenDataDirectory");
     ASSERT_EQ(platform.messages.size(), 4);
     EXPECT_TRUE(platform.messages[3].contains(Paths::appDataFolder())) << platform.messages[3].toStdString();
+}
+
+// Open Help with a data folder that takes no copy of the manual opens the
+// shipped manual instead, and says why the copy could not be made.
+TEST_F(AppTest, HelpWithoutRoomForItsCopyShowsTheShippedManualAndSaysWhy)
+{
+    QTemporaryDir res;
+    Paths::setTestResources(res.path());
+    const QString manual = res.filePath("Quillmere Docs.pdf");
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 manual");
+    file.close();
+    const QString folder = Paths::appSupportFolder();
+    const QString copy = Paths::appSupportFile("quillmere-docs.pdf");
+    struct Case {
+        const char* name;
+        std::function<void()> help;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [&] {
+             QDir(folder).removeRecursively();
+             QFile blocker(folder);
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             blocker.close();
+             app->dispatchMenu("HelpOpenHelp");
+             QFile::remove(folder);
+         },
+         "Not a directory"},
+        {"a full disk",
+         [&] {
+             test::FullDisk disk;
+             ASSERT_TRUE(disk.ok());
+             app->dispatchMenu("HelpOpenHelp");
+         },
+         "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.openedUrls.clear();
+        QDir().mkpath(folder);
+        QFile::remove(copy);
+        c.help();
+        ASSERT_EQ(platform.openedUrls.size(), 1u);
+        EXPECT_EQ(platform.openedUrls[0], QUrl::fromLocalFile(manual));
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_TRUE(platform.messages[0].contains(copy)) << platform.messages[0].toStdString();
+        EXPECT_TRUE(platform.messages[0].contains(c.why)) << platform.messages[0].toStdString();
+    }
+    // Without a PDF viewer the box names the shipped manual to open by hand,
+    // and still says why there is no copy.
+    platform.messages.clear();
+    platform.openUrlResult = false;
+    cases[1].help();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Could not display help")) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(manual)) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(cases[1].why)) << platform.messages[0].toStdString();
+    Paths::setTestResources({});
 }
 
 TEST_F(AppTest, ClosingTheLastWindowWithoutATrayQuitsAndRecordsIt)

@@ -738,25 +738,42 @@ void App::registerAppHandlers()
         return true;
     });
     registerMenuHandler("HelpOpenHelp", [] {
+        // The viewer opens a fresh copy in the user's own folder, so nothing
+        // it does can touch the manual shipped with the program; when no
+        // copy can be made there, it opens the shipped manual itself.
+        const QString manualPath = qm::Paths::resourceFile(QStringLiteral("Quillmere Docs.pdf"));
         const QString copy = qm::Paths::appSupportFile(QStringLiteral("quillmere-docs.pdf"));
-        if (!qm::Paths::ensureFolder(qm::Paths::appSupportFolder())) {
-            qm::platform().messageBox(QStringLiteral("Could not display help"));
-            return true;
-        }
-        if (QFileInfo::exists(copy))
-            QFile::remove(copy);
-        if (!QFileInfo::exists(copy)) {
-            QByteArray manual;
-            if (!qm::readWholeFile(qm::Paths::resourceFile(QStringLiteral("Quillmere Docs.pdf")), manual)
-                || !qm::writeFileAtomically(copy, manual)) {
-                qm::platform().messageBox(QStringLiteral("Could not display help"));
-                return true;
+        QString shown = copy;
+        QString why;
+        if (!qm::Paths::ensureFolder(qm::Paths::appSupportFolder(), &why)) {
+            shown = manualPath;
+        } else {
+            if (QFileInfo::exists(copy))
+                QFile::remove(copy);
+            if (!QFileInfo::exists(copy)) {
+                QByteArray manual;
+                if (!qm::readWholeFile(manualPath, manual)) {
+                    qm::platform().messageBox(
+                        QStringLiteral("Could not display help: the manual \"%1\" is missing or cannot be read.")
+                            .arg(manualPath));
+                    return true;
+                }
+                // A copy in place whose folder could not be synced still shows.
+                if (!qm::writeFileAtomically(copy, manual, nullptr, &why) && !QFileInfo::exists(copy))
+                    shown = manualPath;
             }
         }
-        if (!qm::platform().openUrl(QUrl::fromLocalFile(copy)))
+        const QString notCopied =
+            shown == copy ? QString() : QStringLiteral("The manual could not be copied to \"%1\" (%2)").arg(copy, why);
+        if (!qm::platform().openUrl(QUrl::fromLocalFile(shown))) {
             qm::platform().messageBox(QStringLiteral("Could not display help") + QStringLiteral(
                                           ". No PDF viewer on this desktop could open the manual; it is:\n")
-                                      + copy);
+                                      + shown + (notCopied.isEmpty() ? QString() : QStringLiteral("\n") + notCopied
+                                                                                      + QLatin1Char('.')));
+            return true;
+        }
+        if (!notCopied.isEmpty())
+            qm::platform().messageBox(notCopied + QStringLiteral(", so the copy shipped with Quillmere is shown."));
         return true;
     });
     registerMenuHandler("HelpOpenDataDirectory", [this] {
@@ -1074,6 +1091,7 @@ void App::resetForTest()
     quitPending_ = false;
     quitAfter_ = nullptr;
     unsaved_.clear();
+    damaged_.clear();
     closed_ = false;
     dailySolarValid_ = false;
     dailySsn_ = dailyFlux_ = -1;

@@ -4,6 +4,7 @@
 // classes and their window kinds, and the small services windows share.
 #include "base/core/AppState.h"
 #include "base/core/CrashReport.h"
+#include "base/core/DamagedFile.h"
 #include "base/core/UnsavedFiles.h"
 #include "base/core/WindowPlacement.h"
 #include "app/ui/MenuBar.h"
@@ -110,6 +111,8 @@ public:
 
     // Files whose last save failed, kept in memory for the next save and Quit.
     qm::UnsavedFiles& unsavedFiles() { return unsaved_; }
+    // Kept files found damaged, each copied aside and told once.
+    qm::DamagedFiles& damagedFiles() { return damaged_; }
 
     // Hands the current receiver preferences to the receiver link (the
     // Preferences OK): it opens again only when they changed or it is down.
@@ -220,6 +223,7 @@ private:
     bool quitPending_ = false;       // a quit's closing and saving are under way
     QPointer<QmWindow> quitAfter_;   // the last window, whose closing quits
     qm::UnsavedFiles unsaved_;
+    qm::DamagedFiles damaged_;
     bool closed_ = false;
     bool inExceptionHandler_ = false;
 };

@@ -50,4 +50,11 @@ QString damagedFileMessage(const QString& what, const QString& path, const Damag
     return text;
 }
 
+QString DamagedFiles::found(const QString& path, const QString& what)
+{
+    if (!found_.insert(path).second)
+        return {};
+    return damagedFileMessage(what, path, copyAsideDamaged(path));
+}
+
 } // namespace qm

@@ -4,6 +4,8 @@
 // later save never destroys what the user could still recover.
 #include <QString>
 
+#include <set>
+
 namespace qm {
 
 struct DamagedCopy {
@@ -23,5 +25,21 @@ DamagedCopy copyAsideDamaged(const QString& path);
 // The one message the user gets about it; what names the file for the user
 // ("The preferences file").
 QString damagedFileMessage(const QString& what, const QString& path, const DamagedCopy& copy);
+
+// The kept files found damaged in this run, for a file that is read again
+// and again before anything writes it: it is copied aside and the user told
+// the first time only.
+class DamagedFiles {
+public:
+    // path exists but did not read whole: the first time, copies it aside
+    // and returns damagedFileMessage; after that an empty text.
+    QString found(const QString& path, const QString& what);
+    // The program wrote path whole: a later damage is a new one.
+    void written(const QString& path) { found_.erase(path); }
+    void clear() { found_.clear(); }
+
+private:
+    std::set<QString> found_;
+};
 
 } // namespace qm

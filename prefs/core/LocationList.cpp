@@ -1,9 +1,9 @@
 #include "prefs/core/LocationList.h"
 
+#include "base/core/SafeFile.h"
 #include "base/core/TextUtil.h"
 #include "prefs/core/LocaleNumber.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace qm::prefs {
@@ -192,21 +192,18 @@ QString importReport(const ImportResult& r)
 ImportResult importLocationFile(const QString& path, LocationList& list, AppState& store, const QLocale& locale)
 {
     ImportResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file read only in part is not a shorter list: nothing of it is added.
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes))
         return result;
     result.opened = true;
-    bool first = true;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
     int lineNumber = 0;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (raw.isEmpty())
-            break;   // read error
-        if (first && raw.startsWith("\xEF\xBB\xBF"))
-            raw.remove(0, 3);
-        first = false;
-        if (raw.endsWith('\n'))
-            raw.chop(1);
+    for (const QByteArray& raw : lines) {
         // "\r\n" and old Mac "\r" line ends.
         QList<QByteArray> pieces = raw.split('\r');
         if (pieces.size() > 1 && pieces.last().isEmpty())

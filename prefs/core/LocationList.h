@@ -74,7 +74,7 @@ void clearStore(AppState& store);
 std::optional<double> importedCoordinate(const QString& field, double limit);
 
 struct ImportResult {
-    bool opened = false;
+    bool opened = false;        // opened and read to its end; otherwise nothing is added
     int added = 0;
     int skipped = 0;            // lines that are not a name and two coordinates in range
     int firstSkippedLine = 0;   // 1-based; 0 when none was skipped

@@ -334,9 +334,10 @@ QByteArray prefsData(const AppState& s, const RigPrefs& rig)
 
 bool WritePrefs(const AppState& state, const RigPrefs& rig, QString* error)
 {
-    if (!Paths::ensureFolder(Paths::prefsFolder())) {
+    QString why;
+    if (!Paths::ensureFolder(Paths::prefsFolder(), &why)) {
         if (error)
-            *error = QStringLiteral("Could not create the folder \"%1\".").arg(Paths::prefsFolder());
+            *error = QStringLiteral("Could not create the folder \"%1\" (%2).").arg(Paths::prefsFolder(), why);
         return false;
     }
     return writeFileAtomically(Paths::prefsFile(kPrefsFileName), prefsData(state, rig), error);

@@ -1,9 +1,11 @@
 #include "prefs/core/LocationList.h"
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace qm::prefs;
@@ -259,6 +261,20 @@ TEST_F(ImportTest, StopsAtTheRowLimitAndToleratesOtherEncodings)
 
     r = importLocationFile(dir.filePath("missing.txt"), other, s2);
     EXPECT_FALSE(r.opened);
+}
+
+// A file whose read fails on the way is not a shorter list: nothing of it
+// is added.
+TEST_F(ImportTest, AFileThatCannotBeReadToItsEndAddsNothing)
+{
+    qm::test::shim::ResetAtEnd resetAtEnd;
+    const QString path = file("Oslo,59.9,10.7\nRome,41.9,12.5\nParis,48.85,2.35\n");
+    qm::test::shim::failReadsFrom(path.toStdString(), 20, EIO);
+    const ImportResult r = importLocationFile(path, list, store);
+    EXPECT_FALSE(r.opened);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(list.size(), 0);
+    EXPECT_TRUE(storeNames(store).isEmpty());
 }
 
 TEST(LocationList, ClearFreesEverySlot)

@@ -263,7 +263,7 @@ TEST_F(PrefsFolders, UnwritableFolderIsReportedNotThrown)
     RigPrefs rig;
     QString err;
     EXPECT_FALSE(WritePrefs(s, rig, &err));
-    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(err, "Could not create the folder \"" + Paths::prefsFolder() + "\" (Not a directory).");
 }
 
 // A file cut short (or unreadable) is copied aside before any write can

@@ -177,7 +177,7 @@ void LocationsEditWindow::ImportButton_Action()
         refreshList();
     }
     if (!r.opened)
-        qm::platform().messageBox(QStringLiteral("Could not open \"%1\".").arg(path), this);
+        qm::platform().messageBox(QStringLiteral("Could not read \"%1\": nothing was imported.").arg(path), this);
     else if (const QString report = qm::prefs::importReport(r); !report.isEmpty())
         qm::platform().messageBox(report, this);
 }

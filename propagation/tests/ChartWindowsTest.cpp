@@ -11,6 +11,7 @@
 #include "geo/ui/CountryPopup.h"
 #include "propagation/core/ChartFields.h"
 #include "propagation/ui/ChartCanvas.h"
+#include "propagation/tests/MapTestWindows.h"
 #include "propagation/tests/WindowTestBase.h"
 #include "tests/support/FakePlatform.h"
 
@@ -519,6 +520,30 @@ TEST_F(ChartWindows, FluxAnnouncedByTheConditionsWindowReachesTheCharts)
     auto* w = open<PropTimeWindow>("PropTimeWindow");
     emit app->solarFluxPushed(163);
     EXPECT_EQ(w->EditFlux->text(), "163");
+}
+
+// Each chart opened while the current-conditions window is closed opens it
+// again and takes the flux its label shows.
+TEST_F(ChartWindows, AChartOpenedWithCurrentConditionsClosedReopensItAndTakesItsFlux)
+{
+    qm::test::registerFakeCurrentWindow(QStringLiteral("142"));
+    for (const char* cls : {"PropPathWindow", "PropTimeWindow", "IdealPropPathWindow"}) {
+        SCOPED_TRACE(cls);
+        if (QmWindow* current = app->existingWindow(QStringLiteral("CurrentWindow")))
+            current->close();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(app->existingWindow(QStringLiteral("CurrentWindow")), nullptr);
+        auto* w = open<PropChartWindow>(cls);
+        ASSERT_TRUE(w);
+        QmWindow* current = app->existingWindow(QStringLiteral("CurrentWindow"));
+        ASSERT_NE(current, nullptr);
+        EXPECT_TRUE(current->isVisible());
+        EXPECT_EQ(w->EditFlux->text(), "142");
+        EXPECT_EQ(w->flux, 142);
+        EXPECT_TRUE(w->LabelNoFlux->isHidden());
+        EXPECT_EQ(app->frontWindow(), w);
+        w->close();
+    }
 }
 
 TEST_F(ChartWindows, ClosingClearsTheOpenFlagAndStoresTheBounds)

@@ -24,10 +24,11 @@ namespace {
 // The saved-location entry a popup row stands for.
 constexpr int kSavedEntryRole = Qt::UserRole + 0x5052;
 
-// The flux the current-conditions window shows, "-" while it has none.
+// The flux the current-conditions window shows, "-" while it has none. That
+// window is opened when it is not open, as the propagation map does.
 QString currentFluxText()
 {
-    if (QmWindow* w = qm::App()->existingWindow(QStringLiteral("CurrentWindow")))
+    if (QmWindow* w = qm::App()->sharedWindow(QStringLiteral("CurrentWindow")))
         if (auto* label = w->findChild<QLabel*>(QStringLiteral("StaticFlux")))
             return label->text();
     return QStringLiteral("-");

@@ -255,7 +255,7 @@ TEST_F(SatelliteWindowsTest, UpcomingPassesWindowCalculatesAndSaves)
     EXPECT_EQ(saved, passesFileText("NOAA-19", w->rows()));
     platform.fileAnswers.push_back(root.path() + "/missing/folder/Passes.txt");
     w->PushButtonSave_Action();
-    EXPECT_EQ(platform.messages.last(), "Could not write to Passes.txt");
+    EXPECT_EQ(platform.messages.last(), "Could not write to Passes.txt (No such file or directory).");
     w->close();
     QLocale::setDefault(QLocale::c());
 }

@@ -119,8 +119,10 @@ void WindowUpcomingPasses::PushButtonSave_Action()
     const QString path = qm::platform().saveFileName(QStringLiteral("Save passes"), QStringLiteral("Passes.txt"), this);
     if (path.isEmpty())
         return;
-    if (!qm::writeFileAtomically(path, passesFileText(name, rows())))
-        qm::platform().messageBox(QStringLiteral("Could not write to ") + QFileInfo(path).fileName(), this);
+    QString why;
+    if (!qm::writeFileAtomically(path, passesFileText(name, rows()), nullptr, &why))
+        qm::platform().messageBox(
+            QStringLiteral("Could not write to ") + QFileInfo(path).fileName() + QStringLiteral(" (%1).").arg(why), this);
 }
 
 } // namespace qm::sat

@@ -203,7 +203,8 @@ TEST_F(ScheduleWindowTest, ShowsAtOnceAndListsWhatIsFilteredWhenTheScheduleIsRea
 
 // No working copy and no room for the fallback copy: the shipped schedule
 // is in memory and shown all the same, and the user learns why no copy was
-// kept. Folder, which writes the working copy, says why it could not.
+// kept. Folder, which writes the working copy, says why it could not, also
+// when its folder cannot be made.
 TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedScheduleAndSaysWhy)
 {
     const struct {
@@ -249,6 +250,15 @@ TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedS
             EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
             EXPECT_TRUE(platform.revealed.isEmpty());
             EXPECT_FALSE(QFileInfo::exists(sked::workingCopyPath()));
+        }
+        if (QLatin1String(k.name) == QLatin1String("a file in the data folder's place")) {
+            platform.messages.clear();
+            w->PushButton1->click();
+            ASSERT_EQ(platform.messages.size(), 1);
+            EXPECT_TRUE(platform.messages[0].startsWith("Error setting location for application data: the folder \""
+                                                        + Paths::appDataFolder()))
+                << platform.messages[0].toStdString();
+            EXPECT_TRUE(platform.messages[0].contains(k.why)) << platform.messages[0].toStdString();
         }
         closeWindow(w);
     }

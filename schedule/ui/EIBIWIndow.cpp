@@ -529,8 +529,16 @@ void EIBIWIndow::tuneKHz(double kHz)
 bool EIBIWIndow::locateWorkingCopy(QString* path)
 {
     *path = workingCopyPath();
-    if (path->isEmpty() || !qm::Paths::ensureFolder(QFileInfo(*path).absolutePath())) {
+    const QString folder = QFileInfo(*path).absolutePath();
+    QString why;
+    if (path->isEmpty()) {
         qm::platform().messageBox(kLocationError, this);
+        return false;
+    }
+    if (!qm::Paths::ensureFolder(folder, &why)) {
+        qm::platform().messageBox(kLocationError + QStringLiteral(": the folder \"%1\" could not be made (%2).")
+                                                       .arg(folder, why),
+                                  this);
         return false;
     }
     return true;

@@ -1,10 +1,13 @@
 // The definitions below replace the C library's, not its inline checking wrappers.
 #undef _FORTIFY_SOURCE
+// open and open64 as two functions, not one under two names.
+#undef _FILE_OFFSET_BITS
 #include "SyscallShim.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,9 @@ struct State {
     std::vector<FolderEvent> events;
     int folderSyncError = 0;
     RenameRule renameRule;
+    std::string openPath;
+    int openError = 0;
+    int openTimes = 0;
     std::string readPath;
     long long readOffset = 0;
     int readError = 0;
@@ -46,8 +52,8 @@ State& state()
 
 void updateActive(const State& s)
 {
-    active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.readPath.empty() ||
-             !s.writePath.empty() || bool(s.wakeUpRule) || bool(s.threadStartRule);
+    active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.openPath.empty() ||
+             !s.readPath.empty() || !s.writePath.empty() || bool(s.wakeUpRule) || bool(s.threadStartRule);
 }
 
 template <class F>
@@ -180,6 +186,41 @@ int synced(int (*next)(int), int fd)
     if (r == 0)
         noteSynced(fd);
     return r;
+}
+
+// Before an open of name: the error it is to fail with (0 lets it through).
+int openFault(int dirfd, const char* name)
+{
+    if (!active)
+        return 0;
+    State& s = state();
+    {
+        std::lock_guard lock(s.m);
+        if (s.openPath.empty() || s.openTimes == 0)
+            return 0;
+    }
+    const std::string path = canonical(absolute(dirfd, name));
+    std::lock_guard lock(s.m);
+    if (path != s.openPath || s.openTimes == 0)
+        return 0;
+    --s.openTimes;
+    return s.openError;
+}
+
+// True, with errno set, when an open of name is to fail.
+bool failedOpen(int dirfd, const char* name)
+{
+    const int e = openFault(dirfd, name);
+    if (e != 0)
+        errno = e;
+    return e != 0;
+}
+
+// The mode argument of an open, there only when its flags ask for one.
+mode_t modeArgument(int flags, va_list args)
+{
+    const bool withMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return withMode ? mode_t(va_arg(args, unsigned)) : 0;
 }
 
 // How much of a read of count bytes may go ahead: count, a smaller count, or
@@ -327,6 +368,16 @@ void failReadsFrom(const std::string& path, long long offset, int error)
     updateActive(s);
 }
 
+void failOpens(const std::string& path, int error, int times)
+{
+    State& s = state();
+    std::lock_guard lock(s.m);
+    s.openPath = path.empty() ? std::string() : canonical(path);
+    s.openError = error;
+    s.openTimes = times;
+    updateActive(s);
+}
+
 void failWritesFrom(const std::string& path, long long offset, int error)
 {
     State& s = state();
@@ -361,6 +412,7 @@ void reset()
     s.events.clear();
     s.folderSyncError = 0;
     s.renameRule = {};
+    s.openPath.clear();
     s.readPath.clear();
     s.writePath.clear();
     s.wakeUpRule = {};
@@ -422,6 +474,46 @@ int remove(const char* path) noexcept
 {
     static auto next = real<int (*)(const char*)>("remove");
     return changed(next(path), AT_FDCWD, path);
+}
+
+int open(const char* path, int flags, ...)
+{
+    static auto next = real<int (*)(const char*, int, ...)>("open");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeArgument(flags, args);
+    va_end(args);
+    return failedOpen(AT_FDCWD, path) ? -1 : next(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    static auto next = real<int (*)(const char*, int, ...)>("open64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeArgument(flags, args);
+    va_end(args);
+    return failedOpen(AT_FDCWD, path) ? -1 : next(path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...)
+{
+    static auto next = real<int (*)(int, const char*, int, ...)>("openat");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeArgument(flags, args);
+    va_end(args);
+    return failedOpen(dirfd, path) ? -1 : next(dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...)
+{
+    static auto next = real<int (*)(int, const char*, int, ...)>("openat64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeArgument(flags, args);
+    va_end(args);
+    return failedOpen(dirfd, path) ? -1 : next(dirfd, path, flags, mode);
 }
 
 int fsync(int fd)

@@ -3,10 +3,10 @@
 // the program (the executable then names this library before the C library,
 // so every library's calls reach it first), it records which folders had
 // names changed (rename, link, unlink) and which folders were synced, and
-// fails calls on demand: folder syncs, chosen renames, and reads and writes
-// of a file from a given byte on. It can also hold a thread where it wakes
-// another thread's event loop or starts a thread. Idle, it only passes each
-// call on.
+// fails calls on demand: folder syncs, chosen renames, opens of a file, and
+// reads and writes of a file from a given byte on. It can also hold a thread
+// where it wakes another thread's event loop or starts a thread. Idle, it
+// only passes each call on.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +38,10 @@ void failRenames(RenameRule rule);
 // Reads of path (by any open file of it) fail with error once they reach
 // byte offset; a read that starts before it stops there. Empty path: off.
 void failReadsFrom(const std::string& path, long long offset, int error);
+
+// The next times opens of path (by any name of it) fail with error, as a
+// file the user may not read does for every user but root. Empty path: off.
+void failOpens(const std::string& path, int error, int times = 1);
 
 // Writes to path, or to any file below it when path is a folder, fail with
 // error once the file reaches byte offset; a write that starts before it

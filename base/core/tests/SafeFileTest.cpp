@@ -1,5 +1,6 @@
 // Writing a file whole or not at all, also on a full disk; in a way that
 // survives a power cut; and reading one whole or not at all.
+#include "base/core/DamagedFile.h"
 #include "base/core/SafeFile.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
@@ -157,6 +158,28 @@ TEST(SafeFile, AReadThatFailsOnTheWayIsAFailure)
     // A file whose size says nothing is read to its end all the same.
     ASSERT_TRUE(qm::readWholeFile("/proc/self/status", out));
     EXPECT_TRUE(out.contains("\nPid:")) << out.size() << " bytes";
+}
+
+// A damaged file read again and again before anything writes it is copied
+// aside and told once; once the program has written it, a new damage is
+// copied beside the first copy, never over it.
+TEST(DamagedFiles, AFileReadAgainIsCopiedAndToldOnceUntilTheProgramWritesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    ASSERT_TRUE(qm::writeFileAtomically(path, "first"));
+    qm::DamagedFiles damaged;
+    const QString told = damaged.found(path, "The list");
+    EXPECT_TRUE(told.startsWith("The list \"" + path + "\" is damaged")) << told.toStdString();
+    EXPECT_TRUE(damaged.found(path, "The list").isEmpty());
+    EXPECT_EQ(bytesOf(path + ".damaged"), "first");
+    EXPECT_FALSE(QFileInfo::exists(path + ".damaged 2"));
+
+    damaged.written(path);
+    ASSERT_TRUE(qm::writeFileAtomically(path, "second"));
+    EXPECT_TRUE(damaged.found(path, "The list").contains(path + ".damaged 2"));
+    EXPECT_EQ(bytesOf(path + ".damaged 2"), "second");
+    EXPECT_EQ(bytesOf(path + ".damaged"), "first");
 }
 
 } // namespace

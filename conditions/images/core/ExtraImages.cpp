@@ -2,8 +2,9 @@
 
 #include "base/core/Paths.h"
 #include "base/core/SafeFile.h"
+#include "base/core/UnsavedFiles.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace qm::images {
 
@@ -33,18 +34,37 @@ QByteArray extraImagesText(const std::vector<ExtraImage>& images)
     return out;
 }
 
-ExtraImagesRead readExtraImages(const QString& path, size_t limit)
+namespace {
+ExtraImagesRead limited(std::vector<ExtraImage> images, size_t limit)
 {
     ExtraImagesRead r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return r;
-    r.images = parseExtraImages(f.readAll());
+    r.images = std::move(images);
     if (r.images.size() > limit) {
         r.leftOut = r.images.size() - limit;
         r.images.resize(limit);
     }
     return r;
+}
+} // namespace
+
+ExtraImagesRead readExtraImages(const QString& path, size_t limit)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QByteArray bytes;
+    if (!qm::readWholeFile(path, bytes)) {
+        ExtraImagesRead r;
+        r.damaged = true;
+        return r;
+    }
+    return limited(parseExtraImages(bytes), limit);
+}
+
+ExtraImagesRead currentExtraImages(const qm::UnsavedFiles& unsaved, size_t limit, const QString& path)
+{
+    if (const QByteArray* kept = unsaved.kept(path))
+        return limited(parseExtraImages(*kept), limit);
+    return readExtraImages(path, limit);
 }
 
 bool writeExtraImages(const std::vector<ExtraImage>& images, QString* error, const QString& path)

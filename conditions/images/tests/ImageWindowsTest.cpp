@@ -11,6 +11,7 @@
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
@@ -436,6 +437,35 @@ TEST_F(ImageWindowsTest, ExtraImagesFailedWriteIsReportedAndKeepsTheFile)
     QFile::remove(folder);
     ASSERT_TRUE(QDir().rename(aside, folder));
     EXPECT_EQ(images::readExtraImages().images.size(), 1u);
+}
+
+// A list whose save failed is what the viewer lists, as the list window
+// does, not the older file.
+TEST_F(ImageWindowsTest, TheViewerListsWhatAFailedSaveOfTheListKept)
+{
+    writeExtras("One\nhttp://x/1.png\n");
+    flags({});
+    auto* list = qobject_cast<ExtraImagesWindow*>(app->showWindow(QStringLiteral("ExtraImagesWindow")));
+    ASSERT_TRUE(list);
+    list->AddButton_Action();
+    auto* ed = qobject_cast<EditExtraImageWindow*>(app->existingWindow(QStringLiteral("EditExtraImageWindow")));
+    ASSERT_TRUE(ed);
+    ed->EditName->setText("Two");
+    ed->EditURL->setText("http://x/2.png");
+    {
+        qm::test::FullDisk disk;
+        ASSERT_TRUE(disk.ok());
+        ed->OKButton_Action();
+    }
+    ASSERT_EQ(images::readExtraImages().images.size(), 1u);
+    ASSERT_TRUE(app->unsavedFiles().kept(images::extraImagesPath()));
+
+    PictureWindow* w = openViewer();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->numPics, 34);
+    EXPECT_EQ(w->GetPictureName(32), "One");
+    EXPECT_EQ(w->GetPictureName(33), "Two");
+    EXPECT_EQ(w->PicturePopup->itemText(33), "Two");
 }
 
 TEST_F(ImageWindowsTest, HundredTwentyPairsOpenAsRowsAndAddDoesNothing)

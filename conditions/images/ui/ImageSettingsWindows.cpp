@@ -23,6 +23,19 @@ PictureWindow* viewer() { return qobject_cast<PictureWindow*>(qm::App()->sharedW
 
 } // namespace
 
+ExtraImagesRead qm::images::extraImagesNow(QWidget* teller, size_t limit)
+{
+    ::App* app = qm::App();
+    ExtraImagesRead r = currentExtraImages(app->unsavedFiles(), limit);
+    // Kept aside before the list's next save writes over it.
+    if (r.damaged) {
+        const QString told = app->damagedFiles().found(extraImagesPath(), QStringLiteral("The extra images file"));
+        if (!told.isEmpty())
+            qm::messageBoxLater(told, teller);
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------- image choice
 
 ImagesListWindow::ImagesListWindow()
@@ -192,9 +205,7 @@ void ExtraImagesWindow::resizeEvent(QResizeEvent* e)
 
 void ExtraImagesWindow::ListBox1_Open()
 {
-    // Rows an earlier save could not write are newer than the file.
-    const QByteArray* kept = qm::App()->unsavedFiles().kept(extraImagesPath());
-    for (const ExtraImage& e : kept ? parseExtraImages(*kept) : readExtraImages().images)
+    for (const ExtraImage& e : extraImagesNow(this).images)
         new QTreeWidgetItem(ListBox1, QStringList{e.name, e.url});
 }
 
@@ -209,6 +220,7 @@ bool ExtraImagesWindow::WriteRows()
     qm::UnsavedFiles& unsaved = qm::App()->unsavedFiles();
     if (writeExtraImages(rows, &error)) {
         unsaved.written(extraImagesPath());
+        qm::App()->damagedFiles().written(extraImagesPath());
         return true;
     }
     // Kept past this window: its next opening lists them, and Quit writes them.

@@ -3,6 +3,7 @@
 // entries are downloaded, cycling), the extra images list and the editor of
 // one extra image.
 #include "app/ui/QmWindow.h"
+#include "conditions/images/core/ExtraImages.h"
 
 #include <QTimer>
 
@@ -85,3 +86,11 @@ public:
 
 // Registers the image viewer's window classes with the application.
 void registerImageWindows();
+
+namespace qm::images {
+// The extra images as the list window and the viewer both list them: what a
+// failed save kept, else the file. A file that does not read whole is copied
+// aside and the user told once, on teller's window when control is back in
+// the event loop (a window's opening reads it).
+ExtraImagesRead extraImagesNow(QWidget* teller, size_t limit = std::numeric_limits<size_t>::max());
+} // namespace qm::images

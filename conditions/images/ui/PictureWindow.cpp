@@ -5,6 +5,7 @@
 #include "conditions/graphs/ui/Canvas.h"
 #include "conditions/images/core/ExtraImages.h"
 #include "conditions/images/core/ImageList.h"
+#include "conditions/images/ui/ImageSettingsWindows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -106,7 +107,7 @@ void PictureWindow::AddURL(const QString& name, const QString& url)
 
 bool PictureWindow::AddExtraURLs()
 {
-    const ExtraImagesRead r = readExtraImages(extraImagesPath(), size_t(kMaxEntries - numPics));
+    const ExtraImagesRead r = extraImagesNow(this, size_t(kMaxEntries - numPics));
     for (const ExtraImage& e : r.images)
         AddURL(e.name, e.url);
     if (r.leftOut > 0 && !toldOfLeftOut_) {

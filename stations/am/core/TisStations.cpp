@@ -102,10 +102,11 @@ Load loadStations(const QString& path)
 
 bool saveStations(const QString& path, const TisList& tis, QString* error)
 {
-    if (writeFileAtomically(path, encodeStations(tis)))
+    QString why;
+    if (writeFileAtomically(path, encodeStations(tis), nullptr, &why))
         return true;
     if (error)
-        *error = writeErrorMessage();
+        *error = writeErrorMessage() + QStringLiteral(" Nothing was saved (%1): the old file stays in use.").arg(why);
     return false;
 }
 

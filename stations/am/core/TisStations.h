@@ -61,7 +61,7 @@ struct Load {
 };
 Load loadStations(const QString& path);
 // Replaces the file whole (temporary file, then rename); false with the
-// user's message in *error.
+// user's message, and the system's reason, in *error.
 bool saveStations(const QString& path, const TisList& tis, QString* error);
 
 QString missingFileMessage();

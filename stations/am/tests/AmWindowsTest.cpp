@@ -234,6 +234,18 @@ TEST_F(AmWindowsTest, TisUpdateOverHttpsKeepsOnlyPwStationsAndRefusesBadAnswers)
         EXPECT_EQ(f.readAll(), before);
         EXPECT_EQ(notices("FCC Database updated"), 1);
     }
+
+    // A search answer that cannot be kept changes nothing and says why.
+    srv.serve(path, tistest::searchPage());
+    QFile::remove(Paths::appDataFile("fcc_tis.txt"));
+    ASSERT_TRUE(QDir().mkpath(Paths::appDataFile("fcc_tis.txt")));
+    platform.messages.clear();
+    w->PushButtonUpdate_Action();
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
+    EXPECT_EQ(platform.messages[0], "Error accessing fcc_tis.txt file. It could not be written (Filename refers to a "
+                                    "directory); nothing was changed.");
+    EXPECT_EQ(w->Listbox1->topLevelItemCount(), rows);
+    EXPECT_EQ(notices("FCC Database updated"), 1);
 }
 
 TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)

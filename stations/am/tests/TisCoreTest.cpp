@@ -92,7 +92,9 @@ TEST(TisFile, LoadAndSaveThroughTheFolder)
     EXPECT_EQ(loadStations(path).status, LoadStatus::Unreadable);
     // No folder: the save fails with its message and writes nothing.
     EXPECT_FALSE(saveStations(dir.filePath("missing/") + kStationsFile, {}, &error));
-    EXPECT_EQ(error, "Error writing fcc_tis_stations.dat file.");
+    EXPECT_TRUE(error.startsWith("Error writing fcc_tis_stations.dat file. Nothing was saved (No such file or "
+                                 "directory)"))
+        << error.toStdString();
     EXPECT_TRUE(missingFileMessage().startsWith("The fcc_tis_stations.dat file does not exist"));
 }
 

@@ -261,9 +261,10 @@ void WindowFccTis::tisDownloadUrlSocketClass_DataReady(DownloadUrlSocketClass* s
         refuse(QStringLiteral("The TIS update failed: the answer holds no station list. Nothing was changed."));
         return;
     }
-    QString error;
-    if (!qm::writeFileAtomically(qm::Paths::appDataFile(QString::fromLatin1(kSearchFile)), body, &error)) {
-        refuse(QStringLiteral("Error accessing fcc_tis.txt file."));
+    QString why;
+    if (!qm::writeFileAtomically(qm::Paths::appDataFile(QString::fromLatin1(kSearchFile)), body, nullptr, &why)) {
+        refuse(QStringLiteral("Error accessing fcc_tis.txt file. It could not be written (%1); nothing was changed.")
+                   .arg(why));
         return;
     }
     RemoveBadEntries(found);

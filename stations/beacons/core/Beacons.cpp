@@ -406,13 +406,22 @@ Logs parseLogFile(const QByteArray& data)
     return out;
 }
 
-bool ReadNDBLogs(const QString& path, Logs& logs)
+LogsLoad ReadNDBLogs(const QString& path, Logs& logs)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return false;
-    logs = parseLogFile(f.readAll());
-    return true;
+    LogsLoad load;
+    if (!QFileInfo(path).isFile())
+        return load;
+    load.found = true;
+    QByteArray bytes;
+    if (!qm::readWholeFile(path, bytes)) {
+        logs.clear();
+        load.damaged = true;
+        load.copy = qm::copyAsideDamaged(path);
+        load.message = qm::damagedFileMessage(QStringLiteral("The beacon log"), path, load.copy);
+        return load;
+    }
+    logs = parseLogFile(bytes);
+    return load;
 }
 
 bool WriteNDBLogs(const QString& path, const Logs& logs, QString* error)

@@ -2,6 +2,8 @@
 // NDB beacons: the records of the imported beacon list, the user's beacon
 // logs, the import of the list service's exports, the log file, and the
 // lookup of a log's beacon by its four keys.
+#include "base/core/DamagedFile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -105,8 +107,17 @@ QString importMessage(const ImportResult& r);
 QByteArray logFileText(const Logs& logs);
 // Every line a log (an empty last line after the final line end excepted).
 Logs parseLogFile(const QByteArray& data);
-// Replaces logs with the file's; false (logs unchanged) when it cannot be read.
-bool ReadNDBLogs(const QString& path, Logs& logs);
+// How the log file was read.
+struct LogsLoad {
+    bool found = false;     // the file is there
+    bool damaged = false;   // ... but could not be opened or read to its end
+    DamagedCopy copy;       // damaged: the copy set aside
+    QString message;        // damaged: what the user is told
+};
+// Replaces logs with the file's; no file leaves logs unchanged. A file that
+// does not read whole gives no logs and is first copied aside, so the next
+// log's save does not write over what the user could still recover.
+LogsLoad ReadNDBLogs(const QString& path, Logs& logs);
 // Rewrites the file whole through a temporary file; on failure the old file
 // stays and error says so.
 bool WriteNDBLogs(const QString& path, const Logs& logs, QString* error = nullptr);

@@ -332,12 +332,14 @@ TEST(BeaconLogFile, ReadLeavesLogsWithoutAFileAndWriteIsWhole)
     QTemporaryDir dir;
     const QString path = dir.filePath(kLogFileName);
     Logs logs{std::make_shared<NDBLogClass>()};
-    EXPECT_FALSE(ReadNDBLogs(path, logs));
+    EXPECT_FALSE(ReadNDBLogs(path, logs).found);
     EXPECT_EQ(logs.size(), 1u);
     QString error;
     ASSERT_TRUE(WriteNDBLogs(path, logs, &error)) << error.toStdString();
     Logs back;
-    ASSERT_TRUE(ReadNDBLogs(path, back));
+    const LogsLoad load = ReadNDBLogs(path, back);
+    ASSERT_TRUE(load.found);
+    EXPECT_FALSE(load.damaged);
     EXPECT_EQ(back.size(), 1u);
 }
 

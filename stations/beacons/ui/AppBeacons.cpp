@@ -17,7 +17,12 @@ void App::TryToImportNDBStations()
         qm::platform().messageBox(message);
 }
 
-void App::ReadNDBLogs() { qm::ndb::ReadNDBLogs(qm::Paths::documentsFile(qm::ndb::kLogFileName), ndbLogs); }
+void App::ReadNDBLogs()
+{
+    const qm::ndb::LogsLoad load = qm::ndb::ReadNDBLogs(qm::Paths::documentsFile(qm::ndb::kLogFileName), ndbLogs);
+    if (load.damaged)
+        qm::platform().messageBox(load.message);
+}
 
 bool App::WriteNDBLogs()
 {
