@@ -515,8 +515,9 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     }
     u->close();
     flush();
+    // The worker keeps the update until it has ended.
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
     shim::reset();
-    EXPECT_EQ(app->dbProcessOwner.holder(), QString());
 
     http.serveHang("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip");
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
@@ -525,3 +526,43 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     EXPECT_EQ(lines(f->List),
               QStringList{"Download started " + QDir::toNativeSeparators(qm::Paths::appDataFile("all-cdbs-files.zip"))});
 }
+
+// Closed while its worker unpacks, the window goes at once. The worker ends
+// on its own and keeps the update until it has, so the next window starts
+// nothing under its files; the old database stays whole and in use.
+TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsTurn)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    makeDatabase();
+    const QByteArray before = readFile(databasePath());
+    ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    tick({2});
+    auto hold = RenameHold::install(".unpacking/");
+    FCCVhfUhfUpdateWindow* u = update();
+    u->PushButtonDownload->click();
+    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    u->close();
+    flush();
+    EXPECT_TRUE(hold->stillHeld()) << "closing waited for the unpacking";
+    EXPECT_FALSE(app->existingWindow("FCCVhfUhfUpdateWindow"));
+
+    u = update();
+    u->PushButtonDownload->click();
+    EXPECT_FALSE(u->run);
+    EXPECT_EQ(lines(u->List),
+              QStringList{"Update FCC VHF / UHF Files is running; nothing was started. Download again when it has ended."});
+    EXPECT_EQ(ftp.requests().size(), 1u);
+    VhfUhfWindow* s = search();
+    find(s, "146.52", "");
+    EXPECT_EQ(s->results->rowCount(), 3);
+    EXPECT_EQ(readFile(databasePath()), before);
+
+    hold->release();
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+    EXPECT_EQ(readFile(databasePath()), before);
+    u->PushButtonDownload->click();
+    ASSERT_TRUE(u->run);
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
+}
+
