@@ -566,3 +566,36 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsT
     EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
 }
 
+// The search runs on a connection of its own. When that does not open, the
+// search says so, naming the file and what SQLite said; the rows shown stay.
+TEST_F(VhfUhfWindowTest, ASearchWhoseConnectionDoesNotOpenSaysWhy)
+{
+    makeDatabase();
+    VhfUhfWindow* w = search();
+    find(w, "146.52", "");
+    ASSERT_EQ(w->results->rowCount(), 3);
+    struct Case {
+        const char* name;
+        QByteArray file;   // empty: none
+        const char* said;
+    } cases[] = {
+        {"no database", QByteArray(4096, 'x'), "file is not a database"},
+        {"removed", {}, "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window's own connection keeps the file it opened.
+        QFile::remove(databasePath());
+        if (!c.file.isEmpty()) {
+            QFile f(databasePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
+        platform.messages.clear();
+        find(w, "146.52", "");
+        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
+        EXPECT_EQ(platform.messages, QStringList{QString("The search could not run: could not open the database file %1 (%2).")
+                                                     .arg(QDir::toNativeSeparators(databasePath()), c.said)});
+        EXPECT_EQ(w->results->rowCount(), 3);
+    }
+}
