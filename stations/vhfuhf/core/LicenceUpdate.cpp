@@ -1,6 +1,7 @@
 #include "LicenceUpdate.h"
 
 #include "LicenceDatabase.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/core/ZipUnpack.h"
 #include "base/net/FileDownload.h"
 #include "stations/core/FccUpdate.h"
@@ -14,10 +15,43 @@
 namespace qm::vhfuhf {
 
 namespace {
-// Runs whose loader was started and whose object still lives: a second run
-// must not remake the new file under a loader that is filling it.
+// Loaders started and not yet ended: a second run must not remake the new
+// file under a loader that is filling it.
 std::atomic<int> loadersAlive{0};
+
+// A loader its run has let go: stopped, and joined on a worker.
+struct LeftLoader {
+    std::shared_ptr<void> hold;   // the run's hold: goes once the loader has ended
+    std::unique_ptr<AddRecordsToDbThreadClass> loader;
+    ~LeftLoader()
+    {
+        loader.reset();
+        --loadersAlive;
+    }
+};
 } // namespace
+
+// Kept by the run and by each worker it starts; whoever lets go last ends
+// the run's hold on the shared status.
+struct LicenceUpdate::Hold {
+    std::atomic<bool> muted{false};
+    UpdateClaim claim;
+    LineQueue* lines = nullptr;
+    ~Hold()
+    {
+        // Lines still queued when the run ends without a window to take them
+        // are nobody's: left, the next update's window would show them.
+        if (claim.holdsSlot() && lines)
+            lines->clear();
+    }
+};
+
+struct LicenceUpdate::Unpacking {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    bool ok = false;        // read after done
+    bool missing = false;   // read after done
+};
 
 QString categoryUrl(int index)
 {
@@ -44,9 +78,10 @@ QString checkPosition(double lat, double lon, double& radius)
 }
 
 LicenceUpdate::LicenceUpdate(const QString& dataFolder, UpdateStatus status, QObject* parent)
-    : QObject(parent), dataFolder_(dataFolder), status_(status)
+    : QObject(parent), dataFolder_(dataFolder), status_(status), hold_(std::make_shared<Hold>())
 {
-    status_.muted = &muted_;
+    status_.muted = &hold_->muted;
+    hold_->lines = status_.lines;
     Timer1.setInterval(100);
     TimerPollDownload.setInterval(1000);
     timerLoader_.setInterval(200);
@@ -57,21 +92,28 @@ LicenceUpdate::LicenceUpdate(const QString& dataFolder, UpdateStatus status, QOb
 
 LicenceUpdate::~LicenceUpdate()
 {
+    // Nobody shows what a worker still says.
+    hold_->muted.store(true);
     stopDownloads();
     if (loader_) {
-        loader_.reset();   // cancels a running load and waits for it
-        --loadersAlive;
+        // The exit wait covers the worker that joins it.
+        loader_->cancel();
+        auto left = std::make_shared<LeftLoader>();
+        left->hold = hold_;
+        left->loader = std::move(loader_);
+        releaseInBackground(std::move(left));
     }
-    endClaim(true);
 }
+
+void LicenceUpdate::mute() { hold_->muted.store(true); }
+
+const UpdateClaim& LicenceUpdate::claim() const { return hold_->claim; }
 
 void LicenceUpdate::endClaim(bool dropLines)
 {
-    // Lines still queued when the run ends without a window to take them
-    // are nobody's: left, the next update's window would show them.
-    if (dropLines && claim_.holdsSlot() && status_.lines)
+    if (dropLines && hold_->claim.holdsSlot() && status_.lines)
         status_.lines->clear();
-    claim_.release();
+    hold_->claim.release();
 }
 
 bool LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius,
@@ -79,7 +121,7 @@ bool LicenceUpdate::start(const std::array<bool, kCategoryCount>& checked, doubl
 {
     if (state_ != State::Idle || std::find(checked.begin(), checked.end(), true) == checked.end())
         return false;
-    claim_ = std::move(claim);
+    hold_->claim = std::move(claim);
     checked_ = checked;
     lat_ = lat;
     lon_ = lon;
@@ -99,14 +141,9 @@ void LicenceUpdate::stopDownloads()
         downloadThread->cancel();
         QFile::remove(downloadThread->path() + QStringLiteral(".part"));
     }
-    stopUnpacking_.store(true);
-    joinUnpacking();
-}
-
-void LicenceUpdate::joinUnpacking()
-{
-    if (Thread1.joinable())
-        Thread1.join();
+    // It stops at its next piece, on its own.
+    if (unpacking_)
+        unpacking_->stop.store(true);
 }
 
 void LicenceUpdate::fail(const QString& what)
@@ -121,7 +158,7 @@ void LicenceUpdate::fail(const QString& what)
     status_.append(text);
     // Its window takes the last lines while they are still this run's.
     emit failed();
-    endClaim(muted_.load());
+    endClaim(hold_->muted.load());
 }
 
 void LicenceUpdate::DownloadNextFile()
@@ -201,58 +238,59 @@ void LicenceUpdate::downloadFinished(bool ok)
     status_.setValue(0);
     status_.setText(QStringLiteral("Unzipping and parsing file"));
     state_ = State::Unpacking;
-    unpackDone_.store(false);
-    stopUnpacking_.store(false);
-    joinUnpacking();
-    Thread1 = std::thread([this, n] { Thread1_Run(n); });
+    unpacking_ = std::make_shared<Unpacking>();
+    // The worker keeps the run's hold, and so the claim, until it has ended.
+    runInBackground([u = unpacking_, hold = hold_, status = status_, folder = dataFolder_, n] {
+        Thread1_Run(folder, n, status, *u);
+    });
 }
 
-void LicenceUpdate::Thread1_Run(int index)
+void LicenceUpdate::Thread1_Run(const QString& dataFolder, int index, const UpdateStatus& status, Unpacking& u)
 {
     const QString name = QLatin1String(kCategories[size_t(index)].name);
-    const QString archive = QDir(dataFolder_).filePath(name);
-    const QString folder = QDir(dataFolder_).filePath(categoryFolderName(index));
+    const QString archive = QDir(dataFolder).filePath(name);
+    const QString folder = QDir(dataFolder).filePath(categoryFolderName(index));
     // Unpacked aside and moved into place whole, so a failed archive leaves
     // the category folder as the last good run left it.
     const QString staging = folder + QStringLiteral(".unpacking");
     QDir(staging).removeRecursively();
     ZipUnpackCallbacks cb;
-    cb.line = [this](const QString& l) { status_.append(l); };
-    cb.progress = [this](uint64_t done, uint64_t count) {
-        status_.setMax(double(count));
-        status_.setValue(double(done));
+    cb.line = [&status](const QString& l) { status.append(l); };
+    cb.progress = [&status](uint64_t done, uint64_t count) {
+        status.setMax(double(count));
+        status.setValue(double(done));
     };
     bool ok = false;
     if (!QFileInfo::exists(archive)) {
-        unpackMissing_.store(true);
-        status_.append(QStringLiteral("Could not open zip file ") + name);
+        u.missing = true;
+        status.append(QStringLiteral("Could not open zip file ") + name);
     } else {
-        const ZipUnpackResult r = unpackZip(archive, staging, cb, &stopUnpacking_);
+        const ZipUnpackResult r = unpackZip(archive, staging, cb, &u.stop);
         if (!r.ok()) {
-            status_.append(r.message(name));
+            status.append(r.message(name));
         } else {
-            status_.append(QStringLiteral("Finished unzipping"));
+            status.append(QStringLiteral("Finished unzipping"));
             QString error;
             ok = mergeUnpackedFolder(staging, folder, &error);
             if (!ok)
-                status_.append(error);
+                status.append(error);
         }
     }
     QDir(staging).removeRecursively();
-    status_.setMax(-999);
-    status_.setValue(0);
-    unpackOk_.store(ok);
-    unpackDone_.store(true, std::memory_order_release);
+    status.setMax(-999);
+    status.setValue(0);
+    u.ok = ok;
+    u.done.store(true, std::memory_order_release);
 }
 
 void LicenceUpdate::Timer1_Action()
 {
-    if (state_ == State::Unpacking && unpackDone_.load(std::memory_order_acquire)) {
-        joinUnpacking();
-        if (unpackMissing_.exchange(false)) {
+    if (state_ == State::Unpacking && unpacking_ && unpacking_->done.load(std::memory_order_acquire)) {
+        const std::shared_ptr<Unpacking> u = std::exchange(unpacking_, {});
+        if (u->missing) {
             emit archiveMissing(QLatin1String(kCategories[size_t(downloadFileNumber_)].name));
         }
-        if (!unpackOk_.load()) {
+        if (!u->ok) {
             fail();
             return;
         }
@@ -315,7 +353,7 @@ void LicenceUpdate::pollLoader()
     timerLoader_.stop();
     state_ = State::Done;
     emit loaderEnded();
-    endClaim(muted_.load());
+    endClaim(hold_->muted.load());
 }
 
 } // namespace qm::vhfuhf

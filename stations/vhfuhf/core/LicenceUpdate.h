@@ -17,7 +17,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace qm::net {
 class FileDownload;
@@ -57,7 +56,9 @@ public:
     enum class State { Idle, Downloading, Unpacking, Loading, Done, Failed };
 
     LicenceUpdate(const QString& dataFolder, UpdateStatus status, QObject* parent = nullptr);
-    // Stops transfer, unpacking and loader, and waits for them.
+    // Stops transfer, unpacking and loader, and waits for none of them: a
+    // worker still running ends on its own, saying nothing, and keeps the
+    // claim (no other update starts under its files) until it has ended.
     ~LicenceUpdate() override;
 
     // Starts the run (once per object), holding `claim` on the shared status
@@ -67,12 +68,12 @@ public:
     // asks for nothing must not empty the database.
     bool start(const std::array<bool, kCategoryCount>& checked, double lat, double lon, double radius,
                UpdateClaim claim = {});
-    // Stops the transfer (its NAME.part goes) and the unpacking; a loader
-    // that runs goes on.
+    // Stops the transfer (its NAME.part goes) and tells the unpacking to
+    // stop; a loader that runs goes on.
     void stopDownloads();
     // From now on the run reports nothing: its window has closed.
-    void mute() { muted_.store(true); }
-    const UpdateClaim& claim() const { return claim_; }
+    void mute();
+    const UpdateClaim& claim() const;
 
     State state() const { return state_; }
     bool loaderDone() const { return loader_ && loader_->doneCreatingDatabase.load(std::memory_order_acquire); }
@@ -96,11 +97,12 @@ private:
     void Timer1_Action();
     void TimerPollDownload_Action();
     void downloadFinished(bool ok);
-    void Thread1_Run(int index);
+    struct Unpacking;
+    // The unpacking worker: it touches only what it is given.
+    static void Thread1_Run(const QString& dataFolder, int index, const UpdateStatus& status, Unpacking& u);
     void CreateDatabase();
     // Ends the run; the status text names what failed (`what`), else says it ended early.
     void fail(const QString& what = {});
-    void joinUnpacking();
     void pollLoader();
     // Lets the shared status go; dropLines: what is still queued goes too.
     void endClaim(bool dropLines);
@@ -116,14 +118,11 @@ private:
     QTimer Timer1;
     QTimer TimerPollDownload;
     QTimer timerLoader_;
-    UpdateClaim claim_;
-    std::atomic<bool> muted_{false};
+    // The claim and the mute flag, shared with the workers, which may outlive the run.
+    struct Hold;
+    std::shared_ptr<Hold> hold_;
     qm::net::FileDownload* downloadThread = nullptr;
-    std::thread Thread1;
-    std::atomic<bool> unpackDone_{false};
-    std::atomic<bool> unpackOk_{false};
-    std::atomic<bool> unpackMissing_{false};
-    std::atomic<bool> stopUnpacking_{false};
+    std::shared_ptr<Unpacking> unpacking_;   // of the archive being unpacked
     std::unique_ptr<AddRecordsToDbThreadClass> loader_;
     QStringList loaderFolders_;
 };

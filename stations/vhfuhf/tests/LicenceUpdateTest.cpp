@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace qm::vhfuhf;
 using namespace vhfuhftest;
 using qm::test::waitFor;
@@ -171,6 +173,29 @@ TEST(LicenceUpdate, HostileEntriesStayInTheCategoryFolder)
                                    r.root.path() + "/evil.dat", r.root.path() + "/b.dat"})
         EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
     EXPECT_EQ(cli(r.dbPath(), "SELECT count(*) FROM Frequencies"), QStringList{"7"});
+}
+
+// A run that goes while its loader puts the new file in place waits for
+// nothing: the loader ends on a worker, the run's claim held until it has,
+// and the old database stays whole when the new one cannot take its place.
+TEST(LicenceUpdate, ARunThatGoesWaitsForNoLoader)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    UpdateRun r;
+    r.writeOldDatabase();
+    r.serve("l_LMpriv.zip", "l_LMpriv.zip");
+    auto hold = RenameHold::install("/vhfuhf.sqlite.new", EIO);
+    qm::UpdateSlot slot;
+    auto* u = new LicenceUpdate(r.data, r.status.sink());
+    ASSERT_TRUE(u->start(only({2}), 40, -75, 50, slot.claim("licences")));
+    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    delete u;
+    EXPECT_TRUE(hold->stillHeld()) << "the run waited for its loader";
+    EXPECT_EQ(slot.holder(), "licences");
+    hold->release();
+    ASSERT_TRUE(waitFor([&] { return slot.holder().isEmpty(); }, 10000));
+    EXPECT_EQ(readFile(r.dbPath()), "old database");
+    EXPECT_FALSE(QFileInfo::exists(r.dbPath() + ".new"));
 }
 
 TEST(LicenceUpdate, PositionFieldsAreChecked)

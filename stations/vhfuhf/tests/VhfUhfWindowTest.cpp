@@ -515,8 +515,9 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     }
     u->close();
     flush();
+    // The worker keeps the update until it has ended.
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
     shim::reset();
-    EXPECT_EQ(app->dbProcessOwner.holder(), QString());
 
     http.serveHang("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip");
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
@@ -524,4 +525,77 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     f->Timer1_Action();
     EXPECT_EQ(lines(f->List),
               QStringList{"Download started " + QDir::toNativeSeparators(qm::Paths::appDataFile("all-cdbs-files.zip"))});
+}
+
+// Closed while its worker unpacks, the window goes at once. The worker ends
+// on its own and keeps the update until it has, so the next window starts
+// nothing under its files; the old database stays whole and in use.
+TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsTurn)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    makeDatabase();
+    const QByteArray before = readFile(databasePath());
+    ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
+    tick({2});
+    auto hold = RenameHold::install(".unpacking/");
+    FCCVhfUhfUpdateWindow* u = update();
+    u->PushButtonDownload->click();
+    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    u->close();
+    flush();
+    EXPECT_TRUE(hold->stillHeld()) << "closing waited for the unpacking";
+    EXPECT_FALSE(app->existingWindow("FCCVhfUhfUpdateWindow"));
+
+    u = update();
+    u->PushButtonDownload->click();
+    EXPECT_FALSE(u->run);
+    EXPECT_EQ(lines(u->List),
+              QStringList{"Update FCC VHF / UHF Files is running; nothing was started. Download again when it has ended."});
+    EXPECT_EQ(ftp.requests().size(), 1u);
+    VhfUhfWindow* s = search();
+    find(s, "146.52", "");
+    EXPECT_EQ(s->results->rowCount(), 3);
+    EXPECT_EQ(readFile(databasePath()), before);
+
+    hold->release();
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+    EXPECT_EQ(readFile(databasePath()), before);
+    u->PushButtonDownload->click();
+    ASSERT_TRUE(u->run);
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
+}
+
+// The search runs on a connection of its own. When that does not open, the
+// search says so, naming the file and what SQLite said; the rows shown stay.
+TEST_F(VhfUhfWindowTest, ASearchWhoseConnectionDoesNotOpenSaysWhy)
+{
+    makeDatabase();
+    VhfUhfWindow* w = search();
+    find(w, "146.52", "");
+    ASSERT_EQ(w->results->rowCount(), 3);
+    struct Case {
+        const char* name;
+        QByteArray file;   // empty: none
+        const char* said;
+    } cases[] = {
+        {"no database", QByteArray(4096, 'x'), "file is not a database"},
+        {"removed", {}, "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window's own connection keeps the file it opened.
+        QFile::remove(databasePath());
+        if (!c.file.isEmpty()) {
+            QFile f(databasePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
+        platform.messages.clear();
+        find(w, "146.52", "");
+        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
+        EXPECT_EQ(platform.messages, QStringList{QString("The search could not run: could not open the database file %1 (%2).")
+                                                     .arg(QDir::toNativeSeparators(databasePath()), c.said)});
+        EXPECT_EQ(w->results->rowCount(), 3);
+    }
 }

@@ -293,16 +293,17 @@ void FCCVhfUhfUpdateWindow::Event_Close()
         return;
     if (showsSharedStatus())
         drainLines();
+    // What still runs ends without the window, and quietly: its lines would
+    // land in the next update's list. Nothing here waits for it.
+    run->mute();
     run->stopDownloads();
     if (run->state() == LicenceUpdate::State::Loading && !run->loaderDone()) {
-        // The load goes on to its end without the window, and quietly: its
-        // lines would land in the next update's list. The search window
-        // shows the new file when it is next opened.
+        // The load goes on to its end. The search window shows the new file
+        // when it is next opened.
         LicenceUpdate* r = run;
-        r->mute();
         r->setParent(qm::App());
         connect(r, &LicenceUpdate::loaderEnded, r, &QObject::deleteLater);
-        // Gone before the application's state it reports to.
+        // Quit stops the load; the exit wait covers its worker.
         connect(qApp, &QCoreApplication::aboutToQuit, r, [r] { delete r; });
     }
 }

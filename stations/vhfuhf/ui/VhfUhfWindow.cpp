@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -23,6 +24,17 @@
 #include <utility>
 
 namespace qm::vhfuhf {
+
+namespace {
+
+// What a search hands over: its rows (none when the database refused the
+// statement), or why it could not run.
+struct Searched {
+    std::optional<std::vector<ResultRow>> rows;
+    QString notRun;
+};
+
+} // namespace
 
 VhfUhfWindow::VhfUhfWindow()
     : QmWindow(QStringLiteral("VhfUhfWindow"), 32, QStringLiteral("VhfUhfWindow open"))
@@ -271,15 +283,26 @@ void VhfUhfWindow::PushButtonSearch_Action()
     const QString path = databasePath();
     setCursor(Qt::BusyCursor);
     // A newer search stops this one; only the newest reaches the list.
-    loader_.start<std::optional<std::vector<ResultRow>>>(
-        [f, lat, lon, path](const std::atomic<bool>& cancel) -> std::optional<std::vector<ResultRow>> {
+    loader_.start<Searched>(
+        [f, lat, lon, path](const std::atomic<bool>& cancel) {
             // This thread's own connection to the file the window has open.
             LicenceDb conn;
-            if (!conn.openReadOnly(path))
-                return std::nullopt;
-            return runSearch(conn.handle(), f, lat, lon, &cancel);
+            if (!conn.openReadOnly(path)) {
+                const QString why = QStringLiteral("The search could not run: could not open the database file %1 (%2).")
+                                        .arg(QDir::toNativeSeparators(path), conn.errorMessage());
+                return Searched{std::nullopt, why};
+            }
+            return Searched{runSearch(conn.handle(), f, lat, lon, &cancel), {}};
         },
-        [this, order = f.order](std::optional<std::vector<ResultRow>>& rows) { searchFinished(order, rows); },
+        [this, order = f.order](Searched& s) {
+            if (s.notRun.isEmpty()) {
+                searchFinished(order, s.rows);
+                return;
+            }
+            unsetCursor();
+            // The rows shown stay; the box comes after the hand-over.
+            messageBoxLater(s.notRun, this);
+        },
         [this](const QString& why) {
             unsetCursor();
             // The rows shown stay. The box comes once the hand-over has
