@@ -8,10 +8,58 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace qm::net {
+
+namespace {
+
+// One run at a time writes a file's NAME.part and renames it: a run that
+// was cancelled may still be checking its body when the next one for the
+// same file starts, and must not find its .part truncated, nor rename the
+// next one's half-written .part over the file. Held on workers only.
+class PathTurn {
+public:
+    explicit PathTurn(QString path) : path_(std::move(path))
+    {
+        std::unique_lock lock(m());
+        cv().wait(lock, [&] { return busy().count(path_) == 0; });
+        busy().insert(path_);
+    }
+    ~PathTurn()
+    {
+        {
+            std::lock_guard lock(m());
+            busy().erase(path_);
+        }
+        cv().notify_all();
+    }
+    PathTurn(const PathTurn&) = delete;
+    PathTurn& operator=(const PathTurn&) = delete;
+
+private:
+    static std::mutex& m()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::condition_variable& cv()
+    {
+        static std::condition_variable c;
+        return c;
+    }
+    static std::set<QString>& busy()
+    {
+        static std::set<QString> paths;
+        return paths;
+    }
+    QString path_;
+};
+
+} // namespace
 
 struct FileDownload::Shared {
     explicit Shared(QObject* target) : box(target) {}
@@ -76,10 +124,13 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
     };
 
     runOnWorker([s = s_, h, req = std::move(req), gen, self = this, url, path, part, file, writeFailed, check] {
+        const PathTurn turn(QFileInfo(path).absoluteFilePath());
         bool ok = false;
         QString error;
         int64_t code = -1;
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (h->cancelRequested()) {
+            error = QStringLiteral("The download of %1 was cancelled.").arg(url);
+        } else if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             error = QStringLiteral("Could not write the file %1: %2").arg(part, file->errorString());
         } else {
             code = performTransfer(req, *h);
@@ -105,6 +156,9 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
             } else if (!qm::flushToDisk(*file, &why)) {
                 // On disk before it takes the old file's place.
                 error = notWritten(why);
+            } else if (h->cancelRequested()) {
+                // Cancelled while its body was checked: the owner has let go.
+                error = QStringLiteral("The download of %1 was cancelled.").arg(url);
             } else {
                 // One step: a stop at any moment leaves the old file or the new one.
                 switch (qm::replaceFile(part, path, &why)) {

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using qm::net::FileDownload;
 using qm::test::waitFor;
@@ -176,3 +178,59 @@ TEST_F(FileDownloadTest, AFinishedTransferIsLetGoOnAWorker)
 }
 
 } // namespace
+
+// A run let go of while its body is checked (its window closed, or the
+// update started again) may still be on its worker when the next run for
+// the same file starts: the old one replaces nothing, and the next one's
+// .part is neither truncated under the old check nor renamed by it.
+TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
+{
+    srv->serve("/old.txt", "old run's body");
+    srv->serveSlow("/new.txt", "new run's body", 2, 100);
+    const QString path = root.path() + "/d.txt";
+    writeFile(path, "before");
+
+    struct Case {
+        const char* name;
+        bool sameObject;   // started again, or a new window's own download
+    };
+    for (const Case c : {Case{"started again", true}, Case{"another download", false}}) {
+        SCOPED_TRACE(c.name);
+        std::mutex m;
+        std::condition_variable cv;
+        bool inCheck = false, release = false;
+        auto first = std::make_unique<FileDownload>();
+        first->start(srv->url("/old.txt"), path, [&](const QString&, QString*) {
+            std::unique_lock lock(m);
+            inCheck = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+            return true;
+        });
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inCheck; }));
+        }
+        FileDownload second;
+        if (!c.sameObject)
+            first.reset();   // its window closed
+        FileDownload& next = c.sameObject ? *first : second;
+        int result = -1;
+        auto conn = QObject::connect(&next, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
+        next.start(srv->url("/new.txt"), path);
+        // The next run gets under way (0.7 s in all) while the old check still runs.
+        waitFor([] { return false; }, 300);
+        {
+            std::lock_guard lock(m);
+            release = true;
+        }
+        cv.notify_all();
+        EXPECT_TRUE(waitFor([&] { return result >= 0; }, 15000));
+        EXPECT_EQ(result, 1) << next.errorText().toStdString();
+        EXPECT_EQ(readAll(path), "new run's body");
+        QObject::disconnect(conn);
+        first.reset();
+        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        writeFile(path, "before");
+    }
+}
