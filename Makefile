@@ -38,7 +38,7 @@ fuzz-smoke: fuzz-build
 	tools/run-fuzz.sh $(FUZZ_BUILD) 20 $(FUZZ_JOBS)
 
 # make sanitize: the whole suite built and run under AddressSanitizer and
-# UBSan, in a folder of its own (not part of make test: it takes several
+# UBSan, in a folder of its own (not part of make test: its build takes several
 # times as long).
 SANITIZE_BUILD ?= build-asan
 
