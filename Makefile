@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean fuzz fuzz-smoke fuzz-build
+.PHONY: deps build run test bench clean fuzz fuzz-smoke fuzz-build sanitize
 
 deps:
 	@tools/install-deps.sh
@@ -36,6 +36,17 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	tools/run-fuzz.sh $(FUZZ_BUILD) 20 $(FUZZ_JOBS)
+
+# make sanitize: the whole suite built and run under AddressSanitizer and
+# UBSan, in a folder of its own (not part of make test: its build takes several
+# times as long).
+SANITIZE_BUILD ?= build-asan
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=address,undefined
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

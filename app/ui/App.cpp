@@ -163,7 +163,15 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     base.setPixelSize(13);
     setFont(base);
     windowDirectory_ = std::make_unique<AppWindowDirectory>(*this);
-    menuBar_ = std::make_unique<qm::MenuBar1>(this, [this](const QString& name) { dispatchMenu(name); });
+    // A menu handler's exception is caught here: thrown on through Qt's own
+    // frames it would skip their clean-up (Qt is built without exceptions).
+    menuBar_ = std::make_unique<qm::MenuBar1>(this, [this](const QString& name) {
+        try {
+            dispatchMenu(name);
+        } catch (...) {
+            handleCurrentException();
+        }
+    });
     registerAppHandlers();
     installEventFilter(this);
     connect(this, &QApplication::focusChanged, this, [this] { enablePass(); });

@@ -966,7 +966,10 @@ double sunspotNumberFromFlux(double flux)
 // The model is arithmetic from end to end: on processors with FMA and AVX2 a
 // copy built for them (every call inlined into it) takes about a third less
 // time; elsewhere the portable one runs. Same method, same results to rounding.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// Not under ThreadSanitizer: the loader runs the clones' resolver before the
+// sanitizer's runtime is up, and the program dies before main.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) \
+    && !defined(__SANITIZE_THREAD__)
 #define QM_MODEL_CLONES __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
 #else
 #define QM_MODEL_CLONES

@@ -1,6 +1,7 @@
 #include "LogStore.h"
 
 #include "base/core/SafeFile.h"
+#include "base/core/SqlStatement.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -38,36 +39,7 @@ QDate storedDay(const QString& text)
 
 namespace {
 
-// A prepared statement that finalizes itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const QString& sql)
-    {
-        const QByteArray s = sql.toUtf8();
-        rc_ = db ? sqlite3_prepare_v2(db, s.constData(), int(s.size()), &st_, nullptr) : SQLITE_MISUSE;
-    }
-    ~Statement() { sqlite3_finalize(st_); }
-    bool ok() const { return rc_ == SQLITE_OK && st_; }
-    sqlite3_stmt* get() const { return st_; }
-
-    // Keeps the bytes alive until the statement is done (SQLITE_TRANSIENT copies anyway).
-    void bindText(int i, const QString& v)
-    {
-        const QByteArray b = v.toUtf8();
-        sqlite3_bind_text(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    void bindBlob(int i, const QString& v)
-    {
-        const QByteArray b = v.toUtf8();
-        sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    void bindInt(int i, int64_t v) { sqlite3_bind_int64(st_, i, v); }
-    void bindDouble(int i, double v) { sqlite3_bind_double(st_, i, v); }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-    int rc_ = SQLITE_ERROR;
-};
+using Statement = SqlStatement;
 
 QString textAt(sqlite3_stmt* st, int i)
 {

@@ -32,8 +32,10 @@ SpellService::SpellService(const QStringList& languages, QObject* parent) : QObj
     auto* worker = new SpellWorker;
     worker->moveToThread(thread_);
     worker_ = worker;
-    // The checker is freed on its own thread when the thread ends.
-    connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
+    // The checker is freed on its own thread when the thread ends. Not by
+    // deleteLater: at the application's end its events are no longer
+    // delivered, and the worker and the dictionary would stay.
+    connect(thread_, &QThread::finished, thread_, [worker] { delete worker; }, Qt::DirectConnection);
     thread_->start();
     QMetaObject::invokeMethod(
         worker,

@@ -2,6 +2,7 @@
 
 #include "base/core/NumberFormat.h"
 #include "base/core/Paths.h"
+#include "base/core/SqlStatement.h"
 #include "base/core/TextUtil.h"
 #include "geo/core/GreatCircle.h"
 
@@ -170,18 +171,17 @@ std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields&
             db, 10000, [](void* c) { return static_cast<const std::atomic<bool>*>(c)->load() ? 1 : 0; },
             const_cast<std::atomic<bool>*>(cancel));
     const SearchStatement s = searchStatement(f);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = s.sql.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+    // Finalized on every way out, a bad_alloc among the rows included.
+    qm::SqlStatement statement(db, s.sql);
+    if (!statement.ok())
         return std::nullopt;
+    sqlite3_stmt* st = statement.get();
     for (size_t i = 0; i < s.binds.size(); ++i) {
         const int n = int(i) + 1;
         if (s.binds[i].first)
-            sqlite3_bind_double(st, n, s.binds[i].second.toDouble());
-        else {
-            const QByteArray v = s.binds[i].second.toUtf8();
-            sqlite3_bind_text(st, n, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
+            statement.bindDouble(n, s.binds[i].second.toDouble());
+        else
+            statement.bindText(n, s.binds[i].second);
     }
     std::vector<ResultRow> rows;
     SharedTexts shared;
@@ -208,7 +208,6 @@ std::optional<std::vector<ResultRow>> runSearch(sqlite3* db, const SearchFields&
             r.miles = std::round(geo::GreatCircle(homeLat, homeLon, r.latitude, r.longitude, bearing) / 1.60934);
         }
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         return std::nullopt;
     if (f.order == SortBy::Miles) {

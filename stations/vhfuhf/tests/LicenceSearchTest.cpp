@@ -1,10 +1,12 @@
 #include "LicenceFixtures.h"
 #include "stations/vhfuhf/core/LicenceDatabase.h"
+#include "tests/support/FailingAllocation.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace qm::vhfuhf;
 using namespace vhfuhftest;
@@ -168,6 +170,26 @@ TEST(LicenceSearch, NoDatabaseOrABrokenOneGivesNothing)
     EXPECT_FALSE(db.openReadOnly(junk.fileName()));
     EXPECT_EQ(db.errorCode(), SQLITE_NOTADB);
     EXPECT_FALSE(db.isOpen());
+}
+
+TEST(LicenceSearch, ASearchOutOfMemoryLeavesTheConnectionClosable)
+{
+    // The worker's bad_alloc goes out through the row loop; the statement
+    // goes with it, or sqlite3_close refuses and the connection stays.
+    SearchDb s;
+    bool threw = false;
+    {
+        qm::test::FailBigAllocations outOfMemory(512);
+        std::thread([&] {
+            try {
+                runSearch(s.db.handle(), freq("140", "470"), 40, -75);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }).join();
+    }
+    ASSERT_TRUE(threw);
+    EXPECT_EQ(sqlite3_next_stmt(s.db.handle(), nullptr), nullptr);
 }
 
 TEST(LicenceSearch, ColumnWidthTexts)
