@@ -369,19 +369,27 @@ void SatelliteTrackingData::MaybeAddSatFreqMode(const QString& modeName, const Q
 
 // ---------------------------------------------------------------- seeds and downloads
 
-void SatelliteTrackingData::AddInitialFiles()
+QStringList SatelliteTrackingData::AddInitialFiles()
 {
-    AddInitialFile(satFilesFolder, resourceText(QStringLiteral("satslist.csv")), QStringLiteral("satslist.csv"));
+    QStringList failed;
+    QString why;
+    auto add = [&](const QString& folder, const QString& name) {
+        if (!AddInitialFile(folder, resourceText(name), name, &why))
+            failed << QStringLiteral("%1 (%2)").arg(name, why);
+    };
+    add(satFilesFolder, QStringLiteral("satslist.csv"));
     for (const char* name : {"amateur.txt", "cubesat.txt", "custom.txt", "goes.txt", "noaa.txt", "weather.txt"})
-        AddInitialFile(keplersFolder, resourceText(QLatin1String(name)), QLatin1String(name));
+        add(keplersFolder, QLatin1String(name));
+    return failed;
 }
 
-void SatelliteTrackingData::AddInitialFile(const QString& folder, const QByteArray& text, const QString& fileName)
+bool SatelliteTrackingData::AddInitialFile(const QString& folder, const QByteArray& text, const QString& fileName,
+                                           QString* why)
 {
     if (folder.isEmpty() || fileName.isEmpty())
-        return;
+        return true;
     // Replaced atomically: a failed write leaves the old file as it was.
-    qm::writeFileAtomically(QDir(folder).filePath(fileName), text);
+    return qm::writeFileAtomically(QDir(folder).filePath(fileName), text, nullptr, why);
 }
 
 void SatelliteTrackingData::DownloadFiles()

@@ -122,8 +122,9 @@ public:
                              const QString& status);
 
     // ---- seeds and downloads
-    void AddInitialFiles();
-    void AddInitialFile(const QString& folder, const QByteArray& text, const QString& fileName);
+    // The seed files that could not be written, each with the system's reason.
+    QStringList AddInitialFiles();
+    bool AddInitialFile(const QString& folder, const QByteArray& text, const QString& fileName, QString* why = nullptr);
     void DownloadFiles();
     void AddFileToDownload(const QString& url, const QString& folder);
     void DownloadNextFile();

@@ -10,6 +10,7 @@
 #include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/StandInWindow.h"
 
 #include "peers/SdrProgramPeers.h"
@@ -687,12 +688,40 @@ TEST_F(TrackingWindowTest, ClosingDuringASearchAndAfterAnEarlyEnd)
     w = open();
     ASSERT_TRUE(w);
     EXPECT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
-    EXPECT_EQ(platform.messages, QStringList{"Error setting file location for kepler files"});
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith("Error setting file location for kepler files: the folder \""
+                                                + QDir::toNativeSeparators(dataDir() + "/keplers")
+                                                + "\" could not be made ("))
+        << platform.messages[0].toStdString();
     EXPECT_FALSE(w->openedFully());
     EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "25");
     EXPECT_FALSE(w->Timer1->isActive());
     w->close();
     EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+}
+
+// Seed files that cannot be written on a first opening are named with the
+// reason: the lists stay empty until a download fills them.
+TEST_F(TrackingWindowTest, SeedsThatCannotBeWrittenAreSaid)
+{
+    ASSERT_TRUE(qm::Paths::ensureFolder(dataDir()));
+    keepAnotherWindowOpen();
+    SatellliteTrackingWindow* w = nullptr;
+    {
+        qm::test::FullDisk full;
+        ASSERT_TRUE(full.ok());
+        w = open();
+    }
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(qm::test::waitFor([&] { return !platform.messages.isEmpty(); }));
+    ASSERT_EQ(platform.messages.size(), 1);
+    const QString m = platform.messages[0];
+    EXPECT_TRUE(m.startsWith("The satellite files that come with Quillmere could not be copied into \""
+                             + QDir::toNativeSeparators(dataDir()) + "\": satslist.csv ("))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("amateur.txt (File too large)")) << m.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + "/keplers/amateur.txt"));
+    w->close();
 }
 
 class TrackingPeerTest : public TrackingWindowTest {

@@ -334,20 +334,30 @@ void SatellliteTrackingWindow::Event_Open()
     lastSelectedSatNum = -2;
 
     const QString folder = qm::Paths::appDataFolder();
-    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder)) {
-        qm::messageBoxLater(QStringLiteral("Error setting file location for satellite data"), this);
+    QString why;
+    auto notMade = [&why](const QString& path) {
+        return QStringLiteral(": the folder \"%1\" could not be made (%2).").arg(QDir::toNativeSeparators(path), why);
+    };
+    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder, &why)) {
+        qm::messageBoxLater(QStringLiteral("Error setting file location for satellite data") + notMade(folder), this);
         return;
     }
     data->satFilesFolder = folder;
     const QString keplers = QDir(folder).filePath(QStringLiteral("keplers"));
     const bool created = !QFileInfo(keplers).isDir();
-    if (created && !QDir().mkpath(keplers)) {
-        qm::messageBoxLater(QStringLiteral("Error setting file location for kepler files"), this);
+    if (created && !qm::Paths::ensureFolder(keplers, &why)) {
+        qm::messageBoxLater(QStringLiteral("Error setting file location for kepler files") + notMade(keplers), this);
         return;
     }
     data->keplersFolder = keplers;
-    if (created)
-        data->AddInitialFiles();
+    if (created) {
+        const QStringList failed = data->AddInitialFiles();
+        if (!failed.isEmpty())
+            qm::messageBoxLater(QStringLiteral("The satellite files that come with Quillmere could not be copied into "
+                                               "\"%1\": %2. Download All Files in Settings fills them in.")
+                                    .arg(QDir::toNativeSeparators(folder), failed.join(QStringLiteral(", "))),
+                                this);
+    }
 
     ReadPrefs();
     openedFully_ = true;
