@@ -160,11 +160,7 @@ protected:
             app->rigControl = rigtest::tcpTestRig(tcp, app->windowDirectory());
             ASSERT_TRUE(rigtest::waitUntil([&] { return tcp.connected(); }));
         } else {
-            app->rigControl = rigtest::testRig();
-            rig::connectRigToWindows(*app->rigControl, app->windowDirectory());
-            app->rigControl->prefSdrDxMode = 2;
-            app->rigControl->prefSdrDxUdpRxPort = rigtest::freeUdpPort();
-            app->rigControl->InitSdrDxInterface();
+            app->rigControl = rigtest::udpTestRig(app->windowDirectory());
         }
     }
     // Sends one message as the SDR program does on the link under test.

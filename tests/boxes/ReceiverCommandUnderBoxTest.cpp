@@ -90,11 +90,7 @@ TEST_P(ReceiverCommandUnderBox, TheCommandSentWhileTheBoxIsUpRunsWhileItIsUp)
         app->rigControl = rigtest::tcpTestRig(tcp, app->windowDirectory());
         ASSERT_TRUE(rigtest::waitUntil([&] { return tcp.connected(); }));
     } else {
-        app->rigControl = rigtest::testRig();
-        rig::connectRigToWindows(*app->rigControl, app->windowDirectory());
-        app->rigControl->prefSdrDxMode = 2;
-        app->rigControl->prefSdrDxUdpRxPort = rigtest::freeUdpPort();
-        app->rigControl->InitSdrDxInterface();
+        app->rigControl = rigtest::udpTestRig(app->windowDirectory());
     }
 
     QString boxText;

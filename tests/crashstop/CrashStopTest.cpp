@@ -28,11 +28,7 @@ namespace {
 
 constexpr int kKills = 300;
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using qm::test::fileBytes;
 
 // The first column of a statement's rows, joined; "no database" when the file
 // does not open. A writable connection rolls back what a kill left half done.

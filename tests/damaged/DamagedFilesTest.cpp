@@ -31,18 +31,8 @@ namespace shim = qm::test::shim;
 
 namespace {
 
-template <class W>
-W* shown(const char* cls)
-{
-    return dynamic_cast<W*>(qm::App()->showWindow(QString::fromLatin1(cls)));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QByteArray b;
-    qm::readWholeFile(path, b);
-    return b;
-}
+using qm::test::fileBytes;
+using qm::test::shownWindow;
 
 struct KeptFile {
     const char* name;
@@ -69,14 +59,14 @@ const KeptFile kFiles[] = {
      "One\nhttp://127.0.0.1:9/1.png\nTwo\nhttp://127.0.0.1:9/2.png\n",
      [] {
          // The viewer reads it at its opening and at each rebuild, the list at its opening.
-         auto* viewer = shown<PictureWindow>("PictureWindow");
+         auto* viewer = shownWindow<PictureWindow>("PictureWindow");
          ASSERT_TRUE(viewer);
-         ASSERT_TRUE(shown<ExtraImagesWindow>("ExtraImagesWindow"));
+         ASSERT_TRUE(shownWindow<ExtraImagesWindow>("ExtraImagesWindow"));
          viewer->UpdateSettings();
      },
      [] {
-         shown<ExtraImagesWindow>("ExtraImagesWindow")->AddButton->click();
-         auto* e = shown<EditExtraImageWindow>("EditExtraImageWindow");
+         shownWindow<ExtraImagesWindow>("ExtraImagesWindow")->AddButton->click();
+         auto* e = shownWindow<EditExtraImageWindow>("EditExtraImageWindow");
          ASSERT_TRUE(e);
          e->EditName->setText(QStringLiteral("New image"));
          e->EditURL->setText(QStringLiteral("http://127.0.0.1:9/new.png"));

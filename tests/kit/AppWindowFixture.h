@@ -17,6 +17,13 @@ void qmRegisterAllWindows();
 
 namespace qm::test {
 
+// The class's shared window, shown, as the window of its class.
+template <class W>
+W* shownWindow(const char* cls)
+{
+    return dynamic_cast<W*>(qm::App()->showWindow(QString::fromLatin1(cls)));
+}
+
 template <class Base>
 class AppWindowFixture : public Base {
 protected:

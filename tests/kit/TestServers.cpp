@@ -297,4 +297,10 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs)
     return true;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace qm::test

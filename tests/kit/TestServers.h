@@ -168,4 +168,7 @@ private:
 // Runs the event loop until pred() holds or timeoutMs passes; pred()'s last value.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 
+// What a file holds; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
 } // namespace qm::test

@@ -40,18 +40,8 @@ public:
     Keeper() : QmWindow(QStringLiteral("KeeperWindow"), -1, QString()) { resize(100, 50); }
 };
 
-template <class W>
-W* shown(const char* cls)
-{
-    return dynamic_cast<W*>(qm::App()->showWindow(QString::fromLatin1(cls)));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QByteArray b;
-    qm::readWholeFile(path, b);
-    return b;
-}
+using qm::test::fileBytes;
+using qm::test::shownWindow;
 
 // A file the user's change goes to, and the window that holds the change.
 struct Kept {
@@ -72,14 +62,14 @@ void closeShared(const char* cls)
 
 const Kept kKept[] = {
     {"reminders", "The reminders", [] { return sked::remindersFilePath(); },
-     [] { ASSERT_TRUE(shown<RemindersWindow>("RemindersWindow")); },
+     [] { ASSERT_TRUE(shownWindow<RemindersWindow>("RemindersWindow")); },
      [] {
-         shown<RemindersWindow>("RemindersWindow")
+         shownWindow<RemindersWindow>("RemindersWindow")
              ->addReminder("Radio Kept", "9580", "1200-1300", "Mo", "Australia", "SEAs", "English", "Shepparton");
          closeShared("RemindersWindow");
      },
      [] {
-         auto* r = shown<RemindersWindow>("RemindersWindow");
+         auto* r = shownWindow<RemindersWindow>("RemindersWindow");
          for (int i = 0; i < r->rowCount(); ++i)
              if (r->cell(i, 1) == QLatin1String("Radio Kept"))
                  return true;
@@ -101,10 +91,10 @@ const Kept kKept[] = {
      },
      {}, [](const QByteArray& b) { return b.contains("\tKEPT\t"); }},
     {"extra_images", "The extra images", [] { return images::extraImagesPath(); },
-     [] { ASSERT_TRUE(shown<ExtraImagesWindow>("ExtraImagesWindow")); },
+     [] { ASSERT_TRUE(shownWindow<ExtraImagesWindow>("ExtraImagesWindow")); },
      [] {
-         shown<ExtraImagesWindow>("ExtraImagesWindow")->AddButton->click();
-         auto* e = shown<EditExtraImageWindow>("EditExtraImageWindow");
+         shownWindow<ExtraImagesWindow>("ExtraImagesWindow")->AddButton->click();
+         auto* e = shownWindow<EditExtraImageWindow>("EditExtraImageWindow");
          ASSERT_TRUE(e);
          e->EditName->setText(QStringLiteral("Kept image"));
          e->EditURL->setText(QStringLiteral("http://127.0.0.1:9/kept.png"));
@@ -112,7 +102,7 @@ const Kept kKept[] = {
          closeShared("ExtraImagesWindow");
      },
      [] {
-         auto* l = shown<ExtraImagesWindow>("ExtraImagesWindow");
+         auto* l = shownWindow<ExtraImagesWindow>("ExtraImagesWindow");
          return l->ListBox1->topLevelItemCount() == 1 && l->ListBox1->topLevelItem(0)->text(0) == "Kept image";
      },
      [](const QByteArray& b) {
@@ -122,14 +112,14 @@ const Kept kKept[] = {
          return false;
      }},
     {"satellite_settings", "The satellite settings", [] { return Paths::appDataFile("satsettings.dat"); },
-     [] { ASSERT_TRUE(shown<sat::SatellliteTrackingWindow>("SatellliteTrackingWindow")); },
+     [] { ASSERT_TRUE(shownWindow<sat::SatellliteTrackingWindow>("SatellliteTrackingWindow")); },
      [] {
-         shown<sat::SatellliteTrackingWindow>("SatellliteTrackingWindow")
+         shownWindow<sat::SatellliteTrackingWindow>("SatellliteTrackingWindow")
              ->TextFieldMinimumPassElevation->setText(QStringLiteral("17"));
          closeShared("SatellliteTrackingWindow");
      },
      [] {
-         return shown<sat::SatellliteTrackingWindow>("SatellliteTrackingWindow")->TextFieldMinimumPassElevation->text()
+         return shownWindow<sat::SatellliteTrackingWindow>("SatellliteTrackingWindow")->TextFieldMinimumPassElevation->text()
              == QLatin1String("17");
      },
      [](const QByteArray& b) {

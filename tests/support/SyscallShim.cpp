@@ -310,15 +310,24 @@ void threadStartHold()
         rule();
 }
 
+// Every fault's setting: under the lock, and the shim idles when none is left.
+template <class F>
+void change(F f)
+{
+    State& st = state();
+    std::lock_guard lock(st.m);
+    f(st);
+    updateActive(st);
+}
+
 } // namespace
 
 void startRecording()
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.events.clear();
-    s.recording = true;
-    updateActive(s);
+    change([&](State& s) {
+        s.events.clear();
+        s.recording = true;
+    });
 }
 
 std::vector<FolderEvent> stopRecording()
@@ -344,80 +353,72 @@ std::vector<std::string> unsyncedFolders(const std::vector<FolderEvent>& events)
 
 void failFolderSyncs(int error)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.folderSyncError = error;
-    updateActive(s);
+    change([&](State& s) {
+        s.folderSyncError = error;
+    });
 }
 
 void failRenames(RenameRule rule)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.renameRule = std::move(rule);
-    updateActive(s);
+    change([&](State& s) {
+        s.renameRule = std::move(rule);
+    });
 }
 
 void failReadsFrom(const std::string& path, long long offset, int error)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.readPath = path.empty() ? std::string() : canonical(path);
-    s.readOffset = offset;
-    s.readError = error;
-    updateActive(s);
+    change([&](State& s) {
+        s.readPath = path.empty() ? std::string() : canonical(path);
+        s.readOffset = offset;
+        s.readError = error;
+    });
 }
 
 void failOpens(const std::string& path, int error, int times)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.openPath = path.empty() ? std::string() : canonical(path);
-    s.openError = error;
-    s.openTimes = times;
-    updateActive(s);
+    change([&](State& s) {
+        s.openPath = path.empty() ? std::string() : canonical(path);
+        s.openError = error;
+        s.openTimes = times;
+    });
 }
 
 void failWritesFrom(const std::string& path, long long offset, int error)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.writePath = path.empty() ? std::string() : canonical(path);
-    s.writeOffset = offset;
-    s.writeError = error;
-    updateActive(s);
+    change([&](State& s) {
+        s.writePath = path.empty() ? std::string() : canonical(path);
+        s.writeOffset = offset;
+        s.writeError = error;
+    });
 }
 
 void holdWakeUps(WakeUpRule rule)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.wakeUpRule = std::move(rule);
-    updateActive(s);
+    change([&](State& s) {
+        s.wakeUpRule = std::move(rule);
+    });
 }
 
 void holdThreadStarts(ThreadStartRule rule)
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.threadStartRule = std::move(rule);
-    updateActive(s);
+    change([&](State& s) {
+        s.threadStartRule = std::move(rule);
+    });
 }
 
 void reset()
 {
-    State& s = state();
-    std::lock_guard lock(s.m);
-    s.recording = false;
-    s.events.clear();
-    s.folderSyncError = 0;
-    s.renameRule = {};
-    s.openPath.clear();
-    s.readPath.clear();
-    s.writePath.clear();
-    s.wakeUpRule = {};
-    s.threadStartRule = {};
-    updateActive(s);
+    change([&](State& s) {
+        s.recording = false;
+        s.events.clear();
+        s.folderSyncError = 0;
+        s.renameRule = {};
+        s.openPath.clear();
+        s.readPath.clear();
+        s.writePath.clear();
+        s.wakeUpRule = {};
+        s.threadStartRule = {};
+    });
 }
 
 } // namespace qm::test::shim

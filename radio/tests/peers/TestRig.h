@@ -35,4 +35,16 @@ inline std::shared_ptr<RigControlClass> tcpTestRig(const SdrTcpPeer& peer, qm::r
     return rig;
 }
 
+// A test rig on the SDR program's UDP link, reading on a free port, its
+// messages handed to the windows.
+inline std::shared_ptr<RigControlClass> udpTestRig(qm::rig::WindowDirectory& windows)
+{
+    auto rig = testRig();
+    qm::rig::connectRigToWindows(*rig, windows);
+    rig->prefSdrDxMode = 2;
+    rig->prefSdrDxUdpRxPort = freeUdpPort();
+    rig->InitSdrDxInterface();
+    return rig;
+}
+
 } // namespace rigtest
