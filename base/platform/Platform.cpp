@@ -45,9 +45,9 @@ QMessageBox::Icon boxIcon(DialogIcon icon)
 }
 
 // While a box (or a context menu) is up, a top-level window whose code is
-// on the stack (the window of a box, menu or KeepWindowWhileRunning, or the window an
-// event is being delivered to) and whose deletion is asked for (a window
-// that deletes itself on close) stays, and its boxes and menus close with
+// on the stack (the window of a box, menu or KeepWindowWhileRunning, or the
+// window an event is being delivered to) and whose deletion is asked for (a
+// window that deletes itself on close) stays, and its boxes and menus close with
 // it. Other windows go at once. Once the outermost keep has returned, the
 // held windows are deleted from a fresh object's deferred deletion, which
 // nothing else queued for a window can cancel, so they go when that code
@@ -174,7 +174,7 @@ private:
         QPointer<QObject> context;
         std::function<void()> run;
     };
-    std::vector<QPointer<QWidget>> kept_;        // one per window kept while its code runs
+    std::vector<QPointer<QWidget>> kept_;         // one per window kept while its code runs
     std::vector<QPointer<QWidget>> deliveries_;   // one per event being delivered
     std::vector<QPointer<QObject>> held_;
     std::vector<QPointer<QObject>> going_;
@@ -386,7 +386,8 @@ QString Platform::saveFileName(const QString& caption, const QString& suggestedN
 
 void Platform::showingBox(QWidget* box, QWidget* parent) { heldDeletions().showing(box, parent); }
 
-KeepWindowWhileRunning::KeepWindowWhileRunning(QWidget* window) : hasWindow_(window != nullptr), window_(window ? window->window() : nullptr)
+KeepWindowWhileRunning::KeepWindowWhileRunning(QWidget* window)
+    : hasWindow_(window != nullptr), window_(window ? window->window() : nullptr)
 {
     heldDeletions().enter(window_);
 }

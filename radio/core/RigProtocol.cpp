@@ -2,6 +2,8 @@
 
 #include "base/core/TextUtil.h"
 
+#include <QTcpSocket>
+
 #include <cmath>
 #include <limits>
 
@@ -134,6 +136,16 @@ QList<QByteArray> RigMessageFramer::feed(const QByteArray& bytes)
     }
     buf_.remove(0, pos);
     return out;
+}
+
+void takeWhatHasArrived(QTcpSocket& socket, const std::function<void()>& read)
+{
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return;
+    socket.waitForReadyRead(0);   // a look, not a wait: it reports a time-out when nothing came
+    if (socket.bytesAvailable() > 0)
+        read();
+    socket.flush();
 }
 
 } // namespace qm::rig

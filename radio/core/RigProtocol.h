@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+class QTcpSocket;
+
 namespace qm::rig {
 
 // The one debug sink of the receiver links. It discards everything unless a
@@ -75,5 +77,10 @@ private:
     QByteArray buf_;
     bool dropping_ = false;  // inside an over-long message: everything up to its NUL goes
 };
+
+// A link closed on purpose first hands on the replies already on this
+// machine (read runs the link's reader; it does not wait for more) and pushes
+// out what was written, so a reopened link loses neither.
+void takeWhatHasArrived(QTcpSocket& socket, const std::function<void()>& read);
 
 } // namespace qm::rig

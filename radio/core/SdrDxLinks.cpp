@@ -25,13 +25,7 @@ SdrDxTCPSocketClass::~SdrDxTCPSocketClass()
 
 void SdrDxTCPSocketClass::Close()
 {
-    if (IsConnected()) {
-        // Messages already on this machine are carried out, not thrown
-        // away with the connection.
-        waitForReadyRead(0);
-        if (bytesAvailable() > 0) Event_DataAvailable();
-        flush();
-    }
+    qm::rig::takeWhatHasArrived(*this, [this] { Event_DataAvailable(); });
     abort();
     framer_.clear();
 }

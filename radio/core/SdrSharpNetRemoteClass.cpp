@@ -41,13 +41,7 @@ void SdrSharpNetRemoteClass::closeLink()
 {
     if (theTimer) theTimer->stop();
     if (sendTimer) sendTimer->stop();
-    if (state() == QAbstractSocket::ConnectedState) {
-        // A report already on this machine still reaches the windows, and
-        // what was written still goes out.
-        waitForReadyRead(0);
-        if (bytesAvailable() > 0) Event_DataAvailable();
-        flush();
-    }
+    qm::rig::takeWhatHasArrived(*this, [this] { Event_DataAvailable(); });
     abort();
     sendBuf.clear();
     currentFreq = 0;

@@ -141,7 +141,8 @@ QByteArray z(const QString& s) { return s.toLatin1() + QByteArray(1, '\0'); }
 int boxesUp()
 {
     const QWidgetList all = QApplication::topLevelWidgets();
-    return int(std::count_if(all.begin(), all.end(), [](QWidget* w) { return isBoxMenuOrFileDialog(w) && w->isVisible(); }));
+    return int(
+        std::count_if(all.begin(), all.end(), [](QWidget* w) { return isBoxMenuOrFileDialog(w) && w->isVisible(); }));
 }
 
 class OpeningBoxTest : public test::AppWindowFixture<::testing::TestWithParam<Case>> {
