@@ -223,9 +223,11 @@ mode_t modeArgument(int flags, va_list args)
     return withMode ? mode_t(va_arg(args, unsigned)) : 0;
 }
 
-// How much of a read of count bytes may go ahead: count, a smaller count, or
-// -1 with errno set.
-ssize_t readAllowance(int fd, size_t count)
+// How much of a read or write of count bytes may go ahead under the fault
+// the three fields set: count, a smaller count, or -1 with errno set. A
+// folder's fault (orBelow) holds for every file below it.
+ssize_t allowance(int fd, size_t count, std::string State::*pathOf, long long State::*offsetOf, int State::*errorOf,
+                  bool orBelow)
 {
     if (!active)
         return ssize_t(count);
@@ -235,41 +237,14 @@ ssize_t readAllowance(int fd, size_t count)
     int error;
     {
         std::lock_guard lock(s.m);
-        if (s.readPath.empty())
+        if ((s.*pathOf).empty())
             return ssize_t(count);
-        path = s.readPath;
-        offset = s.readOffset;
-        error = s.readError;
-    }
-    if (fdPath(fd) != path)
-        return ssize_t(count);
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= offset) {
-        errno = error;
-        return -1;
-    }
-    return ssize_t(std::min<long long>(count, offset - at));
-}
-
-// The same for a write: count, a smaller count, or -1 with errno set.
-ssize_t writeAllowance(int fd, size_t count)
-{
-    if (!active)
-        return ssize_t(count);
-    State& s = state();
-    std::string path;
-    long long offset;
-    int error;
-    {
-        std::lock_guard lock(s.m);
-        if (s.writePath.empty())
-            return ssize_t(count);
-        path = s.writePath;
-        offset = s.writeOffset;
-        error = s.writeError;
+        path = s.*pathOf;
+        offset = s.*offsetOf;
+        error = s.*errorOf;
     }
     const std::string file = fdPath(fd);
-    if (file != path && file.compare(0, path.size() + 1, path + "/") != 0)
+    if (file != path && !(orBelow && file.compare(0, path.size() + 1, path + "/") == 0))
         return ssize_t(count);
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at < 0)
@@ -279,6 +254,16 @@ ssize_t writeAllowance(int fd, size_t count)
         return -1;
     }
     return ssize_t(std::min<long long>(count, offset - at));
+}
+
+ssize_t readAllowance(int fd, size_t count)
+{
+    return allowance(fd, count, &State::readPath, &State::readOffset, &State::readError, false);
+}
+
+ssize_t writeAllowance(int fd, size_t count)
+{
+    return allowance(fd, count, &State::writePath, &State::writeOffset, &State::writeError, true);
 }
 
 // The rule sees only wake-ups: what other writes of 8 bytes go to is left alone.
