@@ -686,7 +686,7 @@ void App::windowClosed(QmWindow* window)
     closeAllWindows();
     saveBeforeQuit(true);
     // A box still up (one the closing showed) is answered first.
-    qm::whenNoBoxIsUp(this, [this] { quitApplication(); });
+    qm::whenNoWindowIsKept(this, [this] { quitApplication(); });
 }
 
 void App::quitApplication()

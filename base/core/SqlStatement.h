@@ -31,7 +31,9 @@ public:
         const QByteArray b = v.toUtf8();
         sqlite3_bind_text(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    void bindBlob(int i, const QString& v)
+    // A text stored as a BLOB of its UTF-8 bytes (columns the file format
+    // keeps as BLOBs).
+    void bindTextAsBlob(int i, const QString& v)
     {
         const QByteArray b = v.toUtf8();
         sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);

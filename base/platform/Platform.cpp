@@ -78,7 +78,7 @@ public:
         }
         for (Deferred& d : std::exchange(deferred_, {}))
             if (d.context)
-                whenNoBoxIsUp(d.context, std::move(d.run));
+                whenNoWindowIsKept(d.context, std::move(d.run));
     }
     bool anyWindowKept() const { return !kept_.empty(); }
     void defer(QObject* context, std::function<void()> run) { deferred_.push_back({context, std::move(run)}); }
@@ -415,7 +415,7 @@ EventDelivery::~EventDelivery()
         heldDeletions().delivered();
 }
 
-void whenNoBoxIsUp(QObject* context, std::function<void()> run)
+void whenNoWindowIsKept(QObject* context, std::function<void()> run)
 {
     QMetaObject::invokeMethod(
         context,
@@ -438,7 +438,7 @@ void messageBoxLater(const QString& text, QWidget* parent)
     // A closed window may not be deleted yet (its deletion is queued, or held
     // under a box): its box is not shown.
     const QPointer<QWidget> window = parent ? parent->window() : nullptr;
-    whenNoBoxIsUp(context, [text, parent, window] {
+    whenNoWindowIsKept(context, [text, parent, window] {
         if (parent && (!window || !window->isVisible()))
             return;
         platform().messageBox(text, parent);

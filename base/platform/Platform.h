@@ -138,9 +138,10 @@ private:
 };
 
 // Runs run on context's thread once control is back in the event loop and
-// no box, menu or file dialog is up: a quit queued while a box is up waits
-// for its answer. Nothing runs when context goes first.
-void whenNoBoxIsUp(QObject* context, std::function<void()> run);
+// no window is kept (no KeepWindowWhileRunning in scope: no box, menu or file
+// dialog up, and no other window's code running one): a quit queued while a
+// box is up waits for its answer. Nothing runs when context goes first.
+void whenNoWindowIsKept(QObject* context, std::function<void()> run);
 // A box, file dialog or menu of the seam's on the screen.
 bool isBoxMenuOrFileDialog(const QWidget* w);
 

@@ -338,8 +338,8 @@ std::optional<int64_t> LogStore::add(const LogEntry& e, QString* error)
         Statement st(db_, sql);
         if (st.ok()) {
             int i = bindEntryFields(st, e, sw);
-            st.bindBlob(i++, e.details);
-            st.bindBlob(i++, e.notes);
+            st.bindTextAsBlob(i++, e.details);
+            st.bindTextAsBlob(i++, e.notes);
             ok = sqlite3_step(st.get()) == SQLITE_DONE;
             id = sqlite3_last_insert_rowid(db_);
         }
