@@ -60,6 +60,14 @@ void wait(int ms)
     loop.exec();
 }
 
+// Runs the event loop until pred holds, 5 s at most.
+bool runUntil(const std::function<bool()>& pred)
+{
+    for (int i = 0; i < 500 && !pred(); ++i)
+        wait(10);
+    return pred();
+}
+
 QStringList crashLines()
 {
     QFile f(crash::filePath());
@@ -160,6 +168,8 @@ TEST_F(AppTest, DamagedPreferencesAreCopiedAsideAndTheUserIsToldOnce)
     ASSERT_TRUE(f.resize(100));
     f.close();
     app->Event_Open();
+    // Said once the first window is open.
+    ASSERT_TRUE(runUntil([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_TRUE(platform.messages[0].contains(path + ".damaged")) << platform.messages[0].toStdString();
     app->dispatchMenu("FileQuit");
@@ -198,6 +208,7 @@ TEST_F(AppTest, AnUnwritableDataFolderIsSaidOnceAndTheStartGoesOn)
         platform.dialogs.clear();
         k.arrange();
         app->Event_Open();
+        ASSERT_TRUE(runUntil([&] { return !platform.messages.isEmpty(); }));
         EXPECT_TRUE(platform.dialogs.empty()) << "the problem dialog came up";
         ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
         EXPECT_TRUE(platform.messages[0].contains(Paths::appDataFolder())) << platform.messages[0].toStdString();

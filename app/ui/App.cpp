@@ -206,44 +206,54 @@ App::~App()
 
 // ---------------------------------------------------------------- start-up
 
+QmWindow* App::openUpToFirstWindow()
+{
+    // Until the first window is open, a box would be the program's only
+    // window: one the receiver opened and closed under it would be the last,
+    // and quit. So the start-up's boxes come once it has returned.
+    const qm::WindowOpening beforeFirstWindow;
+    CrashedUpdateFile(QStringLiteral("Start"));
+    testDnsLookupThread = std::make_shared<DNSLookupThread>();
+    testDnsLookupThread->lookupOK = true;
+    // The receiver object exists before the preferences fill its settings.
+    rigControl = std::make_shared<RigControlClass>();
+    rigControl->init();
+    qm::rig::connectRigToWindows(*rigControl, *windowDirectory_);
+    ReadPrefs();
+    applyNetworkSettings();
+    CrashedUpdateFile(QStringLiteral("Reading Map FIles"));
+    ReadMapFiles();
+    CrashedUpdateFile(QStringLiteral("SetWindowURLs"));
+    qm::conditions::SetWindowURLs(urlList);
+    // Nothing on Linux throttles an idle program's timers.
+    CrashedUpdateFile(QStringLiteral("Disabling App Nap"));
+    if (QAction* quit = menuBar().item(QStringLiteral("FileQuit")))
+        quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    CrashedUpdateFile(QStringLiteral("TryToImportNDBStations"));
+    TryToImportNDBStations();
+    CrashedUpdateFile(QStringLiteral("ReadNDBLogs"));
+    ReadNDBLogs();
+    CrashedUpdateFile(QStringLiteral("SetUTCOffset"));
+    SetUTCOffset();
+    CrashedUpdateFile(QStringLiteral("InitSdrDxInterface"));
+    rigControl->InitSdrDxInterface();
+    CrashedUpdateFile(QStringLiteral("Countries.ReadCTYDAT"));
+    countries = std::make_shared<CountriesClass>();
+    countries->ReadCTYDAT();
+    const QString countryNotice = countries->workingCopyMessage();
+    if (!countryNotice.isEmpty())
+        qm::platform().messageBox(countryNotice);
+    CrashedUpdateFile(QStringLiteral("CheckForInternet"));
+    CheckForInternet();
+    CrashedUpdateFile(QStringLiteral("CurrentWindow.show"));
+    return showWindow(QStringLiteral("CurrentWindow"));
+}
+
 void App::Event_Open()
 {
     try {
-        CrashedUpdateFile(QStringLiteral("Start"));
-        testDnsLookupThread = std::make_shared<DNSLookupThread>();
-        testDnsLookupThread->lookupOK = true;
-        // The receiver object exists before the preferences fill its settings.
-        rigControl = std::make_shared<RigControlClass>();
-        rigControl->init();
-        qm::rig::connectRigToWindows(*rigControl, *windowDirectory_);
-        ReadPrefs();
-        applyNetworkSettings();
-        CrashedUpdateFile(QStringLiteral("Reading Map FIles"));
-        ReadMapFiles();
-        CrashedUpdateFile(QStringLiteral("SetWindowURLs"));
-        qm::conditions::SetWindowURLs(urlList);
-        // Nothing on Linux throttles an idle program's timers.
-        CrashedUpdateFile(QStringLiteral("Disabling App Nap"));
-        if (QAction* quit = menuBar().item(QStringLiteral("FileQuit")))
-            quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-        CrashedUpdateFile(QStringLiteral("TryToImportNDBStations"));
-        TryToImportNDBStations();
-        CrashedUpdateFile(QStringLiteral("ReadNDBLogs"));
-        ReadNDBLogs();
-        CrashedUpdateFile(QStringLiteral("SetUTCOffset"));
-        SetUTCOffset();
-        CrashedUpdateFile(QStringLiteral("InitSdrDxInterface"));
-        rigControl->InitSdrDxInterface();
-        CrashedUpdateFile(QStringLiteral("Countries.ReadCTYDAT"));
-        countries = std::make_shared<CountriesClass>();
-        countries->ReadCTYDAT();
-        const QString countryNotice = countries->workingCopyMessage();
-        if (!countryNotice.isEmpty())
-            qm::platform().messageBox(countryNotice);
-        CrashedUpdateFile(QStringLiteral("CheckForInternet"));
-        CheckForInternet();
-        CrashedUpdateFile(QStringLiteral("CurrentWindow.show"));
-        QmWindow* current = showWindow(QStringLiteral("CurrentWindow"));
+        // The receiver may close it under the box below.
+        const QPointer<QmWindow> current = openUpToFirstWindow();
         if (showSetLocationFlag)
             qm::platform().messageBox(QStringLiteral("Please be sure to set your location in the Preferences"));
         restoreOpenWindows();
@@ -453,13 +463,14 @@ std::vector<QWidget*> App::windowList()
     return list;
 }
 
-void App::closeAllWindows()
+void App::closeAllWindows(bool boxesToo)
 {
     // A close may show a box, under which a receiver command or a timer can
     // close and delete a window further down the list.
     std::vector<QPointer<QWidget>> list;
     for (QWidget* w : windowList())
-        list.emplace_back(w);
+        if (boxesToo || !qm::isBoxMenuOrFileDialog(w))
+            list.emplace_back(w);
     for (const QPointer<QWidget>& w : list)
         if (w)
             w->close();
@@ -683,7 +694,9 @@ void App::windowClosed(QmWindow* window)
     if (!window || quitAfter_ != window)
         return;
     quitAfter_ = nullptr;
-    closeAllWindows();
+    // A box with no window (a notice of the start-up's) is answered before
+    // the quit: closing it would end its loop and let the quit run at once.
+    closeAllWindows(false);
     saveBeforeQuit(true);
     // A box still up (one the closing showed) is answered first.
     qm::whenNoWindowIsKept(this, [this] { quitApplication(); });
@@ -953,6 +966,12 @@ bool App::notify(QObject* receiver, QEvent* event)
 void App::handleCurrentException()
 {
     const qm::ErrorInfo info = qm::describeCurrentException();
+    // Its dialog cannot run inside a window's opening: it comes once that
+    // has returned.
+    if (qm::insideWindowOpening()) {
+        reportWorkerException(info);
+        return;
+    }
     Event_UnhandledException(info);
 }
 

@@ -66,8 +66,9 @@ public:
     QmWindow* newWindow(const QString& className);
     // The program's windows, front (index 0) to back.
     std::vector<QWidget*> windowList();
-    // Closes every window of the list, each through its own close handling.
-    void closeAllWindows();
+    // Closes every window of the list, each through its own close handling;
+    // without boxesToo the seam's boxes, menus and file dialogs stay.
+    void closeAllWindows(bool boxesToo = true);
     QWidget* frontWindow();
     // Shows the VHF packet path map (no menu item; defined with that window).
     bool _WindowsVHFPacketPropagationMap_Action();
@@ -195,6 +196,8 @@ private:
     QString crashReportAddress() const;
     void buildTray();
     bool isLastWindow(QWidget* w);
+    // The start-up up to its first window, which it returns (or nullptr).
+    QmWindow* openUpToFirstWindow();
     void recordOpenWindows();
     // Writes the preferences (withPrefs) and every file still unsaved, and
     // names in one box those that could not be written.

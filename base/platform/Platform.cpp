@@ -354,10 +354,27 @@ R runKeepingWindow(QWidget* parent, R gone, Show show)
     return keep.windowGone() ? gone : answer;
 }
 
+// A box with an answer, a file dialog or a menu cannot wait until the
+// opening has returned, as a message box does; run there, its loop would hold
+// the receiver's messages or miss its "closewindow". So it is refused: the
+// caller gets its "nothing chosen" answer, and a debug build stops here.
+bool refusedDuringOpening(const char* what)
+{
+    if (openings == 0)
+        return false;
+    qCritical("%s asked for during a window's opening: refused. Ask for it once the opening has returned.", what);
+    Q_ASSERT_X(false, what, "asked for during a window's opening");
+    return true;
+}
+
 } // namespace
+
+bool insideWindowOpening() { return openings > 0; }
 
 DialogResult Platform::showModal(const MessageDialog& d, QWidget* parent)
 {
+    if (refusedDuringOpening("A dialog box"))
+        return DialogResult::WindowClosed;
     return runKeepingWindow(parent, DialogResult::WindowClosed, [&] { return runModal(d, parent); });
 }
 
@@ -375,11 +392,15 @@ bool Platform::messageBox(const QString& text, QWidget* parent)
 
 QString Platform::openFileName(const QString& caption, const QString& filter, QWidget* parent)
 {
+    if (refusedDuringOpening("A file dialog"))
+        return {};
     return runKeepingWindow(parent, QString(), [&] { return runOpenFileName(caption, filter, parent); });
 }
 
 QString Platform::saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent)
 {
+    if (refusedDuringOpening("A file dialog"))
+        return {};
     const QString path = Paths::documentsFile(suggestedName);
     return runKeepingWindow(parent, QString(), [&] { return runSaveFileName(caption, path, parent); });
 }
@@ -447,6 +468,8 @@ void messageBoxLater(const QString& text, QWidget* parent)
 
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
 {
+    if (refusedDuringOpening("A context menu"))
+        return nullptr;
     return runKeepingWindow(owner, static_cast<QAction*>(nullptr), [&] {
         heldDeletions().showing(&menu, owner);
         return menu.exec(at);

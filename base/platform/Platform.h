@@ -50,11 +50,14 @@ public:
     DialogResult showModal(const MessageDialog& d, QWidget* parent = nullptr);
     // A simple message box with one OK button; false when parent's window
     // was closed while it was up. Asked for during a window's opening, it is
-    // shown once the opening has returned (messageBoxLater), and true.
+    // put off until the opening has returned (messageBoxLater), and true then
+    // means "put off", not "seen".
     bool messageBox(const QString& text, QWidget* parent = nullptr);
     // File dialogs; an empty result means the user cancelled, or parent's
     // window was closed while the dialog was up. They run an event loop of
     // their own, as a box does, and hold a closed window the same way.
+    // showModal, the file dialogs and execMenu are refused during a window's
+    // opening (see WindowOpening).
     QString openFileName(const QString& caption, const QString& filter, QWidget* parent = nullptr);
     // suggestedName is a file name; the dialog starts in the Documents folder.
     QString saveFileName(const QString& caption, const QString& suggestedName, QWidget* parent = nullptr);
@@ -110,11 +113,14 @@ private:
     QPointer<QWidget> window_;
 };
 
-// A window's opening runs in one (QmWindow::openWindow). The window is not
-// in the window list until its opening has returned, so a box run inside it
-// would hold the receiver's messages or miss its "closewindow": every
-// message box asked for meanwhile, by the opening or by code it calls, waits
-// for messageBoxLater.
+// A window's opening runs in one (QmWindow::openWindow), and so does the
+// start-up until its first window is open. The window is not in the window
+// list until its opening has returned, so an event loop run inside it would
+// hold the receiver's messages or miss its "closewindow". Meanwhile, by the
+// opening or by code it calls, a message box waits for messageBoxLater; a box
+// with an answer, a file dialog or a context menu, which cannot wait, is
+// refused: it gives its "nothing chosen" answer (WindowClosed, an empty name,
+// no action), says so on the log, and stops a debug build.
 class WindowOpening {
 public:
     WindowOpening();
@@ -122,6 +128,8 @@ public:
     WindowOpening(const WindowOpening&) = delete;
     WindowOpening& operator=(const WindowOpening&) = delete;
 };
+// True while a WindowOpening is in scope.
+bool insideWindowOpening();
 
 // The application marks each event it delivers on the GUI thread: the
 // window of the receiver runs code until the delivery returns, so a box

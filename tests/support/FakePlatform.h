@@ -5,6 +5,7 @@
 // while a box is up (close its window, Quit) through whileBoxUp.
 #include "base/platform/Platform.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QStringList>
@@ -73,6 +74,20 @@ public:
     void notify(const QString& title, const QString& text) override { notifications.emplace_back(title, text); }
 
 private:
+    class EndsOnClose : public QObject {
+    public:
+        explicit EndsOnClose(QEventLoop* loop) : loop_(loop) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close)
+                loop_->quit();
+            return false;
+        }
+
+    private:
+        QEventLoop* loop_;
+    };
+
     void runBox(QWidget* parent)
     {
         const QPointer<QWidget> guard(parent);
@@ -82,6 +97,10 @@ private:
         showingBox(box, parent);
         box->show();
         QEventLoop loop;
+        // Closed (with its window, or by a quit's closing), it ends as a real
+        // box does: its loop returns.
+        EndsOnClose ends(&loop);
+        box->installEventFilter(&ends);
         QTimer::singleShot(0, &loop, [this, &loop] {
             if (auto act = std::exchange(whileBoxUp, {}))
                 act();

@@ -357,6 +357,67 @@ TEST(BoxDuringAnOpening, ComesOnceTheOpeningHasReturned)
     }
 }
 
+// A box with an answer, a file dialog or a menu cannot wait for the opening
+// to return: asked for inside one, it is refused where a test sees it (its
+// "nothing chosen" answer, a line on the log, no dialog up) instead of
+// running an event loop there.
+TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuIsRefused)
+{
+    static QStringList logged;
+    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtCriticalMsg)
+            logged << m;
+    });
+    QPointer<QWidget> window = newWindow();
+    auto* menu = new QMenu(window);   // goes with its window
+    menu->addAction(QStringLiteral("Copy"));
+    const struct {
+        const char* name;
+        std::function<bool()> askRefused;   // true when it gave "nothing chosen"
+    } asks[] = {
+        {"showModal", [&] {
+             qm::MessageDialog d;
+             d.message = QStringLiteral("Delete?");
+             d.cancelButton = QStringLiteral("Cancel");
+             return qm::platform().showModal(d, window) == qm::DialogResult::WindowClosed;
+         }},
+        {"openFileName", [&] { return qm::platform().openFileName("Open", "*.txt", window).isEmpty(); }},
+        {"saveFileName", [&] { return qm::platform().saveFileName("Save", "a.txt", window).isEmpty(); }},
+        {"execMenu", [&] { return qm::execMenu(*menu, QPoint(10, 10), window) == nullptr; }},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.name);
+        logged.clear();
+        // Anything that did come up would be answered, so the test cannot hang.
+        QTimer answer;
+        bool cameUp = false;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (QWidget* up = QApplication::activeModalWidget()) {
+                cameUp = true;
+                up->close();
+            }
+            if (QWidget* up = QApplication::activePopupWidget()) {
+                cameUp = true;
+                up->close();
+            }
+        });
+        answer.start(5);
+        bool refused = false;
+        {
+            const qm::WindowOpening opening;
+            EXPECT_TRUE(qm::insideWindowOpening());
+            refused = ask.askRefused();
+        }
+        EXPECT_FALSE(qm::insideWindowOpening());
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(cameUp);
+        ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+        EXPECT_TRUE(logged[0].contains("during a window's opening")) << logged[0].toStdString();
+    }
+    qInstallMessageHandler(old);
+    delete window.data();
+}
+
 // A box for later: not shown for a window closed before its turn (its
 // deletion still queued), nor on top of another box, but after it.
 TEST(MessageBoxLater, NotForAWindowClosedBeforeItsTurn)
