@@ -521,6 +521,26 @@ TEST_F(AppTest, WorkerThreadExceptionReachesTheDialog)
     EXPECT_TRUE(platform.openedUrls.empty());   // "Continue" sends nothing
 }
 
+// An exception an event handler throws during a window's opening: its dialog
+// (whose loop cannot run there) comes once the opening has returned.
+TEST_F(AppTest, AnExceptionInAWindowsOpeningShowsItsDialogOnceTheOpeningHasReturned)
+{
+    class Thrower : public QObject {
+    public:
+        bool event(QEvent*) override { throwBoom(); return true; }
+    };
+    platform.dialogAnswers.push_back(DialogResult::Alternate);
+    Thrower thrower;
+    {
+        const WindowOpening opening;
+        QEvent e(QEvent::User);
+        app->notify(&thrower, &e);
+        EXPECT_TRUE(platform.dialogs.empty()) << "the dialog ran inside the opening";
+    }
+    ASSERT_TRUE(runUntil([&] { return !platform.dialogs.empty(); }));
+    EXPECT_EQ(platform.dialogs[0].title, QStringLiteral("Quillmere  has encountered a problem"));
+}
+
 TEST_F(AppTest, AboutHelpAndDataFolderCommands)
 {
     app->dispatchMenu("AppleAboutQuillmere");
