@@ -13,6 +13,7 @@ struct DamagedCopy {
     QString copyPath;      // "NAME.damaged", or "NAME.damaged 2", "NAME.damaged 3", ... when taken;
                            // also set when the copy was made but its folder could not be synced
     QString error;         // a sentence for the user when the copy is not kept
+    QString why;           // the system's reason alone, when the copy is not kept
 };
 
 // Copies path beside itself as "NAME.damaged", never overwriting an earlier
@@ -20,7 +21,16 @@ struct DamagedCopy {
 // "NAME.damaged 3", ... The folder is synced after it, so a copy said to be
 // kept survives a power cut; when that sync fails the copy is not counted
 // as kept and error says so.
+// Until a copy is kept, path is held: writeFileAtomically does not write
+// over it (see mayWriteOver), so its bytes stay where the user can still
+// recover them.
 DamagedCopy copyAsideDamaged(const QString& path);
+
+// False while path is a damaged file no copy of which could be kept: each
+// call tries the copy (or the sync of the copy made) again and lets the file
+// go once it is kept, or once the file is no longer there (moved away by the
+// user). why gets the reason, for notSavedMessage.
+bool mayWriteOver(const QString& path, QString* why = nullptr);
 
 // The one message the user gets about it; what names the file for the user
 // ("The preferences file").

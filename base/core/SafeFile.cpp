@@ -1,5 +1,7 @@
 #include "SafeFile.h"
 
+#include "DamagedFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -106,7 +108,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     QSaveFile f(path);
     QString why;
     Replaced result = Replaced::No;
-    if (!f.open(QIODevice::WriteOnly)) {
+    // A damaged file not yet copied aside is all the user has of it.
+    if (!mayWriteOver(path, &why)) {
+    } else if (!f.open(QIODevice::WriteOnly)) {
         why = f.errorString();
     } else if (!writeWhole(f, data)) {
         why = f.errorString();
@@ -131,15 +135,18 @@ Replaced replaceFile(const QString& from, const QString& to, QString* why)
     return syncFolderOf(to, why) ? Replaced::Yes : Replaced::NotSynced;
 }
 
-bool readWholeFile(const QString& path, QByteArray& out)
+bool readWholeFile(const QString& path, QByteArray& out, QString* why)
 {
     out.clear();
     QFile f(path);
     // Unbuffered: each read below is one read of the file, and a failed one
     // says so (a buffered QFile hands back the part before a failure as if
     // the file ended there).
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (why)
+            *why = f.errorString();
         return false;
+    }
     // One byte more than the size, so the first read can already meet the
     // end; files whose size says nothing (/proc) grow the buffer.
     QByteArray data(qMax<qint64>(f.size(), 0) + 1, Qt::Uninitialized);
@@ -148,8 +155,11 @@ bool readWholeFile(const QString& path, QByteArray& out)
         if (done == data.size())
             data.resize(done + qMax<qint64>(done, 65536));
         const qint64 n = f.read(data.data() + done, data.size() - done);
-        if (n < 0)
+        if (n < 0) {
+            if (why)
+                *why = f.errorString();
             return false;
+        }
         if (n == 0)
             break;
         done += n;

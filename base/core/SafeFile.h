@@ -73,7 +73,8 @@ QString notSyncedMessage(const QString& path, const QString& why);
 Replaced replaceFile(const QString& from, const QString& to, QString* why = nullptr);
 
 // Reads a whole file; false, with out empty, when it cannot be opened or a
-// read fails on the way (a failed read is never taken for the file's end).
-bool readWholeFile(const QString& path, QByteArray& out);
+// read fails on the way (a failed read is never taken for the file's end),
+// with the system's reason in why.
+bool readWholeFile(const QString& path, QByteArray& out, QString* why = nullptr);
 
 } // namespace qm

@@ -290,7 +290,7 @@ TEST(RemindersFileTest, AFileThatCannotBeReadIsKeptAsideNotTakenForNone)
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         EXPECT_EQ(copy.readAll(), bytes);
     } else {
-        EXPECT_TRUE(load.message.contains("Copy the file by hand"));
+        EXPECT_TRUE(load.message.contains("it is not written over"));
     }
 }
 
