@@ -1,5 +1,6 @@
 #include "base/core/CrashFile.h"
 #include "base/core/Paths.h"
+#include "base/core/SafeFile.h"
 #include "base/net/Services.h"
 #include "app/ui/App.h"
 #include "app/ui/DockTile.h"
@@ -13,6 +14,7 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -595,9 +597,11 @@ TEST_F(AppTest, AboutHelpAndDataFolderCommands)
     EXPECT_TRUE(platform.messages[3].contains(Paths::appDataFolder())) << platform.messages[3].toStdString();
 }
 
-// Open Help with a data folder that takes no copy of the manual opens the
-// shipped manual instead, and says why the copy could not be made.
-TEST_F(AppTest, HelpWithoutRoomForItsCopyShowsTheShippedManualAndSaysWhy)
+// Open Help shows a copy of the manual only when the copy is the shipped
+// manual itself: an old copy that cannot be replaced (a read-only folder, a
+// full disk, something else in its place) is never shown. The shipped manual
+// is shown instead, and a box says why the copy could not be made.
+TEST_F(AppTest, HelpShowsAFreshCopyOrTheShippedManualAndSaysWhy)
 {
     QTemporaryDir res;
     Paths::setTestResources(res.path());
@@ -608,10 +612,15 @@ TEST_F(AppTest, HelpWithoutRoomForItsCopyShowsTheShippedManualAndSaysWhy)
     file.close();
     const QString folder = Paths::appSupportFolder();
     const QString copy = Paths::appSupportFile("quillmere-docs.pdf");
+    const auto oldCopy = [&] {
+        QFile old(copy);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.3 the manual of an earlier version");
+    };
     struct Case {
         const char* name;
         std::function<void()> help;
-        const char* why;
+        const char* why;   // nullptr: the fresh copy is shown, without a box
     };
     const Case cases[] = {
         {"a file where the folder should be",
@@ -631,6 +640,36 @@ TEST_F(AppTest, HelpWithoutRoomForItsCopyShowsTheShippedManualAndSaysWhy)
              app->dispatchMenu("HelpOpenHelp");
          },
          "File too large"},
+        {"a full disk and an old copy",
+         [&] {
+             oldCopy();
+             test::FullDisk disk;
+             ASSERT_TRUE(disk.ok());
+             app->dispatchMenu("HelpOpenHelp");
+         },
+         "File too large"},
+        {"a read-only folder and an old copy",
+         [&] {
+             oldCopy();
+             test::ReadOnlyFolder readOnly(folder);
+             if (!readOnly.ok())
+                 GTEST_SKIP() << "no way to make a folder unwritable here";
+             app->dispatchMenu("HelpOpenHelp");
+         },
+         ::geteuid() == 0 ? "Operation not permitted" : "Permission denied"},
+        {"a folder in the copy's place",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(copy + "/inside"));
+             app->dispatchMenu("HelpOpenHelp");
+             QDir(copy).removeRecursively();
+         },
+         "directory"},
+        {"a writable folder and an old copy",
+         [&] {
+             oldCopy();
+             app->dispatchMenu("HelpOpenHelp");
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -639,21 +678,30 @@ TEST_F(AppTest, HelpWithoutRoomForItsCopyShowsTheShippedManualAndSaysWhy)
         QDir().mkpath(folder);
         QFile::remove(copy);
         c.help();
+        if (::testing::Test::IsSkipped())
+            continue;
+        // The file the viewer got, and what it holds.
         ASSERT_EQ(platform.openedUrls.size(), 1u);
-        EXPECT_EQ(platform.openedUrls[0], QUrl::fromLocalFile(manual));
-        ASSERT_EQ(platform.messages.size(), 1);
-        EXPECT_TRUE(platform.messages[0].contains(copy)) << platform.messages[0].toStdString();
-        EXPECT_TRUE(platform.messages[0].contains(c.why)) << platform.messages[0].toStdString();
+        const QString shown = platform.openedUrls[0].toLocalFile();
+        QByteArray bytes;
+        EXPECT_TRUE(readWholeFile(shown, bytes));
+        EXPECT_EQ(bytes, QByteArray("%PDF-1.4 manual"));
+        EXPECT_EQ(shown, c.why ? manual : copy);
+        EXPECT_EQ(platform.messages.size(), c.why ? 1 : 0) << platform.messages.join('\n').toStdString();
+        if (c.why && !platform.messages.isEmpty()) {
+            EXPECT_TRUE(platform.messages[0].contains(copy)) << platform.messages[0].toStdString();
+            EXPECT_TRUE(platform.messages[0].contains(c.why)) << platform.messages[0].toStdString();
+        }
     }
     // Without a PDF viewer the box names the shipped manual to open by hand,
     // and still says why there is no copy.
     platform.messages.clear();
     platform.openUrlResult = false;
-    cases[1].help();
+    cases[2].help();
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith("Could not display help")) << platform.messages[0].toStdString();
     EXPECT_TRUE(platform.messages[0].contains(manual)) << platform.messages[0].toStdString();
-    EXPECT_TRUE(platform.messages[0].contains(cases[1].why)) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(cases[2].why)) << platform.messages[0].toStdString();
     Paths::setTestResources({});
 }
 

@@ -760,29 +760,27 @@ void App::registerAppHandlers()
     });
     registerMenuHandler("HelpOpenHelp", [] {
         // The viewer opens a fresh copy in the user's own folder, so nothing
-        // it does can touch the manual shipped with the program; when no
-        // copy can be made there, it opens the shipped manual itself.
+        // it does can touch the manual shipped with the program; when the
+        // copy cannot be brought up to date there, it opens the shipped
+        // manual itself, never an old copy.
         const QString manualPath = qm::Paths::resourceFile(QStringLiteral("Quillmere Docs.pdf"));
         const QString copy = qm::Paths::appSupportFile(QStringLiteral("quillmere-docs.pdf"));
-        QString shown = copy;
+        QString shown = manualPath;
         QString why;
-        if (!qm::Paths::ensureFolder(qm::Paths::appSupportFolder(), &why)) {
-            shown = manualPath;
-        } else {
-            if (QFileInfo::exists(copy))
-                QFile::remove(copy);
-            if (!QFileInfo::exists(copy)) {
-                QByteArray manual;
-                if (!qm::readWholeFile(manualPath, manual)) {
-                    qm::platform().messageBox(
-                        QStringLiteral("Could not display help: the manual \"%1\" is missing or cannot be read.")
-                            .arg(manualPath));
-                    return true;
-                }
-                // A copy in place whose folder could not be synced still shows.
-                if (!qm::writeFileAtomically(copy, manual, nullptr, &why) && !QFileInfo::exists(copy))
-                    shown = manualPath;
+        if (qm::Paths::ensureFolder(qm::Paths::appSupportFolder(), &why)) {
+            QByteArray manual;
+            if (!qm::readWholeFile(manualPath, manual)) {
+                qm::platform().messageBox(
+                    QStringLiteral("Could not display help: the manual \"%1\" is missing or cannot be read.")
+                        .arg(manualPath));
+                return true;
             }
+            // Written beside an old copy and renamed over it in one step. A
+            // new copy in place whose folder could not be synced still shows.
+            QByteArray inPlace;
+            if (qm::writeFileAtomically(copy, manual, nullptr, &why)
+                || (qm::readWholeFile(copy, inPlace) && inPlace == manual))
+                shown = copy;
         }
         const QString notCopied =
             shown == copy ? QString() : QStringLiteral("The manual could not be copied to \"%1\" (%2)").arg(copy, why);

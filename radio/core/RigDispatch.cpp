@@ -2,7 +2,6 @@
 
 #include "RigControlClass.h"
 #include "RigProtocol.h"
-#include "base/core/TextUtil.h"
 
 #include <vector>
 
@@ -117,7 +116,9 @@ void GotSdrDxString(const QString& message, WindowDirectory& windows)
 void GotSdrDxSpectrum(const QString& message, WindowDirectory& windows)
 {
     if (windows.windowCount() == 0) return;
-    const int64_t length = qm::leadingInteger(message.mid(9, 4));
+    // Without four digits of count it is text, and no spectrum to show.
+    const int64_t length = spectrumBinCount(message);
+    if (length < 0) return;
     const int64_t second = message.size() > 13 ? message.at(13).unicode() : 0;
     const QByteArray bins = message.mid(14).toLatin1();
     const auto isSpectrumClass = [](const QString& c) { return c == QLatin1String(kSpectrumWindowClass); };

@@ -83,7 +83,8 @@ inline constexpr const char* kSpectrumWindowClass = "CbScannerWindow";
 // Carries out the remote window commands of one message; hands a spectrum
 // message to GotSdrDxSpectrum instead.
 void GotSdrDxString(const QString& message, WindowDirectory& windows);
-// Hands a spectrum message to every open spectrum window.
+// Hands a spectrum message to every open spectrum window; one without a bin
+// count (spectrumBinCount) goes to none.
 void GotSdrDxSpectrum(const QString& message, WindowDirectory& windows);
 // The window fan-out: the message to SdrDxDataAvailable of every window
 // that follows the receiver, in window-list order, once each: the windows

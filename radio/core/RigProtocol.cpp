@@ -1,7 +1,5 @@
 #include "RigProtocol.h"
 
-#include "base/core/TextUtil.h"
-
 #include <QTcpSocket>
 
 #include <cmath>
@@ -84,6 +82,32 @@ bool isSpectrumMessage(const QString& message)
     return message.left(9).compare(QLatin1String("spectrum:"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+constexpr int kNotACount = -1;
+constexpr int kCountIncomplete = -2;
+
+// What the characters after "spectrum:" say: a bin count when the first four
+// are ASCII digits; kNotACount when one of them is not; kCountIncomplete
+// while fewer than four are there, all digits.
+int binCountOf(QByteArrayView count)
+{
+    int bins = 0;
+    for (qsizetype i = 0; i < qMin<qsizetype>(count.size(), 4); ++i) {
+        const char c = count[i];
+        if (c < '0' || c > '9') return kNotACount;
+        bins = bins * 10 + (c - '0');
+    }
+    return count.size() < 4 ? kCountIncomplete : bins;
+}
+} // namespace
+
+int spectrumBinCount(const QString& message)
+{
+    if (!isSpectrumMessage(message)) return -1;
+    const int bins = binCountOf(messageBytes(message.mid(9, 4)));
+    return bins == kCountIncomplete ? kNotACount : bins;
+}
+
 QList<QByteArray> RigMessageFramer::feed(const QByteArray& bytes)
 {
     static const QByteArray kSpectrum("spectrum:");
@@ -102,26 +126,22 @@ QList<QByteArray> RigMessageFramer::feed(const QByteArray& bytes)
         const qsizetype nul = buf_.indexOf('\0', pos);
         const QByteArray head = buf_.mid(pos, qMin<qsizetype>(avail, 9)).toLower();
 
-        bool spectrum = false;
         if (avail >= 9 && head == kSpectrum) {
-            // A real spectrum message carries four characters of bin count;
-            // a NUL among them means a short text message that merely
-            // starts with the same word.
-            spectrum = buf_.mid(pos + 9, 4).indexOf('\0') < 0;
-            if (spectrum && avail < 13) break;  // bin count not all here yet
+            // Only four digits make a bin count. Anything else is a text
+            // message that merely starts with the same word: it ends at its
+            // NUL, and none of it is taken for a message of its own.
+            const int bins = binCountOf(QByteArrayView(buf_).sliced(pos + 9, qMin<qsizetype>(avail - 9, 4)));
+            if (bins == kCountIncomplete) break;
+            if (bins >= 0) {
+                const qsizetype total = 14 + bins;
+                if (avail < total) break;
+                out.append(buf_.mid(pos, total));
+                pos += total;
+                if (pos < buf_.size() && buf_.at(pos) == '\0') ++pos;
+                continue;
+            }
         } else if (avail < 9 && (nul < 0) && kSpectrum.startsWith(head)) {
             break;  // might still become a spectrum message
-        }
-
-        if (spectrum) {
-            if (avail < 14) break;
-            const long long bins = qMax(0LL, leadingInteger(QString::fromLatin1(buf_.mid(pos + 9, 4))));
-            const qsizetype total = 14 + bins;
-            if (avail < total) break;
-            out.append(buf_.mid(pos, total));
-            pos += total;
-            if (pos < buf_.size() && buf_.at(pos) == '\0') ++pos;
-            continue;
         }
 
         if (nul < 0) {

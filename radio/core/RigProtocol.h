@@ -46,6 +46,10 @@ QList<RigItem> splitItems(const QString& message);
 
 // True when the message's first nine characters are "spectrum:" (any case).
 bool isSpectrumMessage(const QString& message);
+// The bin count of a spectrum message: the four characters after its prefix
+// when all four are ASCII digits; -1 otherwise, and for any other message.
+// A message with the prefix but no such count is text, not a spectrum.
+int spectrumBinCount(const QString& message);
 
 // Received bytes as message text: one character per byte, so binary
 // spectrum bins survive unchanged.
@@ -57,7 +61,9 @@ inline QByteArray messageBytes(const QString& text) { return text.toLatin1(); }
 // message may arrive in pieces and several may arrive at once. A spectrum
 // message ("spectrum:", four digits of bin count, one byte, the bins) may
 // hold any byte, NUL included, and is framed by its declared bin count; a
-// NUL right after it is its terminator. Empty messages are skipped.
+// NUL right after it is its terminator. A message that starts with
+// "spectrum:" without four digits after it is a text message, whole up to
+// its NUL. Empty messages are skipped.
 class RigMessageFramer {
 public:
     // Longest text message taken. A longer one is garbage and is dropped

@@ -144,6 +144,22 @@ TEST(WindowFanOut, SpectrumSkipsWindowCommandsButStillReachesTheWindows)
     EXPECT_EQ(d.log[1], "GraylineWindow <- " + msg);
 }
 
+// A message that starts like a spectrum but has no four digits of count is
+// text: no spectrum for the spectrum windows, no window command, and the
+// followers still get it.
+TEST(WindowFanOut, SpectrumWithoutACountIsNoSpectrum)
+{
+    for (const char* count : {" 12 ", "+012", "12ab", "abcd", "1.5e"}) {
+        FakeDirectory d;
+        d.add("CbScannerWindow");
+        d.add("GraylineWindow");
+        const QString msg = QStringLiteral("spectrum:") + QLatin1String(count) + QStringLiteral("X|openwindow:grid")
+                            + QString(20, QLatin1Char('b'));
+        NewRigPacket(msg, d);
+        EXPECT_EQ(d.log, std::vector<QString>{"GraylineWindow <- " + msg}) << count;
+    }
+}
+
 // What the first follower's code does while it takes the message: the
 // followers open when the message came each get it once, in the order they
 // stood, whatever that code does to the list.

@@ -273,6 +273,33 @@ TEST_F(RigLinks, TcpMessagesArriveOnceWholeAndInOrder)
                                     QString::fromLatin1(spectrum), "reloadsked:1"}));
 }
 
+// A message that starts like a spectrum but has no bin count is text up to
+// its NUL: over TCP, as in a datagram, no window command inside it runs, and
+// the next message's window opens. Once in one write, once cut inside the
+// count.
+TEST_F(RigLinks, SpectrumWithoutACountOpensNoWindowOverTcp)
+{
+    FakeDirectory windows;
+    qm::rig::connectRigToWindows(rig, windows);
+    open(1);
+    ASSERT_TRUE(waitUntil([&] { return tcp.connected(); }));
+    const QByteArray text = "spectrum:abcd|openwindow:text|" + QByteArray(32, 'x');
+    const QByteArray stream = z("freq:1") + z(text.constData()) + z("openwindow:grid");
+    for (qsizetype cut : {qsizetype(0), qsizetype(z("freq:1").size() + 11)}) {
+        SCOPED_TRACE(cut);
+        windows.log.clear();
+        fromSdr.clear();
+        if (cut > 0) {
+            tcp.send(stream.left(cut));
+            ASSERT_TRUE(waitUntil([&] { return fromSdr.contains("freq:1"); }));
+        }
+        tcp.send(stream.mid(cut));
+        ASSERT_TRUE(waitUntil([&] { return fromSdr.contains("openwindow:grid"); }));
+        EXPECT_EQ(fromSdr, (QStringList{"freq:1", QString::fromLatin1(text), "openwindow:grid"}));
+        EXPECT_EQ(windows.log, (std::vector<QString>{"show GridWindow kind 0", "front"}));
+    }
+}
+
 // Every window name of the remote commands, sent by the SDR program in one
 // burst: each window is shown before the message reaches the windows, and
 // the windows that follow the receiver get each message once, in list order.

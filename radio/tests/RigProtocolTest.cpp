@@ -105,6 +105,48 @@ TEST(RigFramer, CutsTheStreamIntoWholeMessages)
     }
 }
 
+// A message that starts with "spectrum:" is binary only when four digits of
+// bin count follow; otherwise it is text up to its NUL. Either way it comes
+// out whole, and nothing inside it comes out as a message of its own,
+// wherever the stream is cut; the next message always comes out.
+TEST(RigFramer, SpectrumIsFramedByItsCountOnlyWhenTheCountIsFourDigits)
+{
+    const QByteArray inside = "|openwindow:text|" + QByteArray(32, 'x');
+    const QByteArray next = "openwindow:grid";
+    QByteArray bins = nul() + "|openwindow:text|" + nul();
+    bins += QByteArray(40 - bins.size(), 'b');
+    struct Case {
+        const char* name;
+        QByteArray message;  // as it comes out of the framer
+        QByteArray onWire;   // what follows it before the next message
+    };
+    const Case cases[] = {
+        {"letters as count", "spectrum:abcd" + inside, nul()},
+        {"digits then letters", "spectrum:12ab" + inside, nul()},
+        {"blanks around digits", "spectrum: 12 " + inside, nul()},
+        {"a sign", "spectrum:-001" + inside, nul()},
+        {"digits then NUL", "spectrum:12", nul()},
+        {"a count the rest of the bins follows in a later write", spectrum(40, 'S', 'b'), nul()},
+        {"a count whose bins hold a NUL and a command", "spectrum:0040S" + bins, nul()},
+        {"a count without its NUL", "SPECTRUM:0040S" + bins, {}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray stream = c.message + c.onWire + next + nul();
+        const QList<QByteArray> expected{c.message, next};
+        for (qsizetype at = 0; at <= stream.size(); ++at) {
+            RigMessageFramer f;
+            QList<QByteArray> got = f.feed(stream.left(at));
+            got += f.feed(stream.mid(at));
+            EXPECT_EQ(got, expected) << c.name << ", cut at " << at;
+            EXPECT_EQ(f.pending(), 0) << c.name << ", cut at " << at;
+        }
+        RigMessageFramer f;
+        QList<QByteArray> got;
+        for (char b : stream) got += f.feed(QByteArray(1, b));
+        EXPECT_EQ(got, expected) << c.name << ", byte by byte";
+    }
+}
+
 TEST(RigFramer, GarbageWithoutEndIsDroppedAndTheStreamRecovers)
 {
     RigMessageFramer f;
@@ -119,45 +161,50 @@ TEST(RigFramer, GarbageWithoutEndIsDroppedAndTheStreamRecovers)
 // limit it comes out whole. The next message always comes out.
 TEST(RigFramer, OverLongMessageIsDroppedWholeWhereverTheStreamIsCut)
 {
-    const QByteArray head = "openwindow:grid|";
-    const QByteArray tail = "|openwindow:text";
-    const auto message = [&](qsizetype length) {
-        return head + QByteArray(length - head.size() - tail.size(), 'x') + tail;
-    };
-    const qsizetype limit = RigMessageFramer::kMaxPending;
-    const QByteArray next = "freq:1" + nul();
+    // Also one that starts like a spectrum but has no bin count.
+    for (const QByteArray& head : {QByteArray("openwindow:grid|"), QByteArray("spectrum:abcd|")}) {
+        SCOPED_TRACE(head.toStdString());
+        const QByteArray tail = "|openwindow:text";
+        const auto message = [&](qsizetype length) {
+            return head + QByteArray(length - head.size() - tail.size(), 'x') + tail;
+        };
+        const qsizetype limit = RigMessageFramer::kMaxPending;
+        const QByteArray next = "freq:1" + nul();
 
-    struct Case {
-        const char* name;
-        qsizetype length;  // of the message without its NUL
-        bool taken;
-    };
-    const Case cases[] = {
-        {"300,000 bytes", 300000, false},
-        {"one byte over the limit", limit + 1, false},
-        {"at the limit", limit, true},
-        {"well under the limit", 1000, true},
-    };
-    for (const Case& c : cases) {
-        const QByteArray m = message(c.length);
-        const QByteArray stream = m + nul() + next;
-        // Where the stream is cut: at each point it arrives in two reads.
-        QList<qsizetype> cuts = {0, 1, head.size(), c.length - tail.size(), c.length - 1, c.length, c.length + 1};
-        for (qsizetype at : {limit - 1, limit, limit + 1, limit + 2})
-            if (at < stream.size()) cuts.append(at);
-        for (qsizetype at : cuts) {
+        struct Case {
+            const char* name;
+            qsizetype length;  // of the message without its NUL
+            bool taken;
+        };
+        const Case cases[] = {
+            {"300,000 bytes", 300000, false},
+            {"one byte over the limit", limit + 1, false},
+            {"at the limit", limit, true},
+            {"well under the limit", 1000, true},
+        };
+        for (const Case& c : cases) {
+            const QByteArray m = message(c.length);
+            const QByteArray stream = m + nul() + next;
+            // Where the stream is cut: at each point it arrives in two reads.
+            QList<qsizetype> cuts = {0, 1, 11, head.size(), c.length - tail.size(),
+                                     c.length - 1, c.length, c.length + 1};
+            for (qsizetype at : {limit - 1, limit, limit + 1, limit + 2})
+                if (at < stream.size()) cuts.append(at);
+            for (qsizetype at : cuts) {
+                RigMessageFramer f;
+                QList<QByteArray> got = f.feed(stream.left(at));
+                got += f.feed(stream.mid(at));
+                const QList<QByteArray> expected =
+                    c.taken ? QList<QByteArray>{m, "freq:1"} : QList<QByteArray>{"freq:1"};
+                EXPECT_EQ(got, expected) << c.name << ", cut at " << at;
+                EXPECT_EQ(f.pending(), 0) << c.name << ", cut at " << at;
+            }
+            // In pieces of 4 KiB.
             RigMessageFramer f;
-            QList<QByteArray> got = f.feed(stream.left(at));
-            got += f.feed(stream.mid(at));
-            const QList<QByteArray> expected = c.taken ? QList<QByteArray>{m, "freq:1"} : QList<QByteArray>{"freq:1"};
-            EXPECT_EQ(got, expected) << c.name << ", cut at " << at;
-            EXPECT_EQ(f.pending(), 0) << c.name << ", cut at " << at;
+            QList<QByteArray> got;
+            for (qsizetype at = 0; at < stream.size(); at += 4096) got += f.feed(stream.mid(at, 4096));
+            EXPECT_EQ(got.size(), c.taken ? 2 : 1) << c.name << ", in pieces";
+            EXPECT_EQ(got.last(), "freq:1") << c.name << ", in pieces";
         }
-        // In pieces of 4 KiB.
-        RigMessageFramer f;
-        QList<QByteArray> got;
-        for (qsizetype at = 0; at < stream.size(); at += 4096) got += f.feed(stream.mid(at, 4096));
-        EXPECT_EQ(got.size(), c.taken ? 2 : 1) << c.name << ", in pieces";
-        EXPECT_EQ(got.last(), "freq:1") << c.name << ", in pieces";
     }
 }

@@ -329,20 +329,30 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
     // All three are complete: keep a link to each old file, so a replacement
     // that fails can put back the ones replaced before it.
     QString previous[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!QFileInfo(paths[i]).isFile())
-            continue;
-        const QString old = landedAt(i).filePath();
-        previous[i] = old + QStringLiteral(".previous");
-        QFile::remove(previous[i]);
-        if (::link(QFile::encodeName(old).constData(), QFile::encodeName(previous[i]).constData()) != 0)
-            previous[i].clear();
-    }
     auto forgetPrevious = [&] {
         for (const QString& p : previous)
             if (!p.isEmpty())
                 QFile::remove(p);
     };
+    for (int i = 0; i < 3; ++i) {
+        if (!QFileInfo(paths[i]).isFile())
+            continue;
+        const QString old = landedAt(i).filePath();
+        const QString kept = old + QStringLiteral(".previous");
+        QFile stale(kept);
+        const bool staleGone = stale.remove();
+        if (::link(QFile::encodeName(old).constData(), QFile::encodeName(kept).constData()) != 0) {
+            // An old file that could not be put back after a later failure
+            // would be lost: nothing is replaced.
+            const int e = errno;
+            const QString reason = e == EEXIST && !staleGone ? stale.errorString()
+                                                             : QString::fromLocal8Bit(std::strerror(e));
+            forgetPrevious();
+            return fail(i, QStringLiteral("could not keep the old %1 as %2 while it is replaced: %3")
+                               .arg(names[i], QFileInfo(kept).fileName(), reason));
+        }
+        previous[i] = kept;
+    }
     for (int i = 0; i < 3; ++i) {
         if (files[i]->commit())
             continue;

@@ -459,6 +459,34 @@ TEST_F(ParseRunTest, AnOldFileThatCannotBePutBackStaysBesideAndTheLineSaysWhere)
               (QStringList{"AM-stations.dat", "AM-stations.dat.previous", "FM-stations.dat", "TV-stations.dat"}));
 }
 
+// The old AM file cannot be kept aside (a folder holds the .previous name),
+// so a replacement that fails after it could not put it back: nothing is
+// replaced, and the line says why.
+TEST_F(ParseRunTest, AnOldFileThatCannotBeKeptAsideIsNotReplaced)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile}) {
+        QFile o(data + "/" + f);
+        o.open(QIODevice::WriteOnly);
+        o.write("old");
+    }
+    ASSERT_TRUE(QDir().mkpath(data + "/AM-stations.dat.previous/inside"));
+    qm::test::shim::failRenames([](const std::string&, const std::string& to) {
+        return to.ends_with("/FM-stations.dat") ? EACCES : 0;
+    });
+    EXPECT_EQ(parse(), ParseOutcome::Stopped);
+    qm::test::shim::reset();
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2),
+              (QStringList{"Error parsing FCC Files", "There was a problem writing AM-stations.dat"}));
+    EXPECT_TRUE(lines.last().startsWith("Nothing was saved (could not keep the old AM-stations.dat as "
+                                        "AM-stations.dat.previous while it is replaced: "))
+        << lines.last().toStdString();
+    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+        EXPECT_EQ(bytesOf(data + "/" + f), QByteArray("old")) << f;
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"AM-stations.dat", "FM-stations.dat", "TV-stations.dat"}));
+}
+
 // The AM file is a link into another folder, where its replacement lands.
 // When the FM file cannot replace its old one, the old AM file is put back
 // there, the link stays, and both folders are synced; when it cannot be put

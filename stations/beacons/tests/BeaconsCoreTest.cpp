@@ -3,15 +3,12 @@
 #include "stations/beacons/core/Beacons.h"
 
 #include "base/core/Moment.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace qm::ndb;
 
@@ -352,35 +349,15 @@ TEST(BeaconLogFile, AFailedRewriteKeepsTheOldFile)
     const QString path = QDir(folder).filePath(kLogFileName);
     writeFile(path, "0\tOLD\t300\t\t\t1\n");
 
-    int fd = -1;
-    int flags = 0;
-    if (geteuid() == 0) {
-        // Root writes into read-only folders; an immutable folder stops it.
-        fd = open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-            if (fd >= 0)
-                close(fd);
-            GTEST_SKIP() << "no way to make a folder unwritable for root here";
-        }
-        int imm = flags | FS_IMMUTABLE_FL;
-        if (ioctl(fd, FS_IOC_SETFLAGS, &imm) != 0) {
-            close(fd);
-            GTEST_SKIP() << "no way to make a folder unwritable for root here";
-        }
-    } else {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    }
-
     Logs logs{std::make_shared<NDBLogClass>()};
     logs[0]->id = QStringLiteral("NEW");
     QString error;
-    const bool ok = WriteNDBLogs(path, logs, &error);
-
-    if (fd >= 0) {
-        ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        close(fd);
-    } else {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool ok = false;
+    {
+        qm::test::ReadOnlyFolder readOnly(folder);
+        if (!readOnly.ok())
+            GTEST_SKIP() << "no way to make a folder unwritable here";
+        ok = WriteNDBLogs(path, logs, &error);
     }
     EXPECT_FALSE(ok);
     EXPECT_TRUE(error.contains(kLogFileName)) << error.toStdString();
