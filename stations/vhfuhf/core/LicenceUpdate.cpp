@@ -137,10 +137,9 @@ void LicenceUpdate::stopDownloads()
 {
     Timer1.stop();
     TimerPollDownload.stop();
-    if (downloadThread && downloadThread->running()) {
+    // Its worker removes the NAME.part as it ends.
+    if (downloadThread && downloadThread->running())
         downloadThread->cancel();
-        QFile::remove(downloadThread->path() + QStringLiteral(".part"));
-    }
     // It stops at its next piece, on its own.
     if (unpacking_)
         unpacking_->stop.store(true);

@@ -3,6 +3,7 @@
 // TCP receiver peer, and whole update runs against a local FTP server.
 #include "LicenceFixtures.h"
 #include "app/ui/App.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/core/Paths.h"
 #include "base/net/Transfer.h"
 #include "base/ui/RowListModel.h"
@@ -385,6 +386,8 @@ TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }, 10000));
     u->close();
     flush();
+    // The transfer's worker removes it as it ends.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
     EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
