@@ -1,11 +1,13 @@
 #include "base/net/DownloadUrlClass.h"
 #include "base/net/DownloadUrlSocketClass.h"
 
+#include "base/core/BackgroundLoad.h"
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <curl/curl.h>
@@ -67,8 +69,9 @@ TEST_F(Download, BinaryBodyArrivesByteExactWithOneDataReady)
     EXPECT_EQ(t.GetLastErrorNumber(), 0);
     EXPECT_EQ(t.url(), srv->url("/data/blob.bin"));
     EXPECT_TRUE(t.d()->headers().contains("Content-Length: 70000"));
-    // No second DataReady follows.
-    waitFor([] { return false; }, 400);
+    // No second DataReady follows: what the worker posted has come.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.ready, 1);
 }
 
@@ -232,8 +235,10 @@ TEST_F(Download, SecondGetSupersedesTheFirst)
     DownloadUrlClass& second = f.get(srv->url("/second.txt"));
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(second.str(), "second");
-    // The first transfer ends unobserved: still exactly one DataReady.
-    waitFor([] { return false; }, 1200);
+    // The first transfer ends unobserved: still exactly one DataReady once
+    // its worker has ended and what it posted has come.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.ready, 1);
     // A later get is reported again.
     EXPECT_EQ(f.get(srv->url("/second.txt")).str(), "second");

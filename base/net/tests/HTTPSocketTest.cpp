@@ -1,8 +1,10 @@
 #include "base/net/HTTPSocket.h"
 
+#include "base/core/BackgroundLoad.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -141,7 +143,9 @@ TEST_F(Socket, NewestRequestAloneDelivers)
     s.Get(srv.url("/fast"));
     ASSERT_TRUE(waitFor([&] { return ev.all() == 1; }));
     EXPECT_EQ(ev.lastBody, "fast");
-    waitFor([] { return false; }, 800);
+    // The slow one's worker has ended, and what it posted has come.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(ev.all(), 1);
 }
 
