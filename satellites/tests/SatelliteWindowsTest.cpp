@@ -11,6 +11,7 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
+#include "base/core/BackgroundLoad.h"
 #include "base/core/Clock.h"
 #include "base/core/DateFields.h"
 #include "base/core/LocaleNumber.h"
@@ -19,6 +20,7 @@
 #include "app/ui/App.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -207,7 +209,9 @@ TEST_F(SatelliteWindowsTest, ActiveAppliesTheStatusListOnlyWhenItArrived)
     srv.serve("/ham_sat_status.txt", "<html>\n<body>Moved</body>\n</html>\n", 200, {{"Content-Type", "text/html"}});
     w->PushButtonActive_Action();
     ASSERT_TRUE(qm::test::waitFor([&] { return srv.requests().size() == 3; }));
-    qm::test::waitFor([&] { return false; }, 300);
+    // Its worker has ended, and the window has taken what it posted.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(ticks(w->Listbox1), "xxxxx");
     EXPECT_EQ(platform.messages.size(), 1);
 }
