@@ -11,7 +11,6 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
 
-#include "base/core/BackgroundLoad.h"
 #include "base/core/Clock.h"
 #include "base/core/DateFields.h"
 #include "base/core/LocaleNumber.h"
@@ -20,7 +19,6 @@
 #include "app/ui/App.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -210,8 +208,7 @@ TEST_F(SatelliteWindowsTest, ActiveAppliesTheStatusListOnlyWhenItArrived)
     w->PushButtonActive_Action();
     ASSERT_TRUE(qm::test::waitFor([&] { return srv.requests().size() == 3; }));
     // Its worker has ended, and the window has taken what it posted.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(ticks(w->Listbox1), "xxxxx");
     EXPECT_EQ(platform.messages.size(), 1);
 }

@@ -1,13 +1,11 @@
 #include "base/net/DownloadUrlClass.h"
 #include "base/net/DownloadUrlSocketClass.h"
 
-#include "base/core/BackgroundLoad.h"
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <curl/curl.h>
@@ -70,8 +68,7 @@ TEST_F(Download, BinaryBodyArrivesByteExactWithOneDataReady)
     EXPECT_EQ(t.url(), srv->url("/data/blob.bin"));
     EXPECT_TRUE(t.d()->headers().contains("Content-Length: 70000"));
     // No second DataReady follows: what the worker posted has come.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(f.ready, 1);
 }
 
@@ -237,8 +234,7 @@ TEST_F(Download, SecondGetSupersedesTheFirst)
     EXPECT_EQ(second.str(), "second");
     // The first transfer ends unobserved: still exactly one DataReady once
     // its worker has ended and what it posted has come.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(f.ready, 1);
     // A later get is reported again.
     EXPECT_EQ(f.get(srv->url("/second.txt")).str(), "second");

@@ -166,8 +166,7 @@ TEST_F(FileDownloadTest, ASupersededRunIsNeverReported)
     dl.start(srv->url("/slow.txt"), path);
     EXPECT_EQ(run(dl, srv->url("/fast.txt"), path), 1);
     // Whatever the superseded run posted is queued once its worker has ended.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(readAll(path), "fast");
 }

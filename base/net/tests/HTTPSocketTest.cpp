@@ -1,10 +1,8 @@
 #include "base/net/HTTPSocket.h"
 
-#include "base/core/BackgroundLoad.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -144,8 +142,7 @@ TEST_F(Socket, NewestRequestAloneDelivers)
     ASSERT_TRUE(waitFor([&] { return ev.all() == 1; }));
     EXPECT_EQ(ev.lastBody, "fast");
     // The slow one's worker has ended, and what it posted has come.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(ev.all(), 1);
 }
 
