@@ -257,7 +257,7 @@ TEST_F(SolarDataWindowTest, BrokenRepliesAndAStalledServerKeepTheCharts)
     app->internetAlive = false;
     srv->clearRequests();
     w->GrabData();
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
 }
 
@@ -514,7 +514,7 @@ TEST_F(AlertsWindowTest, FirstDownloadFailingSaysSoAndOfflineAsksNothing)
     app->internetAlive = false;
     srv->clearRequests();
     w = pressAlertsButton();
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
     EXPECT_TRUE(w->StatusText->text().isEmpty());
 }
@@ -575,7 +575,7 @@ TEST_F(ReportWindowsTest, AlertTextShowsTheBulletinAndKeepsItOnFailure)
     app->testDnsLookupThread->lookupOK = false;
     srv->clearRequests();
     w = qobject_cast<AlertWindow*>(app->showWindow(QStringLiteral("AlertWindow")));
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
     EXPECT_EQ(w->StaticStatus->text(), "Label:");
 }
