@@ -535,7 +535,7 @@ TEST_F(ReportWindowsTest, AlertTextShowsTheBulletinAndKeepsItOnFailure)
     EXPECT_TRUE(w->StaticStatus->text().isEmpty());
     // The user may edit; nothing refreshes it while the window stays open.
     w->EditField1->setPlainText("my notes");
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // nothing its download posted is left to come
     EXPECT_EQ(w->EditField1->toPlainText(), "my notes");
     w->close();
 
