@@ -17,6 +17,8 @@ namespace qm::net {
 
 namespace {
 
+TurnWaitHook turnWaitHook();
+
 // One run at a time writes a file's NAME.part and renames it: a run that
 // was cancelled may still be checking its body when the next one for the
 // same file starts, and must not find its .part truncated, nor rename the
@@ -26,6 +28,13 @@ public:
     explicit PathTurn(QString path) : path_(std::move(path))
     {
         std::unique_lock lock(m());
+        if (busy().count(path_) != 0) {
+            if (const TurnWaitHook hook = turnWaitHook()) {
+                lock.unlock();
+                hook(path_);
+                lock.lock();
+            }
+        }
         cv().wait(lock, [&] { return busy().count(path_) == 0; });
         busy().insert(path_);
     }
@@ -59,7 +68,22 @@ private:
     QString path_;
 };
 
+std::mutex hookMutex;
+TurnWaitHook hookForTest;
+
+TurnWaitHook turnWaitHook()
+{
+    std::lock_guard lock(hookMutex);
+    return hookForTest;
+}
+
 } // namespace
+
+void setTurnWaitHookForTest(TurnWaitHook hook)
+{
+    std::lock_guard lock(hookMutex);
+    hookForTest = std::move(hook);
+}
 
 struct FileDownload::Shared {
     explicit Shared(QObject* target) : box(target) {}
@@ -175,13 +199,14 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
             }
             file->close();
         }
+        // Also when cancelled or let go of: a later run of the file waits
+        // for this turn, so the .part is this run's (or a stray one's).
+        if (!ok)
+            QFile::remove(part);
         {
             std::lock_guard lock(s->m);
-            // A cancelled or superseded run leaves the files to its successor.
             if (s->generation != gen)
                 return;
-            if (!ok)
-                QFile::remove(part);
             s->ok = ok;
             s->code = code;
             s->status = h->httpStatus();

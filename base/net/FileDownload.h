@@ -10,7 +10,9 @@
 // The body is written to NAME.part as it arrives. Only after a 2xx status
 // (FTP: a 2xx reply) and the caller's check of the .part file does it replace
 // NAME (by rename, then a sync of its folder); otherwise NAME stays as it was
-// and the .part is removed. When only the folder's sync fails, NAME is the new
+// and the .part is removed, as it is when the run is cancelled or its owner
+// lets go (a later run of the same file waits for the earlier one to end, and
+// so finds no .part of it). When only the folder's sync fails, NAME is the new
 // file but the download counts as failed and errorText() says that a power
 // cut may bring back the old one.
 // The body is never held in memory, so archives of any size fit.
@@ -62,5 +64,11 @@ private:
     QString path_;
     std::shared_ptr<Shared> s_;
 };
+
+// Tests only: called on a run's worker, with the file's absolute path, when
+// the run is about to wait for an earlier run of the same file to end; it may
+// hold the worker there. Empty: none.
+using TurnWaitHook = std::function<void(const QString& path)>;
+void setTurnWaitHookForTest(TurnWaitHook hook);
 
 } // namespace qm::net

@@ -29,7 +29,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <linux/sock_diag.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 using namespace qm;
 
@@ -387,33 +391,45 @@ protected:
         PrefsWindowsTest::TearDown();
     }
     bool tcp() const { return GetParam() == Link::Tcp; }
-    // Sends messages as the SDR program does (over TCP in one write) and
-    // returns once they wait on the program's socket, not yet read: the
-    // event loop does not run meanwhile.
+    // Sends messages as the SDR program does (over TCP in one write, over
+    // UDP a datagram each) and returns once they wait on the program's
+    // socket, not yet read: the event loop does not run meanwhile.
     void send(std::initializer_list<const char*> messages, rigtest::SdrTcpPeer& to)
     {
+        const int fd = int(tcp() ? rig->theSdrDxTCPSocket->socketDescriptor()
+                                 : rig->theSdrDxUDPSocket->theSocket->socketDescriptor());
+        // Polls (pacing itself) until arrived() holds, 2 s at most.
+        auto waitOnSocket = [](const std::function<bool()>& arrived) {
+            for (int i = 0; i < 2000 && !arrived(); ++i)
+                QThread::msleep(1);
+            return arrived();
+        };
+        if (!tcp()) {
+            // The queue's count of bytes tells only its first datagram; the
+            // memory it holds grows with each one that arrives.
+            for (const char* m : messages) {
+                const uint32_t before = receiveQueueMemory(fd);
+                sdr.sendTo(quint16(rig->prefSdrDxUdpRxPort), QByteArray(m) + QByteArray(1, '\0'));
+                ASSERT_TRUE(waitOnSocket([&] { return receiveQueueMemory(fd) > before; }))
+                    << "the datagram " << m << " did not arrive";
+            }
+            return;
+        }
         QByteArray stream;
-        for (const char* m : messages) {
-            const QByteArray bytes = QByteArray(m) + QByteArray(1, '\0');
-            if (tcp())
-                stream += bytes;
-            else
-                sdr.sendTo(quint16(rig->prefSdrDxUdpRxPort), bytes);
-        }
-        if (tcp())
-            to.send(stream);
-        const qintptr fd = tcp() ? rig->theSdrDxTCPSocket->socketDescriptor()
-                                 : rig->theSdrDxUDPSocket->theSocket->socketDescriptor();
-        // A UDP socket counts its first datagram only; the rest follow it at once.
-        const int expected = tcp() ? int(stream.size()) : 1;
-        int waiting = 0;
-        for (int i = 0; i < 2000 && waiting < expected; ++i) {
-            QThread::msleep(1);
-            if (::ioctl(int(fd), FIONREAD, &waiting) != 0)
-                waiting = 0;
-        }
-        ASSERT_GE(waiting, expected) << "the messages did not arrive";
-        QThread::msleep(5);
+        for (const char* m : messages)
+            stream += QByteArray(m) + QByteArray(1, '\0');
+        to.send(stream);
+        ASSERT_TRUE(waitOnSocket([&] {
+            int waiting = 0;
+            return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= int(stream.size());
+        })) << "the messages did not arrive";
+    }
+    // What the socket's receive queue holds, as the kernel counts its memory.
+    static uint32_t receiveQueueMemory(int fd)
+    {
+        uint32_t info[SK_MEMINFO_VARS] = {};
+        socklen_t size = sizeof info;
+        return ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &size) == 0 ? info[SK_MEMINFO_RMEM_ALLOC] : 0;
     }
     QStringList answered() const
     {

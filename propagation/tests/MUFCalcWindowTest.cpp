@@ -168,7 +168,7 @@ TEST_F(MUFCalcWindowTest, OfflineRequestsNothingAndTheProxyIsUsed)
     app->internetAlive = false;
     MUFCalcWindow* w = open();
     EXPECT_FALSE(w->cycleRunning());
-    qm::test::waitFor([] { return false; }, 200);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv.requests().empty());
     EXPECT_TRUE(w->pics[0].isNull());
     w->close();

@@ -462,7 +462,7 @@ TEST_F(MufMapWindowTest, SlowMapKeepsTheWindowResponsiveAndClosingMidMapIsSafe)
     EXPECT_FALSE(app->isMufMapWindowOpen);
     EXPECT_GT(app->windowDisplayPositionWidth[9], 0);
     const size_t after = fake.callCount();
-    qm::test::waitFor([] { return false; }, 100);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // the grid's worker has ended
     EXPECT_EQ(fake.callCount(), after);   // the grid stopped with the window
 }
 
@@ -505,7 +505,7 @@ TEST_F(MufMapWindowTest, TimersAndTheAutoBox)
     w->EditTime->setText(QStringLiteral("0000"));
     fake.clear();
     w->Timer2->setInterval(1);
-    qm::test::waitFor([] { return false; }, 30);
+    w->Timer2_Action();
     w->waitForMap();
     EXPECT_EQ(w->EditTime->text(), "0000");
     EXPECT_EQ(fake.callCount(), 0u);

@@ -112,7 +112,7 @@ TEST_F(PacketMapWindowTest, ErrorPagesAndFailuresKeepTheMap)
         srv.clearRequests();
         w->Timer1_Action();
         ASSERT_TRUE(srv.waitForRequests(1));
-        qm::test::waitFor([] { return false; }, 200);
+        ASSERT_TRUE(qm::test::waitForWorkers());   // the reply has been taken
         EXPECT_EQ(w->pic1, map);
     }
     // A refresh shows no placeholder; a good map replaces the old one.
@@ -162,7 +162,7 @@ TEST_F(PacketMapWindowTest, OfflineAsksForNothingAndTheProxyCarriesTheRequest)
     // No placeholder left waiting: the window says why no map comes.
     EXPECT_EQ(w->pic1, packetmap::unavailablePicture("no internet connection"));
     w->Timer1_Action();
-    qm::test::waitFor([] { return false; }, 200);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv.requests().empty());
     EXPECT_EQ(w->pic1, packetmap::unavailablePicture("no internet connection"));
     w->close();

@@ -421,14 +421,18 @@ void SatelliteTrackingData::DownloadNextFile()
         const bool replaced = elementsReplaced_;
         elementsReplaced_ = false;
         okToDownloadNextFile = false;
+        const std::vector<RoundFailure> failures = std::exchange(roundFailures_, {});
         emit batchEnded(double(asUtc.toSecsSinceEpoch() + kUnixToDateSeconds), replaced);
+        // One box for the round, once it has ended, however many files failed.
+        if (!failures.empty())
+            emit showMessage(roundFailureMessage(failures));
         return;
     }
     const QString url = urlsToDownload.takeFirst();
     const QString folder = parentsToDownload.takeFirst();
     const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || folder.isEmpty()) {
-        emit showMessage(QStringLiteral("Error downloading ") + url);
+        roundFailures_.push_back({url, {}});
         return;   // the gate stays open: the next tick takes the next entry
     }
     okToDownloadNextFile = false;
@@ -449,16 +453,29 @@ void SatelliteTrackingData::downloadFinished(bool ok)
     okToDownloadNextFile = true;
     if (ok && downloadIsElements_)
         elementsReplaced_ = true;
-    if (!ok) {
-        // The transfer's own sentence names the address already: say it once.
-        const QString why = download_ ? download_->errorText() : QString();
-        QString text = QStringLiteral("Error downloading ") + downloadUrl_;
-        if (why.contains(downloadUrl_))
-            text = why;
-        else if (!why.isEmpty())
-            text += QStringLiteral("\n\n") + why;
-        emit showMessage(text);
-    }
+    if (!ok)
+        roundFailures_.push_back({downloadUrl_, download_ ? download_->errorText() : QString()});
+}
+
+QString SatelliteTrackingData::roundFailureMessage(const std::vector<RoundFailure>& failures)
+{
+    // The transfer's own sentence names the address already: say it once.
+    auto named = [](const RoundFailure& f, const QString& before) {
+        if (!f.url.isEmpty() && f.why.contains(f.url))
+            return f.why;
+        QString text = QStringLiteral("Error downloading ") + f.url;
+        if (!f.why.isEmpty())
+            text += before + f.why;
+        return text;
+    };
+    if (failures.size() == 1)
+        return named(failures.front(), QStringLiteral("\n\n"));
+    QString text = QStringLiteral("%1 satellite files could not be downloaded; the copies already there stay as "
+                                  "they were.")
+                       .arg(failures.size());
+    for (const RoundFailure& f : failures)
+        text += QStringLiteral("\n\n") + named(f, QStringLiteral(": "));
+    return text;
 }
 
 // ---------------------------------------------------------------- copies

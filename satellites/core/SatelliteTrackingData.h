@@ -144,7 +144,8 @@ public:
     int64_t now() const;
 
 signals:
-    // A message for the user (the window shows it in a message box).
+    // A message for the user (the window shows it in a message box). A
+    // download round's failures come in one, once the round has ended.
     void showMessage(const QString& text);
     // The download queue ran empty: the moment as seconds since 1904 in local
     // time, and whether the batch replaced an element file (only then is it
@@ -155,7 +156,15 @@ signals:
 
 private:
     void downloadFinished(bool ok);
+    // A file of the round that failed: its address, and why (empty when it
+    // was never asked for).
+    struct RoundFailure {
+        QString url;
+        QString why;
+    };
+    static QString roundFailureMessage(const std::vector<RoundFailure>& failures);
     qm::net::FileDownload* download_ = nullptr;
+    std::vector<RoundFailure> roundFailures_;   // of the round running now
     QString downloadUrl_;
     bool downloadIsElements_ = false;
     bool elementsReplaced_ = false;   // by a transfer of the batch running now

@@ -88,11 +88,13 @@ TEST_F(DownloadTest, GoodRepliesReplaceFilesBadOnesKeepThem)
     EXPECT_TRUE(fileText(data.keplersFolder + "/amateur.txt").startsWith("NEW"));
     EXPECT_EQ(fileText(data.keplersFolder + "/gone.txt"), old);
     EXPECT_EQ(fileText(data.keplersFolder + "/page.txt"), old);
-    ASSERT_EQ(messages.size(), 2);
-    // The address once, with the reason.
-    EXPECT_EQ(messages[0], "Error downloading " + srv.url("/NORAD/elements/gone.txt") + ": the server answered 404.");
-    EXPECT_EQ(messages[1], "Error downloading " + srv.url("/NORAD/elements/page.txt") +
-                               "\n\nThe reply holds no two-line element set.");
+    // One box for the round: each address once, with the reason.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].toStdString(),
+              ("2 satellite files could not be downloaded; the copies already there stay as they were.\n\n"
+               "Error downloading " + srv.url("/NORAD/elements/gone.txt") + ": the server answered 404.\n\n"
+               "Error downloading " + srv.url("/NORAD/elements/page.txt") + ": The reply holds no two-line element set.")
+                  .toStdString());
     EXPECT_FALSE(QFile::exists(data.keplersFolder + "/page.txt.part"));
     EXPECT_FALSE(data.okToDownloadNextFile);
 }
@@ -142,8 +144,11 @@ TEST_F(DownloadTest, RefusedNamesAndEmptyListUrl)
     data.prefsKeplerUrls = {"http://127.0.0.1:9/dir/", "http://127.0.0.1:9/.", "http://127.0.0.1:9/.."};
     data.DownloadFiles();
     EXPECT_EQ(runBatch(), 5);
-    EXPECT_EQ(messages, (QStringList{"Error downloading ", "Error downloading http://127.0.0.1:9/dir/",
-                                     "Error downloading http://127.0.0.1:9/.", "Error downloading http://127.0.0.1:9/.."}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].toStdString(), "4 satellite files could not be downloaded; the copies already there stay as "
+                                         "they were.\n\nError downloading \n\nError downloading http://127.0.0.1:9/dir/"
+                                         "\n\nError downloading http://127.0.0.1:9/.\n\nError downloading "
+                                         "http://127.0.0.1:9/..");
     EXPECT_EQ(QDir(data.keplersFolder).entryList(QDir::Files), QStringList{});
 }
 
@@ -244,8 +249,9 @@ TEST_F(DownloadTest, ACutReplyKeepsTheOldFileAndOnlyReplacedElementsDateTheBatch
         EXPECT_TRUE(fileText(data.keplersFolder + "/amateur.txt") == old) << r.what;
         EXPECT_FALSE(QFile::exists(data.keplersFolder + "/amateur.txt.part")) << r.what;
     }
-    EXPECT_TRUE(messages.contains("Error downloading " + srv.url("/NORAD/elements/amateur.txt") +
-                                  "\n\nThe reply ends inside an element set: it was cut short."))
-        << messages.join('\n').toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();   // of the last round
+    EXPECT_TRUE(messages[0].endsWith("\n\nError downloading " + srv.url("/NORAD/elements/amateur.txt") +
+                                     ": The reply ends inside an element set: it was cut short."))
+        << messages[0].toStdString();
     EXPECT_EQ(fileText(data.keplersFolder + "/weather.txt"), resource("weather.txt"));
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -98,11 +99,18 @@ TEST(PassThread, StopsWithinASearch)
     CalcPassesThreadClass t;
     std::atomic<int> delivered{0};
     t.deliver = [&](int, std::shared_ptr<PassesClass>) { ++delivered; };
-    t.clock = [] { return kNow; };
+    // Read as the search starts.
+    std::atomic<bool> searching{false};
+    t.clock = [&searching] {
+        searching = true;
+        return kNow;
+    };
     // A 100-day orbit: its literal search runs for seconds.
     t.setModels({leo(0.01)}, {});
     t.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 10000 && !searching; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(searching);
     QElapsedTimer timer;
     timer.start();
     t.stop();

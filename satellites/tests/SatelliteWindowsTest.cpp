@@ -207,7 +207,8 @@ TEST_F(SatelliteWindowsTest, ActiveAppliesTheStatusListOnlyWhenItArrived)
     srv.serve("/ham_sat_status.txt", "<html>\n<body>Moved</body>\n</html>\n", 200, {{"Content-Type", "text/html"}});
     w->PushButtonActive_Action();
     ASSERT_TRUE(qm::test::waitFor([&] { return srv.requests().size() == 3; }));
-    qm::test::waitFor([&] { return false; }, 300);
+    // Its worker has ended, and the window has taken what it posted.
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(ticks(w->Listbox1), "xxxxx");
     EXPECT_EQ(platform.messages.size(), 1);
 }

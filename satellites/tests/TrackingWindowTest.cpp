@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -596,9 +597,73 @@ TEST_F(TrackingWindowTest, OnlyARoundThatReplacedAnElementFileIsTheLastKeplerUpd
     };
     round("/gone.txt");
     EXPECT_EQ(app->prefsLastSatKeplerUpdate, before);
-    EXPECT_EQ(platform.messages.size(), 2);
+    EXPECT_EQ(platform.messages.size(), 1);   // one box for the round's two files
     round("/weather.txt");
     EXPECT_EQ(qm::momentDateTime(app->prefsLastSatKeplerUpdate).date(), kNowUtc.toLocalTime().date());
+    w->close();
+}
+
+// A download round shows one box, once it has ended, naming every file that
+// failed and why: with the servers down, each of the five files it fetches
+// by default; with one failing, that one; with none, no box.
+TEST_F(TrackingWindowTest, ADownloadRoundShowsOneBoxForTheFilesThatFailed)
+{
+    qm::test::ClosedPort closed;
+    qm::test::HttpServer srv;
+    srv.serve("/satslist.csv", "TESTSAT-1;99001;145.850-145.950;435.100/435.200;437.500;FM;x;active\r\n");
+    srv.serve("/NORAD/elements/weather.txt", test::tle("W", 3, 18020, 14));
+    srv.serve("/NORAD/elements/amateur.txt", test::tle("A", 4, 18020, 15));
+    srv.serve("/NORAD/elements/nnss.txt", test::tle("N", 5, 18020, 13));
+    srv.serveStatus("/NORAD/elements/musson.txt", 404);
+    SatellliteTrackingWindow* w = open();
+    ASSERT_TRUE(w);
+    SatelliteTrackingData& data = *w->data;
+    struct Case {
+        const char* name;
+        QString server;
+        int files;          // of the defaults, from the first
+        int failed;         // the last ones
+    };
+    const Case cases[] = {
+        {"the servers are down", closed.url("/"), 5, 5},
+        {"one file fails", srv.url("/"), 5, 1},
+        {"none fails", srv.url("/"), 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.writeServices({{"satellite-list", c.server}, {"satellite-elements", c.server}});
+        data.setDefaultSettings();
+        data.prefsKeplerUrls = data.prefsKeplerUrls.mid(0, c.files - 1);
+        const QStringList urls = QStringList{data.prefsSatListUrl} + data.prefsKeplerUrls;
+        platform.messages.clear();
+        int ended = 0;
+        auto conn = QObject::connect(&data, &SatelliteTrackingData::batchEnded, w, [&] { ++ended; });
+        data.DownloadFiles();
+        for (int tick = 0; tick < 10 && ended == 0; ++tick) {
+            EXPECT_TRUE(platform.messages.isEmpty()) << "a box while the round runs";
+            data.DownloadNextFile();
+            ASSERT_TRUE(qm::test::waitFor([&] { return data.okToDownloadNextFile || ended > 0; }, 10000));
+        }
+        QObject::disconnect(conn);
+        ASSERT_EQ(ended, 1);
+        if (c.failed == 0) {
+            EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join("\n--\n").toStdString();
+        const QString box = platform.messages[0];
+        if (c.failed == 1)
+            EXPECT_EQ(box, "Error downloading " + urls.last() + ": the server answered 404.");
+        else
+            EXPECT_TRUE(box.startsWith(QString("%1 satellite files could not be downloaded").arg(c.failed)))
+                << box.toStdString();
+        // Each failed file by its address, with a reason after it; no other file.
+        for (int i = 0; i < urls.size(); ++i) {
+            const QRegularExpression named("Error downloading " + QRegularExpression::escape(urls[i]) + ": \\S");
+            EXPECT_EQ(box.contains(named), i >= urls.size() - c.failed) << urls[i].toStdString() << "\n"
+                                                                         << box.toStdString();
+        }
+    }
     w->close();
 }
 

@@ -292,7 +292,7 @@ TEST_F(BroadcastWindowsTest, RemindersFileLoadsAndSaves)
     closeWindow(r);
     r = reminders();
     EXPECT_EQ(r->rowCount(), 2);
-    test::waitFor([] { return false; }, 50);
+    ASSERT_TRUE(test::waitForWorkers());   // its reading has ended and been taken
     EXPECT_EQ(platform.messages.size(), 1);
     closeWindow(r);
 

@@ -33,14 +33,28 @@ QString fccArchivePath(const QString& dataFolder)
 
 bool opensAsZip(const QString& path, QString* why)
 {
+    return opensAsZip(path, QString::fromLatin1(kFccArchiveName), why);
+}
+
+bool opensAsZip(const QString& path, const QString& archiveName, QString* why)
+{
     std::unique_ptr<void, UnzCloser> zip(unzOpen64(QFile::encodeName(path).constData()));
     unz_global_info64 global{};
     const bool ok = zip && unzGetGlobalInfo64(zip.get(), &global) == UNZ_OK && global.number_entry > 0
                     && unzGoToFirstFile(zip.get()) == UNZ_OK;
-    if (!ok && why)
-        *why = QStringLiteral("The file received is not a zip archive: %1 was not replaced.")
-                   .arg(QString::fromLatin1(kFccArchiveName));
-    return ok;
+    if (ok || !why)
+        return ok;
+    // An archive begins with its first entry and ends with the list of its
+    // entries: a body that begins as one but does not open lost its end.
+    QFile f(path);
+    const bool begunAsZip = f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("PK\x03\x04");
+    if (begunAsZip)
+        *why = QStringLiteral("The file received is not a zip archive: it was cut short before the list of "
+                              "its entries, so %1 was not replaced.")
+                   .arg(archiveName);
+    else
+        *why = QStringLiteral("The file received is not a zip archive: %1 was not replaced.").arg(archiveName);
+    return false;
 }
 
 bool UnzipFCC(const QString& dataFolder, const StatusLineFn& line, const EntryProgressFn& progress,

@@ -26,8 +26,11 @@ QString fccArchivePath(const QString& dataFolder);
 
 // True when the file opens as a zip archive with at least one entry; the
 // download's content check, so a web page or a cut-off body never replaces
-// the archive. *why gets a sentence for the user otherwise.
+// the archive. *why gets a sentence for the user otherwise, naming the
+// archive (archiveName; the FCC archive in the first form) and saying when
+// the body was cut short.
 bool opensAsZip(const QString& path, QString* why = nullptr);
+bool opensAsZip(const QString& path, const QString& archiveName, QString* why);
 
 using StatusLineFn = std::function<void(const QString&)>;
 using EntryProgressFn = std::function<void(uint64_t done, uint64_t count)>;

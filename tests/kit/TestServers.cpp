@@ -1,5 +1,6 @@
 #include "TestServers.h"
 
+#include "base/core/BackgroundLoad.h"
 #include "base/core/Paths.h"
 #include "base/net/Services.h"
 
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -295,6 +297,22 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+bool waitForWorkers(int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const uint64_t started = qm::backgroundWorkStarted();
+        if (!qm::waitForBackgroundWork(int(std::max<qint64>(0, timeoutMs - t.elapsed()))))
+            return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What they posted started nothing more.
+        if (qm::backgroundWorkStarted() == started)
+            return true;
+    }
 }
 
 QByteArray fileBytes(const QString& path)

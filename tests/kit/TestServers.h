@@ -28,6 +28,7 @@
 //
 //   qm::test::waitFor([&] { return spy.count() == 1; });   // runs the event loop (and
 //                                                           // deleteLater), 5 s at most
+//   qm::test::waitForWorkers();                             // workers ended, their posts taken
 //
 // Create servers on the test's own thread. Starting one takes some tens of
 // milliseconds (an HTTPS server a little more: it makes its certificates),
@@ -167,6 +168,12 @@ private:
 
 // Runs the event loop until pred() holds or timeoutMs passes; pred()'s last value.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Waits until every worker of qm::runInBackground (transfers among them) has
+// ended and the event loop has taken what they posted, again for work that
+// this starts; false when work still runs after timeoutMs. What a test
+// expects not to happen after some work has then had every chance to.
+bool waitForWorkers(int timeoutMs = 10000);
 
 // What a file holds; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

@@ -67,8 +67,8 @@ TEST_F(Download, BinaryBodyArrivesByteExactWithOneDataReady)
     EXPECT_EQ(t.GetLastErrorNumber(), 0);
     EXPECT_EQ(t.url(), srv->url("/data/blob.bin"));
     EXPECT_TRUE(t.d()->headers().contains("Content-Length: 70000"));
-    // No second DataReady follows.
-    waitFor([] { return false; }, 400);
+    // No second DataReady follows: what the worker posted has come.
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(f.ready, 1);
 }
 
@@ -232,8 +232,9 @@ TEST_F(Download, SecondGetSupersedesTheFirst)
     DownloadUrlClass& second = f.get(srv->url("/second.txt"));
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(second.str(), "second");
-    // The first transfer ends unobserved: still exactly one DataReady.
-    waitFor([] { return false; }, 1200);
+    // The first transfer ends unobserved: still exactly one DataReady once
+    // its worker has ended and what it posted has come.
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(f.ready, 1);
     // A later get is reported again.
     EXPECT_EQ(f.get(srv->url("/second.txt")).str(), "second");

@@ -9,10 +9,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cerrno>
-#include <condition_variable>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 
 using qm::net::FileDownload;
 using qm::test::waitFor;
@@ -42,6 +48,22 @@ int run(FileDownload& dl, const QString& url, const QString& path, FileDownload:
     QObject::disconnect(c);
     return result;
 }
+
+// Counts the runs that wait for an earlier run of their file, while it lives.
+class TurnWaits {
+public:
+    TurnWaits()
+    {
+        qm::net::setTurnWaitHookForTest([n = n_](const QString&) { ++*n; });
+    }
+    ~TurnWaits() { qm::net::setTurnWaitHookForTest({}); }
+    TurnWaits(const TurnWaits&) = delete;
+    TurnWaits& operator=(const TurnWaits&) = delete;
+    int count() const { return n_->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> n_ = std::make_shared<std::atomic<int>>(0);
+};
 
 class FileDownloadTest : public qm::test::HttpSuite {
 protected:
@@ -143,7 +165,8 @@ TEST_F(FileDownloadTest, ASupersededRunIsNeverReported)
     QObject::connect(&dl, &FileDownload::Finished, [&](bool) { ++finished; });
     dl.start(srv->url("/slow.txt"), path);
     EXPECT_EQ(run(dl, srv->url("/fast.txt"), path), 1);
-    waitFor([] { return false; }, 300);
+    // Whatever the superseded run posted is queued once its worker has ended.
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(readAll(path), "fast");
 }
@@ -217,9 +240,13 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
         FileDownload& next = c.sameObject ? *first : second;
         int result = -1;
         auto conn = QObject::connect(&next, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
+        srv->clearRequests();
+        const TurnWaits waits;
         next.start(srv->url("/new.txt"), path);
-        // The next run gets under way (0.7 s in all) while the old check still runs.
-        waitFor([] { return false; }, 300);
+        // The next run gets under way while the old check still runs: it
+        // waits for the old run to end, or, not waiting, opens its .part and asks.
+        EXPECT_TRUE(waitFor([&] { return waits.count() > 0 || !srv->requests().empty(); }, 10000));
+        EXPECT_TRUE(srv->requests().empty()) << "the next run did not wait for the old one";
         {
             std::lock_guard lock(m);
             release = true;
@@ -232,5 +259,130 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
         first.reset();
         ASSERT_TRUE(qm::waitForBackgroundWork(10000));
         writeFile(path, "before");
+    }
+}
+
+namespace {
+
+// Holds the first thread start after install() on the thread that starts
+// it (never the caller's), until release() or 5 s.
+struct ThreadStartHold {
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false, letGo = false;
+
+    static std::shared_ptr<ThreadStartHold> install()
+    {
+        auto h = std::make_shared<ThreadStartHold>();
+        qm::test::shim::holdThreadStarts([h] {
+            std::unique_lock lock(h->m);
+            if (h->held)
+                return;
+            h->held = true;
+            h->changed.notify_all();
+            h->changed.wait_for(lock, std::chrono::seconds(5), [&] { return h->letGo; });
+        });
+        return h;
+    }
+    bool waitHeld()
+    {
+        std::unique_lock lock(m);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; });
+    }
+    void release()
+    {
+        std::lock_guard lock(m);
+        letGo = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+// However a run ends without replacing the file, it leaves no NAME.part:
+// cancelled, let go of by its owner, or failed. A next run of the same file
+// may start while the earlier one is still on its worker, and its owner may
+// let go of the earlier one while the next one streams: the next one's
+// .part is never taken, and its file arrives whole.
+TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
+{
+    qm::test::shim::ResetAtEnd resetShim;
+    srv->serveSlow("/streaming.bin", QByteArray(20000, 's'), 100, 20);
+    srv->serveStatus("/gone.bin", 404);
+    srv->serve("/page.bin", "<html>not the data</html>");
+    QByteArray nextBody;
+    for (int i = 0; i < 3000; ++i)
+        nextBody.append(char('a' + i % 26));
+    srv->serveSlow("/next.bin", nextBody, 500, 20);
+    qm::test::ClosedPort closed;
+    const QString path = root.path() + "/e.bin";
+    const QString part = path + ".part";
+    // Its .part is open and the body arrives.
+    auto streams = [&](const FileDownload& dl) { return dl.receivedBytes() > 0 && QFile::exists(part); };
+    auto refuse = [](const QString&, QString* why) {
+        *why = "not the data";
+        return false;
+    };
+    // Runs it has started (the earlier run's, or a held one's) have begun by now.
+    qm::runInBackground([] {});
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+
+    struct Way {
+        const char* name;
+        std::function<void(std::unique_ptr<FileDownload>&)> end;
+    };
+    const Way ways[] = {
+        {"cancelled while the body streams",
+         [&](std::unique_ptr<FileDownload>& dl) {
+             dl->start(srv->url("/streaming.bin"), path);
+             ASSERT_TRUE(waitFor([&] { return streams(*dl); }, 10000));
+             dl->cancel();
+         }},
+        {"cancelled before it started",
+         [&](std::unique_ptr<FileDownload>& dl) {
+             writeFile(part, "left by an earlier program");
+             auto hold = ThreadStartHold::install();
+             dl->start(srv->url("/streaming.bin"), path);
+             ASSERT_TRUE(hold->waitHeld());
+             dl->cancel();
+             hold->release();
+             qm::test::shim::holdThreadStarts({});
+         }},
+        {"let go of by its owner",
+         [&](std::unique_ptr<FileDownload>& dl) {
+             dl->start(srv->url("/streaming.bin"), path);
+             ASSERT_TRUE(waitFor([&] { return streams(*dl); }, 10000));
+             dl.reset();
+         }},
+        {"failed status", [&](std::unique_ptr<FileDownload>& dl) { ASSERT_EQ(run(*dl, srv->url("/gone.bin"), path), 0); }},
+        {"failed check",
+         [&](std::unique_ptr<FileDownload>& dl) { ASSERT_EQ(run(*dl, srv->url("/page.bin"), path, refuse), 0); }},
+        {"transfer error",
+         [&](std::unique_ptr<FileDownload>& dl) { ASSERT_EQ(run(*dl, closed.url("/e.bin"), path), 0); }},
+    };
+    for (const Way& way : ways) {
+        for (const bool next : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (next ? ", a next run follows" : ", no run follows"));
+            writeFile(path, "before");
+            auto dl = std::make_unique<FileDownload>();
+            way.end(dl);
+            if (next) {
+                FileDownload following;
+                int result = -1;
+                QObject::connect(&following, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
+                following.start(srv->url("/next.bin"), path);
+                EXPECT_TRUE(waitFor([&] { return streams(following) || result >= 0; }, 10000));
+                dl.reset();   // the earlier run's owner lets go meanwhile
+                EXPECT_TRUE(waitFor([&] { return result >= 0; }, 15000));
+                EXPECT_EQ(result, 1) << following.errorText().toStdString();
+                EXPECT_EQ(readAll(path), nextBody);
+            } else {
+                ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+                EXPECT_EQ(readAll(path), "before");
+            }
+            dl.reset();
+            ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+            EXPECT_FALSE(QFile::exists(part));
+        }
     }
 }

@@ -141,7 +141,8 @@ TEST_F(Socket, NewestRequestAloneDelivers)
     s.Get(srv.url("/fast"));
     ASSERT_TRUE(waitFor([&] { return ev.all() == 1; }));
     EXPECT_EQ(ev.lastBody, "fast");
-    waitFor([] { return false; }, 800);
+    // The slow one's worker has ended, and what it posted has come.
+    ASSERT_TRUE(qm::test::waitForWorkers());
     EXPECT_EQ(ev.all(), 1);
 }
 

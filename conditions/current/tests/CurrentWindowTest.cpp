@@ -484,11 +484,11 @@ TEST_F(CurrentWindowTest, WithoutConnectivityTheFirstDownloadsWaitForTheMinuteTi
     app->testDnsLookupThread->lookupOK = false;
     app->internetAlive = false;   // the flare document is never asked for
     CurrentWindow* w = open();
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv.requests().empty());
     w->Timer1_Action();
     ASSERT_TRUE(srv.waitForRequests(4));
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // and what their replies start
     for (const test::Request& r : srv.requests())
         EXPECT_NE(r.path, "/json/goes/primary/xray-flares-latest.json");
 }

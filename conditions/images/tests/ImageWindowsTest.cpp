@@ -370,7 +370,7 @@ TEST_F(ImageWindowsTest, ChoiceWindowNoneThenCloseFetchesEntryZeroOnly)
     c->close();
     EXPECT_TRUE(app->imageDisplayFlag[2]);
     EXPECT_FALSE(app->existingWindow(QStringLiteral("PictureWindow")));
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(paths().empty());
 }
 

@@ -157,7 +157,7 @@ TEST_F(IonosondesWindowTest, WithoutTheLookupFlagNothingIsListedOrRequested)
     IonosondesWindow* w = open();
     EXPECT_EQ(w->PopupMenuLocation->count(), 0);
     w->Timer1_Action();
-    waitFor([] { return false; }, 200);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
     EXPECT_EQ(w->windowTitle(), "Ionosonde Plot");
 }

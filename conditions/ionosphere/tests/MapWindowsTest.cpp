@@ -309,7 +309,7 @@ TEST_F(MapWindowsTest, AuroraStartsNothingWithoutTheInternetFlag)
     app->internetAlive = false;
     MapWindow* w = open("AuroraMapsWindow");
     ASSERT_TRUE(w);
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
     EXPECT_FALSE(w->picThread);
     w->Timer2_Action();

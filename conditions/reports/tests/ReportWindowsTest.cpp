@@ -257,7 +257,7 @@ TEST_F(SolarDataWindowTest, BrokenRepliesAndAStalledServerKeepTheCharts)
     app->internetAlive = false;
     srv->clearRequests();
     w->GrabData();
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
 }
 
@@ -514,7 +514,7 @@ TEST_F(AlertsWindowTest, FirstDownloadFailingSaysSoAndOfflineAsksNothing)
     app->internetAlive = false;
     srv->clearRequests();
     w = pressAlertsButton();
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
     EXPECT_TRUE(w->StatusText->text().isEmpty());
 }
@@ -535,7 +535,7 @@ TEST_F(ReportWindowsTest, AlertTextShowsTheBulletinAndKeepsItOnFailure)
     EXPECT_TRUE(w->StaticStatus->text().isEmpty());
     // The user may edit; nothing refreshes it while the window stays open.
     w->EditField1->setPlainText("my notes");
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // nothing its download posted is left to come
     EXPECT_EQ(w->EditField1->toPlainText(), "my notes");
     w->close();
 
@@ -575,7 +575,7 @@ TEST_F(ReportWindowsTest, AlertTextShowsTheBulletinAndKeepsItOnFailure)
     app->testDnsLookupThread->lookupOK = false;
     srv->clearRequests();
     w = qobject_cast<AlertWindow*>(app->showWindow(QStringLiteral("AlertWindow")));
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(qm::test::waitForWorkers());   // a transfer it started would have asked by now
     EXPECT_TRUE(srv->requests().empty());
     EXPECT_EQ(w->StaticStatus->text(), "Label:");
 }

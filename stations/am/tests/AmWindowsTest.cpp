@@ -525,7 +525,7 @@ TEST_F(AmWindowsTest, WebSearchKeepsTheNewestPageAndTheListOnFailure)
     ASSERT_TRUE(fast.waitForRequests(1));
     EXPECT_TRUE(fast.requests()[0].body.startsWith("freq=530&"));
     ASSERT_TRUE(test::waitFor([&] { return w->Listbox1->topLevelItemCount() == 1; }));
-    test::waitFor([] { return false; }, 1500);   // the slow page would be whole by now
+    ASSERT_TRUE(test::waitForWorkers());   // the slow page has ended, and was taken or dropped
     EXPECT_EQ(column(w->Listbox1, 1), QStringList{"WONE"});
 
     // A field that holds no number posts nothing, says so and goes back to

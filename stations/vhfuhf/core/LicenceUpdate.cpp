@@ -137,10 +137,9 @@ void LicenceUpdate::stopDownloads()
 {
     Timer1.stop();
     TimerPollDownload.stop();
-    if (downloadThread && downloadThread->running()) {
+    // Its worker removes the NAME.part as it ends.
+    if (downloadThread && downloadThread->running())
         downloadThread->cancel();
-        QFile::remove(downloadThread->path() + QStringLiteral(".part"));
-    }
     // It stops at its next piece, on its own.
     if (unpacking_)
         unpacking_->stop.store(true);
@@ -195,12 +194,9 @@ void LicenceUpdate::DownloadNextFile()
         connect(downloadThread, &qm::net::FileDownload::Finished, this, &LicenceUpdate::downloadFinished);
     }
     state_ = State::Downloading;
+    // The archive's directory is at its end: a body cut short has none.
     downloadThread->start(url, path, [name](const QString& part, QString* why) {
-        // The archive's directory is at its end: a body cut short has none.
-        if (qm::stations::opensAsZip(part))
-            return true;
-        *why = QStringLiteral("%1 is not a zip archive.").arg(name);
-        return false;
+        return qm::stations::opensAsZip(part, name, why);
     });
     status_.append(QStringLiteral("Downloading ") + url);
     TimerPollDownload.start();

@@ -119,8 +119,13 @@ TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
     } cases[] = {
         {"550", nullptr, false, "Download of l_LMpriv.zip failed: ", true},
         {"stall", "l_LMpriv.zip", true, "Download of l_LMpriv.zip failed: ", true},
-        {"not a zip", "notzip.zip", false, "Download of l_LMpriv.zip failed: l_LMpriv.zip is not a zip archive.", true},
-        {"cut", "l_LMpriv.zip", false, "Download of l_LMpriv.zip failed: l_LMpriv.zip is not a zip archive.", true},
+        {"not a zip", "notzip.zip", false,
+         "Download of l_LMpriv.zip failed: The file received is not a zip archive: l_LMpriv.zip was not replaced.",
+         true},
+        {"cut", "l_LMpriv.zip", false,
+         "Download of l_LMpriv.zip failed: The file received is not a zip archive: it was cut short before the list "
+         "of its entries, so l_LMpriv.zip was not replaced.",
+         true},
         {"bad CRC", "damaged.zip", false, "The entry EN.dat of l_LMpriv.zip is damaged: its CRC check failed.", false},
     };
     for (const Case& c : cases) {

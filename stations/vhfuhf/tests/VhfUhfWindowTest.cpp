@@ -3,6 +3,7 @@
 // TCP receiver peer, and whole update runs against a local FTP server.
 #include "LicenceFixtures.h"
 #include "app/ui/App.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/core/Paths.h"
 #include "base/net/Transfer.h"
 #include "base/ui/RowListModel.h"
@@ -41,7 +42,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 using namespace qm::vhfuhf;
 using namespace vhfuhftest;
@@ -370,7 +370,9 @@ TEST_F(VhfUhfWindowTest, DownloadWithNothingTickedChangesNothing)
     EXPECT_EQ(lines(u->List), QStringList{"No category is ticked; nothing was changed."});
     EXPECT_TRUE(u->PushButtonDownload->isEnabled());
     EXPECT_FALSE(u->CheckBoxType[2]->isHidden());   // the choice can still be made
-    waitFor([] { return false; }, 500);
+    // Whatever the click might have started on a worker has ended.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    flush();
     EXPECT_EQ(readFile(databasePath()), before);
     EXPECT_TRUE(ftp.requests().empty());
 }
@@ -385,6 +387,8 @@ TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }, 10000));
     u->close();
     flush();
+    // The transfer's worker removes it as it ends.
+    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
     EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
@@ -399,12 +403,12 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     u->PushButtonDownload->click();
     ASSERT_TRUE(waitFor([&] { return lines(u->List).filter("Download started").size() == 1; }, 10000));
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
+    const uint64_t work = qm::backgroundWorkStarted();
     f->PushButtonDownload->click();
     EXPECT_EQ(lines(f->List),
               QStringList{"Update FCC VHF / UHF Files is running; nothing was started. Download again when it has ended."});
     EXPECT_TRUE(f->PushButtonDownload->isEnabled());
-    waitFor([] { return false; }, 500);
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_EQ(qm::backgroundWorkStarted(), work) << "the refused update started a transfer";
 
     // Closed, it gives the lines up; the other update now runs and keeps them.
     u->close();
@@ -416,7 +420,9 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     u->PushButtonDownload->click();
     EXPECT_FALSE(u->run);
     EXPECT_TRUE(u->PushButtonDownload->isEnabled());
-    waitFor([] { return false; }, 500);
+    // A tick of each window takes only its own lines.
+    u->Timer2_Action();
+    f->Timer1_Action();
     EXPECT_EQ(lines(u->List), QStringList{"Update FCC Files is running; nothing was started. Download again when it has ended."});
     EXPECT_EQ(lines(f->List).filter("Download started").size(), 1);
     EXPECT_TRUE(lines(f->List).filter("l_LMpriv").isEmpty()) << lines(f->List).join('\n').toStdString();
@@ -424,15 +430,15 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
 
 // A window whose run has ended shows no other run's lines or progress: the
 // FCC window left open after its download failed, while a licence update
-// fails or runs to its end. Its tick also runs the moment the licence run
-// lets the shared status go.
+// fails or runs to its end. It ticks all through the licence run and once
+// more after the run has let the shared status go.
 TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
 {
     http.serveStatus("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip", 404);
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
     f->PushButtonDownload->click();
+    // Its run has ended once Download is back: its lines are in its list.
     ASSERT_TRUE(waitFor([&] { return f->PushButtonDownload->isEnabled(); }, 15000));
-    waitFor([] { return false; }, 300);
     const QStringList fccLines = lines(f->List);
     ASSERT_FALSE(fccLines.isEmpty());
 
@@ -453,18 +459,17 @@ TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
         FCCVhfUhfUpdateWindow* u = update();
         u->PushButtonDownload->click();
         ASSERT_EQ(app->dbProcessOwner.holder(), "Update FCC VHF / UHF Files");
-        bool ticked = false;
+        // The other window ticks at every turn of the loop, from the lines
+        // the click queued on, and once the run has let the status go.
         QElapsedTimer t;
         t.start();
         while (!u->PushButtonClose->isEnabled() && t.elapsed() < 30000) {
+            f->Timer1_Action();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!ticked && app->dbProcessOwner.holder().isEmpty()) {
-                ticked = true;
-                f->Timer1_Action();
-            }
         }
         ASSERT_TRUE(u->PushButtonClose->isEnabled());
-        waitFor([] { return false; }, 300);
+        ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+        f->Timer1_Action();
         EXPECT_EQ(lines(f->List), fccLines);
         EXPECT_GT(f->bar->maximum(), 0);   // a maximum of 0 is the busy bar
         const QStringList own = lines(u->List);
@@ -483,12 +488,12 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     shim::ResetAtEnd resetShim;
     ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
     tick({2});
-    // The move out of the unpacking folder waits for the window to close,
-    // then fails with a line of its own.
+    // The move out of the unpacking folder waits until the window has
+    // closed (taking its lines), then fails with a line of its own.
     struct Hold {
         std::mutex m;
         std::condition_variable changed;
-        bool held = false, closing = false;
+        bool held = false, closed = false;
     };
     auto hold = std::make_shared<Hold>();
     shim::failRenames([hold](const std::string& from, const std::string&) {
@@ -497,9 +502,7 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
         std::unique_lock lock(hold->m);
         hold->held = true;
         hold->changed.notify_all();
-        hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->closing; });
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the window takes its lines meanwhile
+        hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->closed; });
         return EIO;
     });
     FCCVhfUhfUpdateWindow* u = update();
@@ -508,13 +511,13 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
         std::lock_guard lock(hold->m);
         return hold->held;
     }, 15000));
-    {
-        std::lock_guard lock(hold->m);
-        hold->closing = true;
-        hold->changed.notify_all();
-    }
     u->close();
     flush();
+    {
+        std::lock_guard lock(hold->m);
+        hold->closed = true;
+        hold->changed.notify_all();
+    }
     // The worker keeps the update until it has ended.
     ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
     shim::reset();

@@ -352,7 +352,7 @@ TEST_F(WeatherRadio, FailedDownloadsLeaveAnEmptyListAndAWorkingWindow)
         EXPECT_EQ(w->Listbox1->topLevelItemCount(), 0) << what;
         EXPECT_EQ(w->Listbox1->headerItem()->text(0), QString()) << what;
         w->close();
-        qm::test::waitFor([] { return false; }, 50);
+        ASSERT_TRUE(qm::test::waitForWorkers()) << what;   // its download has ended
     }
     qm::test::ClosedPort closed;
     root->writeServices({{"weather-radio", closed.url("/")}});
