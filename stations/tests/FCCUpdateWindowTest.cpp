@@ -9,6 +9,7 @@
 #include "base/core/Moment.h"
 #include "base/core/Paths.h"
 #include "base/net/FileDownload.h"
+#include "base/ui/LineList.h"
 #include "stations/core/FccUpdate.h"
 #include "stations/core/StationFiles.h"
 #include "stations/ui/FCCUpdateWindow.h"
@@ -28,6 +29,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +40,7 @@
 
 using namespace qm;
 using namespace qm::stations;
+using qm::kLineListBatch;
 using fcctest::StubStationWindow;
 namespace shim = qm::test::shim;
 
@@ -502,4 +506,57 @@ TEST_F(FccUpdateWindowTest, AQuietTickStartsNoThread)
     app->messageBuf.append(QStringLiteral("a line"));
     w->Timer1_Action();
     EXPECT_EQ(w->List->item(w->List->count() - 1)->text(), "a line");
+}
+
+namespace {
+
+// Counts the rows a list measures (the text layout of each, its costly part).
+class MeasureCount : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++rows;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int rows = 0;
+};
+
+} // namespace
+
+// The TV listing of a big table comes in one tick: the tick measures a batch
+// of its rows, not every one, and the list still ends with every line, in
+// order, and shows the last.
+TEST_F(FccUpdateWindowTest, AWholeTvListingLandsInOneTickWithoutMeasuringEveryRow)
+{
+    srv.serveHang(kArchivePath);
+    FCCUpdateWindow* w = open();
+    w->PushButtonDownload->click();
+    w->Timer1_Action();
+    const int before = int(lines.size());
+    ASSERT_GT(before, 0);
+    auto* measured = new MeasureCount(w->List);
+    w->List->setItemDelegate(measured);
+    QStringList listing;
+    for (int i = 0; i < 22561; ++i)
+        listing << QStringLiteral("W%1-TV %2 HARRISBURG PA US 40.27 -76.88 %3 %3 %4 1000 300 LICEN DT NETWORK  ")
+                       .arg(i, 5, 10, QLatin1Char('0'))
+                       .arg(1000 + i)
+                       .arg(2 + i % 35)
+                       .arg(54 + 6 * (i % 35));
+    for (const QString& l : listing)
+        app->messageBuf.append(l);
+    w->Timer1_Action();
+    EXPECT_LE(measured->rows, 2 * kLineListBatch);
+    EXPECT_TRUE(lines.mid(before) == listing);
+    ASSERT_EQ(w->List->count(), before + listing.size());
+
+    QListWidget* list = w->List;
+    QScrollBar* bar = list->verticalScrollBar();
+    const auto showsTheLast = [&] {
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        return bar->value() == bar->maximum() && last.isValid() && list->viewport()->rect().contains(last);
+    };
+    EXPECT_TRUE(test::waitFor(showsTheLast, 10000));
+    EXPECT_GT(measured->rows, listing.size());
 }

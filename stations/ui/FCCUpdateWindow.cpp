@@ -6,6 +6,7 @@
 #include "base/core/Paths.h"
 #include "base/net/FileDownload.h"
 #include "base/platform/Platform.h"
+#include "base/ui/LineList.h"
 #include "stations/core/FccUpdate.h"
 
 #include <QDir>
@@ -43,6 +44,8 @@ FCCUpdateWindow::FCCUpdateWindow() : QmWindow(QStringLiteral("FCCUpdateWindow"),
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     List->setWordWrap(true);
+    // The update ends with its whole TV listing in one tick.
+    qm::setUpLineList(List);
 
     LabelStatus = new QLabel(QStringLiteral("Note: The download file is large, about 150 MB, click Download to begin"),
                              central);
@@ -231,8 +234,11 @@ void FCCUpdateWindow::takeLines()
     QStringList lines = app->messageBuf.takeAll();
     if (lines.isEmpty())
         return;
+    QStringList own;
+    own.reserve(lines.size());
     for (const QString& l : lines)
-        List->addItem(QString(l.constData(), l.size()));
+        own << QString(l.constData(), l.size());
+    List->addItems(own);
     qm::releaseInBackground(std::make_pair(std::move(fromRun), std::move(lines)));
 }
 
