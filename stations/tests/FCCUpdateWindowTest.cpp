@@ -15,6 +15,7 @@
 #include "stations/ui/FCCUpdateWindow.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/MeasuredRows.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
 
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -508,35 +508,20 @@ TEST_F(FccUpdateWindowTest, AQuietTickStartsNoThread)
     EXPECT_EQ(w->List->item(w->List->count() - 1)->text(), "a line");
 }
 
-namespace {
-
-// Counts the rows a list measures (the text layout of each, its costly part).
-class MeasureCount : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        ++rows;
-        return QStyledItemDelegate::sizeHint(option, index);
-    }
-    mutable int rows = 0;
-};
-
-} // namespace
-
 // The TV listing of a big table comes in one tick: the tick measures a batch
 // of its rows, not every one, and the list still ends with every line, in
 // order, and shows the last.
 TEST_F(FccUpdateWindowTest, AWholeTvListingLandsInOneTickWithoutMeasuringEveryRow)
 {
     srv.serveHang(kArchivePath);
+    test::MeasuredRows measured;
     FCCUpdateWindow* w = open();
+    QListWidget* list = w->List;
+    list->setStyle(&measured);
     w->PushButtonDownload->click();
     w->Timer1_Action();
     const int before = int(lines.size());
     ASSERT_GT(before, 0);
-    auto* measured = new MeasureCount(w->List);
-    w->List->setItemDelegate(measured);
     QStringList listing;
     for (int i = 0; i < 22561; ++i)
         listing << QStringLiteral("W%1-TV %2 HARRISBURG PA US 40.27 -76.88 %3 %3 %4 1000 300 LICEN DT NETWORK  ")
@@ -546,17 +531,19 @@ TEST_F(FccUpdateWindowTest, AWholeTvListingLandsInOneTickWithoutMeasuringEveryRo
                        .arg(54 + 6 * (i % 35));
     for (const QString& l : listing)
         app->messageBuf.append(l);
+    measured.rows = 0;
     w->Timer1_Action();
-    EXPECT_LE(measured->rows, 2 * kLineListBatch);
+    // A batch, again when the scroll bar comes and narrows the rows.
+    EXPECT_LE(measured.rows, 2 * kLineListBatch);
     EXPECT_TRUE(lines.mid(before) == listing);
-    ASSERT_EQ(w->List->count(), before + listing.size());
+    ASSERT_EQ(list->count(), before + listing.size());
 
-    QListWidget* list = w->List;
     QScrollBar* bar = list->verticalScrollBar();
     const auto showsTheLast = [&] {
         const QRect last = list->visualItemRect(list->item(list->count() - 1));
         return bar->value() == bar->maximum() && last.isValid() && list->viewport()->rect().contains(last);
     };
     EXPECT_TRUE(test::waitFor(showsTheLast, 10000));
-    EXPECT_GT(measured->rows, listing.size());
+    w->close();
+    flush();
 }

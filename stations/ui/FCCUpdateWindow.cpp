@@ -110,8 +110,7 @@ void FCCUpdateWindow::PushButtonDownload_Action()
     QString holder;
     qm::UpdateClaim claim = app->dbProcessOwner.claim(QStringLiteral("Update FCC Files"), &holder);
     if (!claim.held()) {
-        List->addItem(QStringLiteral("%1 is running; nothing was started. Download again when it has ended.").arg(holder));
-        List->scrollToBottom();
+        qm::appendLines(List, {QStringLiteral("%1 is running; nothing was started. Download again when it has ended.").arg(holder)});
         return;
     }
     // Nothing is said to be downloading before there is somewhere to put it.
@@ -238,7 +237,7 @@ void FCCUpdateWindow::takeLines()
     own.reserve(lines.size());
     for (const QString& l : lines)
         own << QString(l.constData(), l.size());
-    List->addItems(own);
+    qm::appendLines(List, own);
     qm::releaseInBackground(std::make_pair(std::move(fromRun), std::move(lines)));
 }
 
