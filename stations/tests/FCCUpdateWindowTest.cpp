@@ -19,6 +19,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -77,6 +78,7 @@ protected:
             app->registerWindowClass(QString::fromLatin1(cls),
                                      [cls] { return new StubStationWindow(QString::fromLatin1(cls)); });
         StubStationWindow::reloads.clear();
+        StubStationWindow::boxOn.clear();
         data = Paths::appDataFolder();
         QDir().mkpath(data);
     }
@@ -208,6 +210,77 @@ TEST_F(FccUpdateWindowTest, DownloadsUnpacksParsesReloadsAndCloses)
     FCCUpdateWindow* next = open();
     EXPECT_EQ(next->windowTitle(),
               "Update FCC Files Last update: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+// A reload that shows a box runs an event loop, under which a receiver
+// command, a timer or a close can open, close or reorder windows: each
+// station window still open is reloaded once, in the order they had, none is
+// reached after it went, and the update window closes once whatever closed
+// meanwhile.
+TEST_F(FccUpdateWindowTest, WindowsOpenedOrClosedUnderAReloadsBoxAreNeitherMissedNorReachedTwice)
+{
+    app->registerWindowClass(QStringLiteral("KeeperWindow"),
+                             [] { return new QmWindow(QStringLiteral("KeeperWindow"), -1, QString()); });
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+    enum class Under { CloseEarlier, CloseLater, OpenAnother, CloseUpdateWindow };
+    struct Case {
+        const char* name;
+        int boxOn;     // which station window's reload shows the box, front to back
+        Under under;   // what happens while it is up
+    };
+    const Case cases[] = {
+        {"a window reloaded before closes", 1, Under::CloseEarlier},
+        {"a window still to reload closes", 0, Under::CloseLater},
+        {"another window opens in front", 0, Under::OpenAnother},
+        {"the update window closes", 0, Under::CloseUpdateWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* cls : {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"})
+            app->showWindow(QString::fromLatin1(cls));
+        QPointer<FCCUpdateWindow> w = open();
+        QStringList order;
+        for (QWidget* x : app->windowList())
+            if (auto* q = qobject_cast<QmWindow*>(x); q && q->className().endsWith("StationsWindow"))
+                order << q->className();
+        ASSERT_EQ(order.size(), 3);
+        StubStationWindow::reloads.clear();
+        StubStationWindow::boxOn = order[c.boxOn];
+        QStringList expected = order;
+        QString closed;
+        platform.whileBoxUp = [&] {
+            switch (c.under) {
+            case Under::CloseEarlier:
+                closed = order[0];
+                break;
+            case Under::CloseLater:
+                closed = order[2];
+                break;
+            case Under::OpenAnother:
+                app->showWindow(QStringLiteral("KeeperWindow"));
+                return;
+            case Under::CloseUpdateWindow:
+                if (w)
+                    w->close();
+                return;
+            }
+            app->existingWindow(closed)->close();
+        };
+        if (c.under == Under::CloseLater)
+            expected.removeAll(order[2]);
+        download(w);
+        EXPECT_TRUE(platform.messages.contains("A box during the reload of " + order[c.boxOn]));
+        EXPECT_EQ(StubStationWindow::reloads, expected);
+        flush();
+        EXPECT_TRUE(w.isNull());
+        if (!closed.isEmpty())
+            EXPECT_EQ(app->existingWindow(closed), nullptr);
+        for (QWidget* x : QApplication::topLevelWidgets())
+            if (qobject_cast<QmWindow*>(x))
+                x->close();
+        flush();
+        platform.messages.clear();
+    }
 }
 
 // Each failure ends with a line saying what went wrong; the station files and
