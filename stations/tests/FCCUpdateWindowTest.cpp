@@ -9,14 +9,17 @@
 #include "base/core/Moment.h"
 #include "base/core/Paths.h"
 #include "base/net/FileDownload.h"
+#include "base/ui/LineList.h"
 #include "stations/core/FccUpdate.h"
 #include "stations/core/StationFiles.h"
 #include "stations/ui/FCCUpdateWindow.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/MeasuredRows.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -28,6 +31,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +41,7 @@
 
 using namespace qm;
 using namespace qm::stations;
+using qm::kLineListBatch;
 using fcctest::StubStationWindow;
 namespace shim = qm::test::shim;
 
@@ -73,6 +78,7 @@ protected:
             app->registerWindowClass(QString::fromLatin1(cls),
                                      [cls] { return new StubStationWindow(QString::fromLatin1(cls)); });
         StubStationWindow::reloads.clear();
+        StubStationWindow::boxOn.clear();
         data = Paths::appDataFolder();
         QDir().mkpath(data);
     }
@@ -204,6 +210,77 @@ TEST_F(FccUpdateWindowTest, DownloadsUnpacksParsesReloadsAndCloses)
     FCCUpdateWindow* next = open();
     EXPECT_EQ(next->windowTitle(),
               "Update FCC Files Last update: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+// A reload that shows a box runs an event loop, under which a receiver
+// command, a timer or a close can open, close or reorder windows: each
+// station window still open is reloaded once, in the order they had, none is
+// reached after it went, and the update window closes once whatever closed
+// meanwhile.
+TEST_F(FccUpdateWindowTest, WindowsOpenedOrClosedUnderAReloadsBoxAreNeitherMissedNorReachedTwice)
+{
+    app->registerWindowClass(QStringLiteral("KeeperWindow"),
+                             [] { return new QmWindow(QStringLiteral("KeeperWindow"), -1, QString()); });
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+    enum class Under { CloseEarlier, CloseLater, OpenAnother, CloseUpdateWindow };
+    struct Case {
+        const char* name;
+        int boxOn;     // which station window's reload shows the box, front to back
+        Under under;   // what happens while it is up
+    };
+    const Case cases[] = {
+        {"a window reloaded before closes", 1, Under::CloseEarlier},
+        {"a window still to reload closes", 0, Under::CloseLater},
+        {"another window opens in front", 0, Under::OpenAnother},
+        {"the update window closes", 0, Under::CloseUpdateWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* cls : {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"})
+            app->showWindow(QString::fromLatin1(cls));
+        QPointer<FCCUpdateWindow> w = open();
+        QStringList order;
+        for (QWidget* x : app->windowList())
+            if (auto* q = qobject_cast<QmWindow*>(x); q && q->className().endsWith("StationsWindow"))
+                order << q->className();
+        ASSERT_EQ(order.size(), 3);
+        StubStationWindow::reloads.clear();
+        StubStationWindow::boxOn = order[c.boxOn];
+        QStringList expected = order;
+        QString closed;
+        platform.whileBoxUp = [&] {
+            switch (c.under) {
+            case Under::CloseEarlier:
+                closed = order[0];
+                break;
+            case Under::CloseLater:
+                closed = order[2];
+                break;
+            case Under::OpenAnother:
+                app->showWindow(QStringLiteral("KeeperWindow"));
+                return;
+            case Under::CloseUpdateWindow:
+                if (w)
+                    w->close();
+                return;
+            }
+            app->existingWindow(closed)->close();
+        };
+        if (c.under == Under::CloseLater)
+            expected.removeAll(order[2]);
+        download(w);
+        EXPECT_TRUE(platform.messages.contains("A box during the reload of " + order[c.boxOn]));
+        EXPECT_EQ(StubStationWindow::reloads, expected);
+        flush();
+        EXPECT_TRUE(w.isNull());
+        if (!closed.isEmpty())
+            EXPECT_EQ(app->existingWindow(closed), nullptr);
+        for (QWidget* x : QApplication::topLevelWidgets())
+            if (qobject_cast<QmWindow*>(x))
+                x->close();
+        flush();
+        platform.messages.clear();
+    }
 }
 
 // Each failure ends with a line saying what went wrong; the station files and
@@ -502,4 +579,44 @@ TEST_F(FccUpdateWindowTest, AQuietTickStartsNoThread)
     app->messageBuf.append(QStringLiteral("a line"));
     w->Timer1_Action();
     EXPECT_EQ(w->List->item(w->List->count() - 1)->text(), "a line");
+}
+
+// The TV listing of a big table comes in one tick: the tick measures a batch
+// of its rows, not every one, and the list still ends with every line, in
+// order, and shows the last.
+TEST_F(FccUpdateWindowTest, AWholeTvListingLandsInOneTickWithoutMeasuringEveryRow)
+{
+    srv.serveHang(kArchivePath);
+    test::MeasuredRows measured;
+    FCCUpdateWindow* w = open();
+    QListWidget* list = w->List;
+    list->setStyle(&measured);
+    w->PushButtonDownload->click();
+    w->Timer1_Action();
+    const int before = int(lines.size());
+    ASSERT_GT(before, 0);
+    QStringList listing;
+    for (int i = 0; i < 22561; ++i)
+        listing << QStringLiteral("W%1-TV %2 HARRISBURG PA US 40.27 -76.88 %3 %3 %4 1000 300 LICEN DT NETWORK  ")
+                       .arg(i, 5, 10, QLatin1Char('0'))
+                       .arg(1000 + i)
+                       .arg(2 + i % 35)
+                       .arg(54 + 6 * (i % 35));
+    for (const QString& l : listing)
+        app->messageBuf.append(l);
+    measured.rows = 0;
+    w->Timer1_Action();
+    // A batch, again when the scroll bar comes and narrows the rows.
+    EXPECT_LE(measured.rows, 2 * kLineListBatch);
+    EXPECT_TRUE(lines.mid(before) == listing);
+    ASSERT_EQ(list->count(), before + listing.size());
+
+    QScrollBar* bar = list->verticalScrollBar();
+    const auto showsTheLast = [&] {
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        return bar->value() == bar->maximum() && last.isValid() && list->viewport()->rect().contains(last);
+    };
+    EXPECT_TRUE(test::waitFor(showsTheLast, 10000));
+    w->close();
+    flush();
 }

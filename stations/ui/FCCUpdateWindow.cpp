@@ -6,6 +6,7 @@
 #include "base/core/Paths.h"
 #include "base/net/FileDownload.h"
 #include "base/platform/Platform.h"
+#include "base/ui/LineList.h"
 #include "stations/core/FccUpdate.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -29,6 +31,15 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 constexpr double kMiB = 1024.0 * 1024.0;
 
+// In the window list still (null once deleted): neither closed nor gone.
+bool stillOpen(const QWidget* w)
+{
+    if (!w)
+        return false;
+    const std::vector<QWidget*> open = qm::App()->windowList();
+    return std::find(open.begin(), open.end(), w) != open.end();
+}
+
 } // namespace
 
 FCCUpdateWindow::FCCUpdateWindow() : QmWindow(QStringLiteral("FCCUpdateWindow"), -1, QStringLiteral("FCCUpdateWindow open"))
@@ -43,6 +54,8 @@ FCCUpdateWindow::FCCUpdateWindow() : QmWindow(QStringLiteral("FCCUpdateWindow"),
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     List->setWordWrap(true);
+    // The update ends with its whole TV listing in one tick.
+    qm::setUpLineList(List);
 
     LabelStatus = new QLabel(QStringLiteral("Note: The download file is large, about 150 MB, click Download to begin"),
                              central);
@@ -107,8 +120,7 @@ void FCCUpdateWindow::PushButtonDownload_Action()
     QString holder;
     qm::UpdateClaim claim = app->dbProcessOwner.claim(QStringLiteral("Update FCC Files"), &holder);
     if (!claim.held()) {
-        List->addItem(QStringLiteral("%1 is running; nothing was started. Download again when it has ended.").arg(holder));
-        List->scrollToBottom();
+        qm::appendLines(List, {QStringLiteral("%1 is running; nothing was started. Download again when it has ended.").arg(holder)});
         return;
     }
     // Nothing is said to be downloading before there is somewhere to put it.
@@ -231,8 +243,11 @@ void FCCUpdateWindow::takeLines()
     QStringList lines = app->messageBuf.takeAll();
     if (lines.isEmpty())
         return;
+    QStringList own;
+    own.reserve(lines.size());
     for (const QString& l : lines)
-        List->addItem(QString(l.constData(), l.size()));
+        own << QString(l.constData(), l.size());
+    qm::appendLines(List, own);
     qm::releaseInBackground(std::make_pair(std::move(fromRun), std::move(lines)));
 }
 
@@ -273,27 +288,30 @@ void FCCUpdateWindow::Timer1_Action()
     if (done) {
         allDone = false;
         app->prefsLastFccFileUpdate = qm::momentOf(qm::Clock::nowLocal());
+        // The reloads' boxes may have seen this window closed.
+        const QPointer<FCCUpdateWindow> self(this);
         reloadStationWindows();
-        close();
+        if (stillOpen(self.data()))
+            close();
     }
 }
 
-// Front to back; the list is taken again before every step, as a reload may
-// open a message box.
+// Front to back, each once. A reload may show a box, and under its event
+// loop a receiver command, a timer or a close can open, close or reorder
+// windows: the station windows are taken first, and one that has gone by its
+// turn is left alone.
 void FCCUpdateWindow::reloadStationWindows()
 {
-    ::App* app = qm::App();
-    static const char* const kClasses[] = {"AMStationsWindow", "FMStationsWindow", "TVStationsWindow"};
-    for (size_t i = 0; i < app->windowList().size(); ++i) {
-        for (const char* cls : kClasses) {
-            const std::vector<QWidget*> windows = app->windowList();
-            if (i >= windows.size())
-                break;
-            auto* w = qobject_cast<QmWindow*>(windows[i]);
-            if (w && w->className() == QLatin1String(cls))
-                QMetaObject::invokeMethod(w, "LoadFCCFiles", Qt::DirectConnection);
-        }
-    }
+    static const QLatin1String kClasses[] = {QLatin1String("AMStationsWindow"), QLatin1String("FMStationsWindow"),
+                                             QLatin1String("TVStationsWindow")};
+    std::vector<QPointer<QmWindow>> stationWindows;
+    for (QWidget* w : qm::App()->windowList())
+        if (auto* q = qobject_cast<QmWindow*>(w);
+            q && std::find(std::begin(kClasses), std::end(kClasses), q->className()) != std::end(kClasses))
+            stationWindows.emplace_back(q);
+    for (const QPointer<QmWindow>& w : stationWindows)
+        if (stillOpen(w.data()))
+            QMetaObject::invokeMethod(w, "LoadFCCFiles", Qt::DirectConnection);
 }
 
 void FCCUpdateWindow::Event_Close()

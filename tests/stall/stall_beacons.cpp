@@ -103,3 +103,17 @@ void BM_OpenNdbList(benchmark::State& state)
 BENCHMARK(BM_OpenNdbList)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+namespace {
+
+// The NDB log list opened over a usual number of logs and ten times that.
+void BM_OpenNdbLogs(benchmark::State& state)
+{
+    stallRoot(QStringLiteral("ndblogs"));
+    fillBeacons(20000, int(state.range(0)));
+    openFirst(state, QStringLiteral("NDBLogsWindow"));
+    fillBeacons(0, 0);
+}
+BENCHMARK(BM_OpenNdbLogs)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -226,12 +227,15 @@ void FmCloseDuringRead(benchmark::State& state)
 BENCHMARK(FmCloseDuringRead)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The government tables of an archive that gives am, fm and tv stations
-// around the same centres, one TV station in 25 in PA as in the real table
-// (the update lists those of MD, PA, VA and DC in its list). Made once per
+// around the same centres. The update lists the TV stations of MD, PA, VA
+// and DC in its list: one in 25 is in PA as in the real table, or, where
+// listed is given, the first listed ones are, and the facility rows carry
+// addresses that bring the tables to the real ones' 263 MB. Made once per
 // size in the temp folder.
-QString fccArchive(size_t am, size_t fm, size_t tv)
+QString fccArchive(size_t am, size_t fm, size_t tv, size_t listed = 0)
 {
-    const QString dir = QDir::tempPath() + QStringLiteral("/qm-stall-fcc-%1-%2-%3").arg(am).arg(fm).arg(tv);
+    const QString dir = QDir::tempPath()
+                        + QStringLiteral("/qm-stall-fcc-%1-%2-%3-%4").arg(am).arg(fm).arg(tv).arg(listed);
     const QString zip = dir + QStringLiteral("/all-cdbs-files.zip");
     if (QFileInfo::exists(zip))
         return zip;
@@ -252,6 +256,7 @@ QString fccArchive(size_t am, size_t fm, size_t tv)
                                           std::to_string(int(a * 3600) % 60)};
     };
     std::string antSys, amEng, facility, fmEng, dtv;
+    const std::string address = listed ? std::string(520, 'A') : std::string();
     int64_t id = 1;
     for (size_t i = 0; i < am; ++i, ++id) {
         const Spot p = spot(rng);
@@ -260,14 +265,14 @@ QString fccArchive(size_t am, size_t fm, size_t tv)
                            {15, la[1]}, {16, la[2]}, {17, lo[0]}, {18, "W"}, {19, lo[1]}, {20, lo[2]}, {23, "5"},
                            {27, "1"}, {28, "C"}, {35, "N"}, {39, "03/15/2010"}});
         amEng += row(5, {{2, std::to_string(id)}, {5, std::to_string(id)}});
-        facility += row(30, {{1, "SPRINGFIELD"}, {2, "IL"}, {6, callsign(rng, p.lon).toStdString()}, {9, "US"},
+        facility += row(30, {{1, "SPRINGFIELD"}, {2, "IL"}, {3, address}, {6, callsign(rng, p.lon).toStdString()}, {9, "US"},
                              {10, std::to_string(530 + 10 * (i % 118))}, {11, "AM"}, {15, std::to_string(id)},
                              {17, "LICEN"}});
     }
     for (size_t i = 0; i < fm; ++i, ++id) {
         const Spot p = spot(rng);
         const auto la = degrees(p.lat), lo = degrees(p.lon);
-        facility += row(30, {{1, "SPRINGFIELD"}, {2, "IL"}, {6, callsign(rng, p.lon).toStdString()}, {9, "US"},
+        facility += row(30, {{1, "SPRINGFIELD"}, {2, "IL"}, {3, address}, {6, callsign(rng, p.lon).toStdString()}, {9, "US"},
                              {10, std::to_string(88.1 + 0.2 * double(i % 100))}, {11, "FM"},
                              {15, std::to_string(id)}, {17, "LICEN"}});
         fmEng += row(71, {{20, "C"}, {21, std::to_string(id)}, {30, "3"}, {31, la[0]}, {32, "N"}, {33, la[1]},
@@ -282,7 +287,8 @@ QString fccArchive(size_t am, size_t fm, size_t tv)
             return std::to_string(deg * 10000 + min * 100 + sec);
         };
         const int channel = 2 + int(i % 35);
-        facility += row(30, {{1, "SPRINGFIELD"}, {2, i % 25 == 0 ? "PA" : "IL"},
+        const bool inPa = listed ? i < listed : i % 25 == 0;
+        facility += row(30, {{1, "SPRINGFIELD"}, {2, inPa ? "PA" : "IL"}, {3, address},
                              {6, callsign(rng, p.lon).toStdString() + "-TV"}, {7, std::to_string(channel)},
                              {9, "US"}, {10, std::to_string(54 + 6 * channel)}, {11, "DT"},
                              {15, std::to_string(id)}, {17, "LICEN"}, {20, "DT"}, {27, "NETWORK"},
@@ -309,12 +315,14 @@ QString fccArchive(size_t am, size_t fm, size_t tv)
 // archive comes from a local server, the worker unpacks and parses it and
 // writes new station files, and the window's last tick takes the worker's
 // last lines, reloads the three windows and closes. The GUI thread must not
-// wait for anything of the worker at any point of it.
+// wait for anything of the worker at any point of it. The second figure, where
+// not 0, is the number of TV stations the update lists in its window.
 void UpdateReload(benchmark::State& state)
 {
     const auto fm = size_t(state.range(0));
-    const size_t am = fm / 6, tv = fm / 12;
-    const QString archive = fccArchive(am, fm, tv);
+    const auto listed = size_t(state.range(1));
+    const size_t am = fm / 6, tv = std::max(fm / 12, listed);
+    const QString archive = fccArchive(am, fm, tv, listed);
     qm::test::HttpServer server;
     server.serveFile(QString::fromLatin1(qm::stations::kFccArchiveServerPath), archive);
     for (auto _ : state) {
@@ -348,7 +356,12 @@ void UpdateReload(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(UpdateReload)->Arg(30000)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateReload)
+    ->Args({30000, 0})
+    ->Args({300000, 0})
+    ->Args({300000, 22561})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // One repaint of the AM map with the whole country in view and county lines
 // on: every station of the file drawn and labelled.

@@ -1,11 +1,13 @@
 // The licence search window with a generated licence database: a search
 // that lists every row, the result order "Miles" and a click on the City
-// heading, at 17,609 rows and at ten times that.
+// heading, at 17,609 rows and at ten times that. The licence update window
+// taking one more line into a list that a long download has filled.
 #include "StallProbe.h"
 
 #include "app/ui/App.h"
 #include "base/core/Paths.h"
 #include "stations/vhfuhf/core/LicenceDatabase.h"
+#include "stations/vhfuhf/ui/FCCVhfUhfUpdateWindow.h"
 #include "stations/vhfuhf/ui/VhfUhfWindow.h"
 
 #include <QDir>
@@ -14,7 +16,9 @@
 #include <QTreeView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <sqlite3.h>
@@ -146,8 +150,33 @@ void HeadingClickCity(benchmark::State& state)
     delete w;
 }
 
+// One line more (Download with no category ticked says so) in a list that
+// holds a line for each second of a long download.
+void UpdateListOneLineMore(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    qm::test::stallRoot(QStringLiteral("vhfuhf-update"));
+    auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(qm::App()->showWindow(QStringLiteral("FCCVhfUhfUpdateWindow")));
+    for (QCheckBox* b : u->CheckBoxType)
+        b->setChecked(false);
+    u->PushButtonDownload->click();
+    QStringList lines;
+    for (int i = 0; i < rows; ++i)
+        lines << QStringLiteral("%1 of 734003200 bytes downloaded").arg(qint64(i) * 146800);
+    u->List->addItems(lines);
+    qm::test::measureStall([] {}, [&] { return u->List->visualItemRect(u->List->item(u->List->count() - 1)).isValid(); });
+    for (auto _ : state) {
+        const int before = u->List->count();
+        const auto r = qm::test::measureStall([&] { u->PushButtonDownload->click(); },
+                                              [&] { return u->List->count() == before + 1; });
+        qm::test::reportStall(state, r);
+    }
+    delete u;
+}
+
 } // namespace
 
+BENCHMARK(UpdateListOneLineMore)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SearchListingEveryRow)->Arg(17609)->Arg(176090)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ResultsOrderMiles)->Arg(17609)->Arg(176090)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeadingClickCity)->Arg(17609)->Arg(176090)->Unit(benchmark::kMillisecond)->Iterations(3);

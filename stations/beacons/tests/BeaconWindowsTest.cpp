@@ -487,6 +487,29 @@ TEST_F(BeaconWindows, LogListRowsDeleteAndCopy)
     EXPECT_TRUE(rigtest::waitUntil([&] { return w->Listbox1->topLevelItemCount() == 3; }, 2500));
 }
 
+// A rebuild puts its rows into the list in one insertion, not one each (with
+// thousands of logs those insertions were most of the rebuild), in log
+// order, and the list shows the last log.
+TEST_F(BeaconWindows, LogListTakesItsRowsInOneInsertion)
+{
+    const auto abc = add("ABC", 356);
+    const auto xyz = add("XYZ", 350);
+    for (int day = 1; day <= 40; ++day)
+        addLog(day % 2 ? *abc : *xyz, qm::momentOf(QDate(2024, 1, 1).addDays(day), QTime(7, 5)));
+    auto* w = open<NDBLogsWindow>("NDBLogsWindow");
+    ASSERT_TRUE(w);
+    int insertions = 0;
+    QObject::connect(w->Listbox1->model(), &QAbstractItemModel::rowsInserted, w, [&] { ++insertions; });
+    w->UpdateLogs();
+    EXPECT_EQ(insertions, 1);
+    QStringList order;
+    for (int i = 0; i < 40; ++i)
+        order << QString::number(i);
+    EXPECT_EQ(column(w->Listbox1, 10), order);
+    const QRect last = w->Listbox1->visualItemRect(w->Listbox1->topLevelItem(39));
+    EXPECT_TRUE(w->Listbox1->viewport()->rect().contains(last));
+}
+
 // ---------------------------------------------------------------- log map
 
 TEST_F(BeaconWindows, MapPansZoomsAndDrawsTheChosenDays)

@@ -70,16 +70,23 @@ void NDBLogsWindow::UpdateLogs()
     rowLogs_.clear();
     lastNumberOfLogs = int64_t(app->ndbLogs.size()) - 1;
     hasBeenLogged.assign(app->NDBs.size(), false);
+    // The index is looked up once: each look-up compares the whole beacon
+    // list with the one it was built from.
+    const qm::ndb::BeaconIndex& beacons = qm::beacons::beaconIndex();
     for (size_t j = 0; j < app->ndbLogs.size(); ++j)
-        AddStation(app->ndbLogs[j], int64_t(j));
+        AddStation(app->ndbLogs[j], int64_t(j), beacons);
+    // The rows go in at once, not one insertion each.
+    Listbox1->addTopLevelItems(newRows_);
+    newRows_.clear();
     Listbox1->scrollToBottom();
 }
 
-void NDBLogsWindow::AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index)
+void NDBLogsWindow::AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index,
+                               const qm::ndb::BeaconIndex& beacons)
 {
-    const auto& beacons = qm::App()->NDBs;
-    for (int i : qm::beacons::beaconIndex().beaconsOf(*log)) {
-        AddNdbToList(*beacons[size_t(i)], log, index, hasBeenLogged[size_t(i)]);
+    const auto& all = qm::App()->NDBs;
+    for (int i : beacons.beaconsOf(*log)) {
+        AddNdbToList(*all[size_t(i)], log, index, hasBeenLogged[size_t(i)]);
         hasBeenLogged[size_t(i)] = true;
     }
 }
@@ -91,7 +98,7 @@ void NDBLogsWindow::AddNdbToList(const NDBClass& b, const std::shared_ptr<NDBLog
     auto* it = new QTreeWidgetItem(qm::ndb::logRowCells(b, *log, index, earlier, app->myLat, app->myLong));
     it->setData(0, Qt::UserRole, int(rowLogs_.size()));
     rowLogs_.push_back(log);
-    Listbox1->addTopLevelItem(it);
+    newRows_.push_back(it);
 }
 
 void NDBLogsWindow::Timer1_Action()

@@ -10,6 +10,7 @@
 class QMenu;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class NDBLogsWindow : public QmWindow {
     Q_OBJECT
@@ -28,8 +29,9 @@ public:
     // The log a row shows (nullptr past the end).
     std::shared_ptr<NDBLogClass> rowLog(int row) const;
 
-    // The rows of one log (one per matching beacon entry), and one row.
-    void AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index);
+    // The rows of one log (one per matching beacon entry), and one row; the
+    // rows go into the list at the end of the rebuild.
+    void AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index, const qm::ndb::BeaconIndex& beacons);
     void AddNdbToList(const NDBClass& b, const std::shared_ptr<NDBLogClass>& log, int64_t index, bool earlier);
 
 public slots:
@@ -44,4 +46,5 @@ protected:
 
 private:
     std::vector<std::shared_ptr<NDBLogClass>> rowLogs_;
+    QList<QTreeWidgetItem*> newRows_;   // built, not yet in the list
 };

@@ -19,6 +19,7 @@
 #include "tests/kit/TestServers.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/MeasuredRows.h"
 #include "tests/support/SyscallShim.h"
 
 #include <QCheckBox>
@@ -375,6 +376,33 @@ TEST_F(VhfUhfWindowTest, DownloadWithNothingTickedChangesNothing)
     flush();
     EXPECT_EQ(readFile(databasePath()), before);
     EXPECT_TRUE(ftp.requests().empty());
+}
+
+// A long run's list (a line a second for as long as a download runs) takes
+// each new line without measuring the rows it holds again, and shows that
+// line at once.
+TEST_F(VhfUhfWindowTest, ANewLineInALongListMeasuresOnlyThatLine)
+{
+    tick({});
+    FCCVhfUhfUpdateWindow* u = update();
+    qm::test::MeasuredRows measured;
+    QListWidget* list = u->List;
+    list->setStyle(&measured);
+    u->PushButtonDownload->click();   // the list shows with its first line
+    QStringList earlier;
+    for (int i = 0; i < 5000; ++i)
+        earlier << QStringLiteral("%1 of 734003200 bytes downloaded").arg(i * 146800);
+    list->addItems(earlier);
+    ASSERT_TRUE(waitFor([&] { return list->visualItemRect(list->item(list->count() - 1)).isValid(); }, 10000));
+    measured.rows = 0;
+    u->PushButtonDownload->click();
+    EXPECT_LE(measured.rows, 8);
+    ASSERT_EQ(list->count(), 5002);
+    EXPECT_EQ(list->item(5001)->text(), "No category is ticked; nothing was changed.");
+    const QRect last = list->visualItemRect(list->item(5001));
+    EXPECT_TRUE(last.isValid() && list->viewport()->rect().contains(last));
+    u->close();
+    flush();
 }
 
 TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)

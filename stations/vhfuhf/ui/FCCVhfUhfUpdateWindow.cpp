@@ -5,6 +5,7 @@
 #include "base/core/LocaleNumber.h"
 #include "base/core/Paths.h"
 #include "base/platform/Platform.h"
+#include "base/ui/LineList.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -49,6 +50,8 @@ FCCVhfUhfUpdateWindow::FCCVhfUhfUpdateWindow()
     List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->setWordWrap(true);   // failure lines carry long addresses
+    // A long download adds a line a second for as long as it runs.
+    qm::setUpLineList(List);
     List->hide();
     auto label = [c](const QString& t, int x, int y, int w, int h) {
         auto* l = new QLabel(t, c);
@@ -129,8 +132,7 @@ void FCCVhfUhfUpdateWindow::say(const QString& line)
         List->setGeometry(20, 224, 560, 70);
         List->show();
     }
-    List->addItem(line);
-    List->scrollToBottom();
+    qm::appendLines(List, {line});
 }
 
 void FCCVhfUhfUpdateWindow::PushButtonDownload_Action()
@@ -213,14 +215,11 @@ bool FCCVhfUhfUpdateWindow::showsSharedStatus() const
 
 void FCCVhfUhfUpdateWindow::drainLines()
 {
+    QStringList lines;
     QString line;
-    bool added = false;
-    while (qm::App()->messageBuf.takeFirst(line)) {
-        List->addItem(line);
-        added = true;
-    }
-    if (added)
-        List->scrollToBottom();
+    while (qm::App()->messageBuf.takeFirst(line))
+        lines << line;
+    qm::appendLines(List, lines);
 }
 
 void FCCVhfUhfUpdateWindow::Timer2_Action()
@@ -265,8 +264,7 @@ void FCCVhfUhfUpdateWindow::finishRun(bool loaded)
     // The loader's last lines may have come after this tick's drain.
     takeRunEnd();
     if (loaded) {
-        List->addItem(QStringLiteral("Done creating database"));
-        List->scrollToBottom();
+        qm::appendLines(List, {QStringLiteral("Done creating database")});
         if (auto* w = qobject_cast<VhfUhfWindow*>(qm::App()->showWindow(QStringLiteral("VhfUhfWindow"))))
             w->OpenDatabase();
     }
