@@ -190,7 +190,7 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
                     ok = true;
                     break;
                 case qm::Replaced::No:
-                    error = QStringLiteral("Could not replace the file %1.").arg(path);
+                    error = QStringLiteral("Could not replace the file %1 (%2).").arg(path, why);
                     break;
                 case qm::Replaced::NotSynced:
                     error = qm::notSyncedMessage(path, why);

@@ -143,6 +143,16 @@ TEST_F(FileDownloadTest, FailuresKeepTheOldFile)
         EXPECT_EQ(readAll(path), "old");
         EXPECT_FALSE(QFile::exists(path + ".part"));
     }
+
+    // The rename over the old file refused: the system's reason, and the old file.
+    srv->serve("/x.txt", "new");
+    {
+        qm::test::shim::ResetAtEnd reset;
+        qm::test::shim::failRenames([](const std::string&, const std::string&) { return EACCES; });
+        EXPECT_EQ(run(dl, srv->url("/x.txt"), path), 0);
+    }
+    EXPECT_TRUE(dl.errorText().contains("Permission denied")) << dl.errorText().toStdString();
+    EXPECT_EQ(readAll(path), "old");
 }
 
 TEST_F(FileDownloadTest, FtpAndANewFile)
