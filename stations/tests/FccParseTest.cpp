@@ -349,6 +349,15 @@ protected:
         lines.clear();
         return ParseFiles(data, [this](const QString& l) { lines << l; });
     }
+    // Station files of an earlier update, each holding "old".
+    void writeOldFiles(std::initializer_list<const char*> names = {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+    {
+        for (const char* f : names) {
+            QFile o(data + "/" + f);
+            ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+            o.write("old");
+        }
+    }
     QTemporaryDir tmp;
     QString data;
     QStringList lines;
@@ -409,11 +418,7 @@ TEST_F(ParseRunTest, EmptyTablesStillGiveFiles)
 // file's name is taken by a folder, after the AM file was already complete.
 TEST_F(ParseRunTest, AFileThatCannotBeWrittenLeavesAllThreeOldOnes)
 {
-    for (const char* f : {kAMStationsFile, kTVStationsFile}) {
-        QFile o(data + "/" + f);
-        o.open(QIODevice::WriteOnly);
-        o.write("old");
-    }
+    writeOldFiles({kAMStationsFile, kTVStationsFile});
     QDir().mkpath(data + "/FM-stations.dat");
     EXPECT_EQ(parse(), ParseOutcome::Stopped);
     EXPECT_EQ(lines.mid(lines.size() - 3, 2),
@@ -431,11 +436,7 @@ TEST_F(ParseRunTest, AFileThatCannotBeWrittenLeavesAllThreeOldOnes)
 TEST_F(ParseRunTest, AnOldFileThatCannotBePutBackStaysBesideAndTheLineSaysWhere)
 {
     qm::test::shim::ResetAtEnd resetShim;
-    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile}) {
-        QFile o(data + "/" + f);
-        o.open(QIODevice::WriteOnly);
-        o.write("old");
-    }
+    writeOldFiles();
     qm::test::shim::failRenames([](const std::string& from, const std::string& to) {
         if (to.ends_with("/FM-stations.dat"))
             return EACCES;
@@ -465,11 +466,7 @@ TEST_F(ParseRunTest, AnOldFileThatCannotBePutBackStaysBesideAndTheLineSaysWhere)
 TEST_F(ParseRunTest, AnOldFileThatCannotBeKeptAsideIsNotReplaced)
 {
     qm::test::shim::ResetAtEnd resetShim;
-    for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile}) {
-        QFile o(data + "/" + f);
-        o.open(QIODevice::WriteOnly);
-        o.write("old");
-    }
+    writeOldFiles();
     ASSERT_TRUE(QDir().mkpath(data + "/AM-stations.dat.previous/inside"));
     qm::test::shim::failRenames([](const std::string&, const std::string& to) {
         return to.ends_with("/FM-stations.dat") ? EACCES : 0;

@@ -150,10 +150,7 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
-        // Closing the window under test is not closing the last one, which quits.
-        app->registerWindowClass(QStringLiteral("KeeperWindow"),
-                                 [] { return new test::StandInWindow(QStringLiteral("KeeperWindow")); });
-        app->showWindow(QStringLiteral("KeeperWindow"));
+        openKeeperWindow();
     }
     void connectReceiver()
     {

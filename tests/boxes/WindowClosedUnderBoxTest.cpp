@@ -44,12 +44,6 @@ using namespace qm::prop;
 
 namespace {
 
-// Another window, so closing the one under test is not closing the last.
-class Keeper : public QmWindow {
-public:
-    Keeper() : QmWindow(QStringLiteral("KeeperWindow"), -1, QString()) { resize(100, 50); }
-};
-
 // Typed text, as the user's typing leaves it (modified).
 void type(QLineEdit* e, const char* text)
 {
@@ -196,7 +190,7 @@ protected:
         beacon->khz = 300;
         beacon->gridSquare = QStringLiteral("FN31PR");
         app->NDBs.push_back(beacon);
-        app->registerWindowClass(QStringLiteral("KeeperWindow"), [] { return new Keeper; });
+        registerKeeperWindow();
     }
     void connectReceiver()
     {
@@ -289,7 +283,7 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
-        app->registerWindowClass(QStringLiteral("KeeperWindow"), [] { return new Keeper; });
+        registerKeeperWindow();
         app->registerWindowClass(QStringLiteral("FailingCloseWindow"), [] { return new FailingCloseWindow; });
         FailingCloseWindow::boxReturned = false;
     }

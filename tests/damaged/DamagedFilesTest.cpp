@@ -21,7 +21,6 @@
 #include "stations/beacons/ui/BeaconWindows.h"
 #include "tests/kit/AppWindowFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/StandInWindow.h"
 #include "tests/support/SyscallShim.h"
 
 #include <QCoreApplication>
@@ -169,9 +168,7 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
-        QDir().mkpath(Paths::documentsFolder());
-        QDir().mkpath(Paths::appDataFolder());
-        QDir().mkpath(Paths::prefsFolder());
+        makeUserFolders();
     }
     const KeptFile& file() const { return std::get<0>(GetParam()); }
 
@@ -236,13 +233,8 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
-        // Closing the window of the change is not closing the last one, which quits.
-        app->registerWindowClass(QStringLiteral("KeeperWindow"),
-                                 [] { return new test::StandInWindow(QStringLiteral("KeeperWindow")); });
-        app->showWindow(QStringLiteral("KeeperWindow"));
-        QDir().mkpath(Paths::documentsFolder());
-        QDir().mkpath(Paths::appDataFolder());
-        QDir().mkpath(Paths::prefsFolder());
+        openKeeperWindow();
+        makeUserFolders();
     }
     const KeptFile& file() const { return std::get<0>(GetParam()); }
     Copy copy() const { return std::get<1>(GetParam()); }

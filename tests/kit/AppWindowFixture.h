@@ -5,11 +5,14 @@
 // home location, and a platform that answers boxes. Base is the GoogleTest
 // fixture base (::testing::Test or ::testing::TestWithParam<...>).
 #include "app/ui/App.h"
+#include "base/core/Paths.h"
 #include "radio/core/RigControlClass.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/StandInWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QWidget>
 #include <memory>
 
@@ -55,6 +58,27 @@ protected:
         app->rigControl.reset();
         app->resetForTest();
         root.reset();
+    }
+
+    // A window of no subsystem's, "KeeperWindow": open, closing the window
+    // under test is not closing the last one (which quits).
+    void registerKeeperWindow()
+    {
+        app->registerWindowClass(QStringLiteral("KeeperWindow"),
+                                 [] { return new StandInWindow(QStringLiteral("KeeperWindow")); });
+    }
+    QmWindow* openKeeperWindow()
+    {
+        registerKeeperWindow();
+        return app->showWindow(QStringLiteral("KeeperWindow"));
+    }
+
+    // The folders of the user's files: Documents, application data, preferences.
+    static void makeUserFolders()
+    {
+        QDir().mkpath(Paths::documentsFolder());
+        QDir().mkpath(Paths::appDataFolder());
+        QDir().mkpath(Paths::prefsFolder());
     }
 
     ::App* app = nullptr;

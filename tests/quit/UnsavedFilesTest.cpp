@@ -34,12 +34,6 @@ using namespace qm;
 
 namespace {
 
-// Another window, so closing the one under test is not closing the last.
-class Keeper : public QmWindow {
-public:
-    Keeper() : QmWindow(QStringLiteral("KeeperWindow"), -1, QString()) { resize(100, 50); }
-};
-
 using qm::test::fileBytes;
 using qm::test::shownWindow;
 
@@ -137,10 +131,8 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
-        app->registerWindowClass(QStringLiteral("KeeperWindow"), [] { return new Keeper; });
-        app->showWindow(QStringLiteral("KeeperWindow"));
-        QDir().mkpath(Paths::documentsFolder());
-        QDir().mkpath(Paths::appDataFolder());
+        openKeeperWindow();
+        makeUserFolders();
         GetParam().open();
     }
     // The change, made and let go of while the disk is full: the user is told
