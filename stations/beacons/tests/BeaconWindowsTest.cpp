@@ -37,7 +37,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -458,8 +459,9 @@ TEST_F(BeaconWindows, LogListRowsDeleteAndCopy)
     EXPECT_EQ(w->lastNumberOfLogs, 3);
 
     // Copy of two selected rows.
-    w->Listbox1->topLevelItem(0)->setSelected(true);
-    w->Listbox1->topLevelItem(2)->setSelected(true);
+    for (int r : {0, 2})
+        w->Listbox1->selectionModel()->select(w->Listbox1->model()->index(r, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     app->dispatchMenu(QStringLiteral("EditCopyFormattedText"));
     const QString d15 = qm::dateFieldText(QDate(2024, 1, 15)), d17 = qm::dateFieldText(QDate(2024, 1, 17));
     auto fit = [](QString s, int n) { return s.size() < n ? s + QString(n - s.size(), u' ') : s; };
@@ -484,29 +486,33 @@ TEST_F(BeaconWindows, LogListRowsDeleteAndCopy)
 
     // A log added elsewhere shows within 2 seconds.
     addLog(*abc, qm::momentOf(QDate(2024, 1, 18), QTime(10, 0)));
-    EXPECT_TRUE(rigtest::waitUntil([&] { return w->Listbox1->topLevelItemCount() == 3; }, 2500));
+    EXPECT_TRUE(rigtest::waitUntil([&] { return w->Listbox1->model()->rowCount() == 3; }, 2500));
 }
 
-// A rebuild puts its rows into the list in one insertion, not one each (with
-// thousands of logs those insertions were most of the rebuild), in log
-// order, and the list shows the last log.
-TEST_F(BeaconWindows, LogListTakesItsRowsInOneInsertion)
+// A rebuild of thousands of logs makes the cells of the rows the list shows,
+// not of every log (with thousands of logs, making them all was most of the
+// rebuild), keeps the rows in log order, and shows the last log.
+TEST_F(BeaconWindows, LogListMakesOnlyTheRowsItShows)
 {
     const auto abc = add("ABC", 356);
     const auto xyz = add("XYZ", 350);
-    for (int day = 1; day <= 40; ++day)
-        addLog(day % 2 ? *abc : *xyz, qm::momentOf(QDate(2024, 1, 1).addDays(day), QTime(7, 5)));
+    const int logs = 5000;
+    for (int day = 1; day <= logs; ++day)
+        addLog(day % 2 ? *abc : *xyz, qm::momentOf(QDate(2000, 1, 1).addDays(day), QTime(7, 5)));
     auto* w = open<NDBLogsWindow>("NDBLogsWindow");
     ASSERT_TRUE(w);
-    int insertions = 0;
-    QObject::connect(w->Listbox1->model(), &QAbstractItemModel::rowsInserted, w, [&] { ++insertions; });
+    QCoreApplication::processEvents();
+    const int madeAtOpening = w->rowsMade();
     w->UpdateLogs();
-    EXPECT_EQ(insertions, 1);
-    QStringList order;
-    for (int i = 0; i < 40; ++i)
-        order << QString::number(i);
-    EXPECT_EQ(column(w->Listbox1, 10), order);
-    const QRect last = w->Listbox1->visualItemRect(w->Listbox1->topLevelItem(39));
+    QCoreApplication::processEvents();
+    EXPECT_LT(madeAtOpening, 200);
+    EXPECT_LT(w->rowsMade() - madeAtOpening, 200);
+    ASSERT_EQ(w->Listbox1->model()->rowCount(), logs);
+    for (int r : {0, 1, logs / 2, logs - 1})
+        EXPECT_EQ(w->cell(r, qm::ndb::kLogIndexColumn), QString::number(r)) << r;
+    EXPECT_EQ(w->cell(0, 11), "New");
+    EXPECT_EQ(w->cell(2, 11), "");
+    const QRect last = w->Listbox1->visualRect(w->Listbox1->model()->index(logs - 1, 0));
     EXPECT_TRUE(w->Listbox1->viewport()->rect().contains(last));
 }
 

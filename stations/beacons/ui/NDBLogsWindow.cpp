@@ -7,26 +7,30 @@
 #include "base/core/Moment.h"
 #include "base/core/TextUtil.h"
 #include "base/platform/Platform.h"
+#include "base/ui/RowListModel.h"
 
 #include <QClipboard>
 #include <QMenuBar>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind, QStringLiteral("NDBLogsWindow open"))
 {
     setWindowTitle(QStringLiteral("NDB Beacon Logs"));
-    Listbox1 = new QTreeWidget(this);
+    Listbox1 = new QTreeView(this);
+    // Tens of thousands of logs: the list reads the cells of the rows it shows.
+    listModel = new qm::RowListModel(qm::ndb::logListHeadings(), this);
+    qm::setUpLongList(Listbox1, listModel);
     setCentralWidget(Listbox1);
     Listbox1->setMinimumSize(64, 64);
     // The "Logged" column is widened when the user's short date needs it.
     const QString sample = qm::ndb::loggedCell(qm::momentOf(QDate(2024, 12, 28), QTime(23, 59)));
     const int needed = Listbox1->fontMetrics().horizontalAdvance(sample) + 16;
     const QString widths = qm::widenColumns(qm::ndb::logListWidths(), {needed});
-    Listbox1->setColumnCount(12);
     qm::beacons::setUpList(Listbox1, widths, true, qm::NewRows::ClearSort);
     // The fixed columns alone are wider than 690 pixels: the window opens wide
     // enough to show the QTH column too.
@@ -48,26 +52,34 @@ NDBLogsWindow::NDBLogsWindow() : QmWindow(QStringLiteral("NDBLogsWindow"), kKind
     resize(width, 400 + menuHeight);
 }
 
-void NDBLogsWindow::Event_Open()
-{
-    UpdateLogs();
-    Listbox1->setHeaderLabels(qm::ndb::logListHeadings());
-}
+void NDBLogsWindow::Event_Open() { UpdateLogs(); }
 
 std::shared_ptr<NDBLogClass> NDBLogsWindow::rowLog(int row) const
 {
-    QTreeWidgetItem* it = Listbox1->topLevelItem(row);
-    if (!it)
-        return nullptr;
-    const int i = it->data(0, Qt::UserRole).toInt();
-    return i >= 0 && size_t(i) < rowLogs_.size() ? rowLogs_[size_t(i)] : nullptr;
+    const int r = listModel->sourceRow(row);
+    return r >= 0 && size_t(r) < rows_.size() ? rows_[size_t(r)].log : nullptr;
+}
+
+QString NDBLogsWindow::cell(int row, int column) const { return listModel->text(listModel->sourceRow(row), column); }
+
+QString NDBLogsWindow::rowCell(int sourceRow, int column) const
+{
+    // The view may still ask for the old rows while the model is being reset.
+    if (sourceRow < 0 || size_t(sourceRow) >= rows_.size())
+        return {};
+    const Row& r = rows_[size_t(sourceRow)];
+    if (r.cells.isEmpty()) {
+        ::App* app = qm::App();
+        r.cells = qm::ndb::logRowCells(*r.beacon, *r.log, r.index, r.earlier, app->myLat, app->myLong);
+        ++rowsMade_;
+    }
+    return r.cells.value(column);
 }
 
 void NDBLogsWindow::UpdateLogs()
 {
     ::App* app = qm::App();
-    Listbox1->clear();
-    rowLogs_.clear();
+    rows_.clear();
     lastNumberOfLogs = int64_t(app->ndbLogs.size()) - 1;
     hasBeenLogged.assign(app->NDBs.size(), false);
     // The index is looked up once: each look-up compares the whole beacon
@@ -75,9 +87,7 @@ void NDBLogsWindow::UpdateLogs()
     const qm::ndb::BeaconIndex& beacons = qm::beacons::beaconIndex();
     for (size_t j = 0; j < app->ndbLogs.size(); ++j)
         AddStation(app->ndbLogs[j], int64_t(j), beacons);
-    // The rows go in at once, not one insertion each.
-    Listbox1->addTopLevelItems(newRows_);
-    newRows_.clear();
+    listModel->setRows(int(rows_.size()), [this](int r, int c) { return rowCell(r, c); });
     Listbox1->scrollToBottom();
 }
 
@@ -86,19 +96,15 @@ void NDBLogsWindow::AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t 
 {
     const auto& all = qm::App()->NDBs;
     for (int i : beacons.beaconsOf(*log)) {
-        AddNdbToList(*all[size_t(i)], log, index, hasBeenLogged[size_t(i)]);
+        AddNdbToList(all[size_t(i)], log, index, hasBeenLogged[size_t(i)]);
         hasBeenLogged[size_t(i)] = true;
     }
 }
 
-void NDBLogsWindow::AddNdbToList(const NDBClass& b, const std::shared_ptr<NDBLogClass>& log, int64_t index,
-                                 bool earlier)
+void NDBLogsWindow::AddNdbToList(const std::shared_ptr<NDBClass>& b, const std::shared_ptr<NDBLogClass>& log,
+                                 int64_t index, bool earlier)
 {
-    ::App* app = qm::App();
-    auto* it = new QTreeWidgetItem(qm::ndb::logRowCells(b, *log, index, earlier, app->myLat, app->myLong));
-    it->setData(0, Qt::UserRole, int(rowLogs_.size()));
-    rowLogs_.push_back(log);
-    newRows_.push_back(it);
+    rows_.push_back({b, log, index, earlier, {}});
 }
 
 void NDBLogsWindow::Timer1_Action()
@@ -115,21 +121,21 @@ bool NDBLogsWindow::Listbox1_ConstructContextualMenu(QMenu* menu, int x, int y)
         contextualRow = 0;
         return false;
     }
-    QTreeWidgetItem* it = Listbox1->itemAt(QPoint(x, y));
-    contextualRow = it ? Listbox1->indexOfTopLevelItem(it) : -1;
+    const QModelIndex at = Listbox1->indexAt(QPoint(x, y));
+    contextualRow = at.isValid() ? at.row() : -1;
     return true;
 }
 
 void NDBLogsWindow::Listbox1_ContextualMenuAction(int number)
 {
-    const int rows = Listbox1->topLevelItemCount();
+    const int rows = listModel->rowCount();
     if (contextualRow < 0 || contextualRow >= rows || number != 3)
         return;
     const int row = int(contextualRow);
     const auto log = rowLog(row);
     if (!log)
         return;
-    const int64_t index = qm::leadingInteger(Listbox1->topLevelItem(row)->text(qm::ndb::kLogIndexColumn));
+    const int64_t index = qm::leadingInteger(cell(row, qm::ndb::kLogIndexColumn));
     if (!qm::platform().messageBox(QStringLiteral("delete %1 %2 %3     %4")
                                        .arg(row)
                                        .arg(qm::numText(log->khz), log->id)
@@ -155,13 +161,13 @@ void NDBLogsWindow::Listbox1_ContextualMenuAction(int number)
 bool NDBLogsWindow::_EditCopyFormattedText_Action()
 {
     std::vector<QStringList> rows;
-    for (int r = 0; r < Listbox1->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* it = Listbox1->topLevelItem(r);
-        if (!it->isSelected())
+    const QItemSelectionModel* selection = Listbox1->selectionModel();
+    for (int r = 0; r < listModel->rowCount(); ++r) {
+        if (!selection->isRowSelected(r, {}))
             continue;
         QStringList cells;
         for (int c = 0; c < 12; ++c)
-            cells << it->text(c);
+            cells << cell(r, c);
         rows.push_back(cells);
     }
     QGuiApplication::clipboard()->setText(qm::ndb::formattedText(rows));

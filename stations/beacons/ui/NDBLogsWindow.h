@@ -7,10 +7,15 @@
 #include "app/ui/QmWindow.h"
 #include "stations/beacons/core/BeaconLogs.h"
 
+#include <QStringList>
+
 class QMenu;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+
+namespace qm {
+class RowListModel;
+}
 
 class NDBLogsWindow : public QmWindow {
     Q_OBJECT
@@ -23,16 +28,23 @@ public:
     int64_t lastNumberOfLogs = -1;
     std::vector<bool> hasBeenLogged;   // per entry of App.NDBs, during a rebuild
 
-    QTreeWidget* Listbox1 = nullptr;
+    QTreeView* Listbox1 = nullptr;
+    qm::RowListModel* listModel = nullptr;
     QTimer* Timer1 = nullptr;
 
     // The log a row shows (nullptr past the end).
     std::shared_ptr<NDBLogClass> rowLog(int row) const;
+    // The text of a row's cell as shown (view row).
+    QString cell(int row, int column) const;
 
-    // The rows of one log (one per matching beacon entry), and one row; the
-    // rows go into the list at the end of the rebuild.
+    // The rows of one log (one per matching beacon entry), and one row.
     void AddStation(const std::shared_ptr<NDBLogClass>& log, int64_t index, const qm::ndb::BeaconIndex& beacons);
-    void AddNdbToList(const NDBClass& b, const std::shared_ptr<NDBLogClass>& log, int64_t index, bool earlier);
+    void AddNdbToList(const std::shared_ptr<NDBClass>& b, const std::shared_ptr<NDBLogClass>& log, int64_t index,
+                      bool earlier);
+
+    // Tests only: how many rows have had their cells made. A rebuild makes
+    // them for the rows the list shows, not for every log.
+    int rowsMade() const { return rowsMade_; }
 
 public slots:
     void UpdateLogs();
@@ -45,6 +57,16 @@ protected:
     void Event_Open() override;
 
 private:
-    std::vector<std::shared_ptr<NDBLogClass>> rowLogs_;
-    QList<QTreeWidgetItem*> newRows_;   // built, not yet in the list
+    // A log on a beacon; its cells are made when the list first shows them.
+    struct Row {
+        std::shared_ptr<NDBClass> beacon;
+        std::shared_ptr<NDBLogClass> log;
+        int64_t index = 0;
+        bool earlier = false;
+        mutable QStringList cells;
+    };
+    QString rowCell(int sourceRow, int column) const;
+
+    std::vector<Row> rows_;
+    mutable int rowsMade_ = 0;
 };
