@@ -31,7 +31,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>

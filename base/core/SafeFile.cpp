@@ -108,8 +108,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     QSaveFile f(path);
     QString why;
     Replaced result = Replaced::No;
-    // A damaged file not yet copied aside is all the user has of it.
     if (!mayWriteOver(path, &why)) {
+        // A damaged file not yet copied aside is all the user has of it: why says so.
     } else if (!f.open(QIODevice::WriteOnly)) {
         why = f.errorString();
     } else if (!writeWhole(f, data)) {

@@ -155,6 +155,7 @@ TEST_P(StartUpBoxTest, TheReceiverOpeningAndClosingAWindowUnderItEndsNothing)
     bool gridCame = false;
     bool gridWent = false;
     bool boxStayed = false;
+    bool quitBegun = true;
     platform.whileBoxUp = [&] {
         boxText = platform.messages.last();
         firstWindowOpen = listed("CurrentWindow");
@@ -164,8 +165,9 @@ TEST_P(StartUpBoxTest, TheReceiverOpeningAndClosingAWindowUnderItEndsNothing)
         gridCame = rigtest::waitUntil([&] { return listed("GridWindow"); }, 3000);
         send("closewindow:grid");
         gridWent = rigtest::waitUntil([&] { return !app->existingWindow(QStringLiteral("GridWindow")); }, 3000);
-        // A quit begun now would close the box.
-        test::waitFor([] { return false; }, 50);
+        // The last window's close begins its quit at once, and its closing
+        // of the windows would have taken the box with it.
+        quitBegun = app->quitting();
         boxStayed = boxUp();
     };
     app->Event_Open();
@@ -176,7 +178,7 @@ TEST_P(StartUpBoxTest, TheReceiverOpeningAndClosingAWindowUnderItEndsNothing)
     EXPECT_TRUE(gridCame);
     EXPECT_TRUE(gridWent);
     EXPECT_TRUE(boxStayed) << "the box went before it was answered";
-    test::waitFor([] { return false; }, 50);
+    EXPECT_FALSE(quitBegun) << "closing the window the receiver opened began a quit";
     EXPECT_FALSE(app->quitting());
     EXPECT_TRUE(QFileInfo::exists(crash::filePath())) << "the program quit";
     EXPECT_TRUE(listed("CurrentWindow"));
