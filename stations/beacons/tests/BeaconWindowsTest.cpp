@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -514,6 +515,41 @@ TEST_F(BeaconWindows, LogListMakesOnlyTheRowsItShows)
     EXPECT_EQ(w->cell(2, 11), "");
     const QRect last = w->Listbox1->visualRect(w->Listbox1->model()->index(logs - 1, 0));
     EXPECT_TRUE(w->Listbox1->viewport()->rect().contains(last));
+}
+
+// Rows are made as they are first shown: a row first shown after a change of
+// home is still measured from the home its listing was built with, so the km
+// and bearing columns and their sort hold one home; the next rebuild takes
+// the new one for every row.
+TEST_F(BeaconWindows, LogListMeasuresEveryRowFromTheHomeItWasBuiltWith)
+{
+    const auto abc = add("ABC", 356);
+    const int logs = 3000;
+    for (int day = 1; day <= logs; ++day)
+        addLog(*abc, qm::momentOf(QDate(2000, 1, 1).addDays(day), QTime(7, 5)));
+    auto* w = open<NDBLogsWindow>("NDBLogsWindow");
+    ASSERT_TRUE(w);
+    QCoreApplication::processEvents();
+    const QString km = w->cell(logs - 1, 8), deg = w->cell(logs - 1, 9);
+    EXPECT_EQ(km, "427");
+
+    app->myLat = -33.9;
+    app->myLong = 151.2;
+    const int made = w->rowsMade();
+    EXPECT_EQ(w->cell(logs / 2, 8), km);
+    EXPECT_EQ(w->cell(logs / 2, 9), deg);
+    EXPECT_EQ(w->rowsMade(), made + 1);   // that row was never shown before
+    auto kmShown = [&] {
+        const QStringList all = column(w->Listbox1, 8);
+        return QSet<QString>(all.begin(), all.end());
+    };
+    w->Listbox1->model()->sort(8);
+    EXPECT_EQ(kmShown(), QSet<QString>{km});
+
+    w->UpdateLogs();
+    const QString fromNewHome = w->cell(0, 8);
+    EXPECT_NE(fromNewHome, km);
+    EXPECT_EQ(kmShown(), QSet<QString>{fromNewHome});
 }
 
 // ---------------------------------------------------------------- log map

@@ -69,8 +69,7 @@ QString NDBLogsWindow::rowCell(int sourceRow, int column) const
         return {};
     const Row& r = rows_[size_t(sourceRow)];
     if (r.cells.isEmpty()) {
-        ::App* app = qm::App();
-        r.cells = qm::ndb::logRowCells(*r.beacon, *r.log, r.index, r.earlier, app->myLat, app->myLong);
+        r.cells = qm::ndb::logRowCells(*r.beacon, *r.log, r.index, r.earlier, homeLat_, homeLong_);
         ++rowsMade_;
     }
     return r.cells.value(column);
@@ -80,6 +79,10 @@ void NDBLogsWindow::UpdateLogs()
 {
     ::App* app = qm::App();
     rows_.clear();
+    // Rows are made as they are first shown, maybe after a change of home:
+    // every row of this listing is measured from the home it was built with.
+    homeLat_ = app->myLat;
+    homeLong_ = app->myLong;
     lastNumberOfLogs = int64_t(app->ndbLogs.size()) - 1;
     hasBeenLogged.assign(app->NDBs.size(), false);
     // The index is looked up once: each look-up compares the whole beacon

@@ -68,5 +68,6 @@ private:
     QString rowCell(int sourceRow, int column) const;
 
     std::vector<Row> rows_;
+    double homeLat_ = 0, homeLong_ = 0;
     mutable int rowsMade_ = 0;
 };
