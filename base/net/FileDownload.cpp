@@ -92,6 +92,7 @@ struct FileDownload::Shared {
     std::shared_ptr<TransferHandle> handle;
     std::atomic<bool> running{false};
     bool ok = false;
+    bool inPlace = false;
     int64_t code = 0;
     long status = 0;
     QString error;
@@ -150,6 +151,7 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
     runOnWorker([s = s_, h, req = std::move(req), gen, self = this, url, path, part, file, writeFailed, check] {
         const PathTurn turn(QFileInfo(path).absoluteFilePath());
         bool ok = false;
+        bool inPlace = false;
         QString error;
         int64_t code = -1;
         if (h->cancelRequested()) {
@@ -193,6 +195,7 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
                     error = QStringLiteral("Could not replace the file %1 (%2).").arg(path, why);
                     break;
                 case qm::Replaced::NotSynced:
+                    inPlace = true;
                     error = qm::notSyncedMessage(path, why);
                     break;
                 }
@@ -208,6 +211,7 @@ void FileDownload::start(const QString& url, const QString& path, ContentCheck c
             if (s->generation != gen)
                 return;
             s->ok = ok;
+            s->inPlace = ok || inPlace;
             s->code = code;
             s->status = h->httpStatus();
             s->error = error;
@@ -247,6 +251,12 @@ bool FileDownload::ok() const
 {
     std::lock_guard lock(s_->m);
     return s_->ok;
+}
+
+bool FileDownload::inPlace() const
+{
+    std::lock_guard lock(s_->m);
+    return s_->inPlace;
 }
 
 int64_t FileDownload::curlCode() const

@@ -13,8 +13,8 @@
 // and the .part is removed, as it is when the run is cancelled or its owner
 // lets go (a later run of the same file waits for the earlier one to end, and
 // so finds no .part of it). When only the folder's sync fails, NAME is the new
-// file but the download counts as failed and errorText() says that a power
-// cut may bring back the old one.
+// file but the download counts as failed, inPlace() is true and errorText()
+// says that a power cut may bring back the old one.
 // The body is never held in memory, so archives of any size fit.
 #include "base/net/PostBox.h"
 #include "base/net/Transfer.h"
@@ -46,6 +46,7 @@ public:
     int64_t totalBytes() const;      // 0 while unknown
     // Of the last finished transfer:
     bool ok() const;                 // the file was replaced
+    bool inPlace() const;            // the new file took NAME's place (ok(), or only the sync failed)
     int64_t curlCode() const;        // libcurl's result code
     long status() const;             // HTTP status or FTP reply code, 0 when none came
     QString errorText() const;       // empty when ok(); else a sentence naming the URL or file

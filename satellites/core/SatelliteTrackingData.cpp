@@ -431,8 +431,15 @@ void SatelliteTrackingData::DownloadNextFile()
     const QString url = urlsToDownload.takeFirst();
     const QString folder = parentsToDownload.takeFirst();
     const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || folder.isEmpty()) {
-        roundFailures_.push_back({url, {}});
+    QString refused;
+    if (url.isEmpty())
+        refused = QStringLiteral("An entry of the satellite downloads has no address.");
+    else if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        refused = QStringLiteral("The address names no file to save it as.");
+    else if (folder.isEmpty())
+        refused = QStringLiteral("There is no folder to save it in.");
+    if (!refused.isEmpty()) {
+        roundFailures_.push_back({url, refused});
         return;   // the gate stays open: the next tick takes the next entry
     }
     okToDownloadNextFile = false;
@@ -451,31 +458,43 @@ void SatelliteTrackingData::DownloadNextFile()
 void SatelliteTrackingData::downloadFinished(bool ok)
 {
     okToDownloadNextFile = true;
-    if (ok && downloadIsElements_)
+    // A new copy in place is what the next opening reads, synced or not.
+    const bool inPlace = ok || (download_ && download_->inPlace());
+    if (inPlace && downloadIsElements_)
         elementsReplaced_ = true;
     if (!ok)
-        roundFailures_.push_back({downloadUrl_, download_ ? download_->errorText() : QString()});
+        roundFailures_.push_back({downloadUrl_, download_ ? download_->errorText() : QString(), inPlace});
 }
 
 QString SatelliteTrackingData::roundFailureMessage(const std::vector<RoundFailure>& failures)
 {
     // The transfer's own sentence names the address already: say it once.
+    // An entry without an address has only its reason.
     auto named = [](const RoundFailure& f, const QString& before) {
-        if (!f.url.isEmpty() && f.why.contains(f.url))
+        if (f.url.isEmpty() || f.why.contains(f.url))
             return f.why;
         QString text = QStringLiteral("Error downloading ") + f.url;
         if (!f.why.isEmpty())
             text += before + f.why;
         return text;
     };
-    if (failures.size() == 1)
-        return named(failures.front(), QStringLiteral("\n\n"));
-    QString text = QStringLiteral("%1 satellite files could not be downloaded; the copies already there stay as "
-                                  "they were.")
-                       .arg(failures.size());
+    std::vector<const RoundFailure*> kept, unsynced;
     for (const RoundFailure& f : failures)
-        text += QStringLiteral("\n\n") + named(f, QStringLiteral(": "));
-    return text;
+        (f.inPlace ? unsynced : kept).push_back(&f);
+    QStringList parts;
+    if (kept.size() == 1) {
+        parts << named(*kept.front(), QStringLiteral("\n\n"));
+    } else if (kept.size() > 1) {
+        parts << QStringLiteral("%1 satellite files could not be downloaded; the copies already there stay as "
+                                "they were.")
+                     .arg(kept.size());
+        for (const RoundFailure* f : kept)
+            parts << named(*f, QStringLiteral(": "));
+    }
+    // Its sentence names the file and says that the new copy is in place.
+    for (const RoundFailure* f : unsynced)
+        parts << f->why;
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 // ---------------------------------------------------------------- copies

@@ -161,6 +161,7 @@ private:
     struct RoundFailure {
         QString url;
         QString why;
+        bool inPlace = false;   // the new copy took the old one's place, but is not sure to be on the disk
     };
     static QString roundFailureMessage(const std::vector<RoundFailure>& failures);
     qm::net::FileDownload* download_ = nullptr;

@@ -3,12 +3,16 @@
 #include "satellites/core/SatelliteTrackingData.h"
 #include "satellites/tests/SatTestUtil.h"
 #include "tests/kit/TestServers.h"
+#include "tests/support/SyscallShim.h"
 
 #include "base/core/SafeFile.h"
 #include "base/net/Transfer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -145,11 +149,40 @@ TEST_F(DownloadTest, RefusedNamesAndEmptyListUrl)
     data.DownloadFiles();
     EXPECT_EQ(runBatch(), 5);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].toStdString(), "4 satellite files could not be downloaded; the copies already there stay as "
-                                         "they were.\n\nError downloading \n\nError downloading http://127.0.0.1:9/dir/"
-                                         "\n\nError downloading http://127.0.0.1:9/.\n\nError downloading "
-                                         "http://127.0.0.1:9/..");
+    EXPECT_EQ(messages[0].toStdString(),
+              "4 satellite files could not be downloaded; the copies already there stay as they were.\n\n"
+              "An entry of the satellite downloads has no address.\n\n"
+              "Error downloading http://127.0.0.1:9/dir/: The address names no file to save it as.\n\n"
+              "Error downloading http://127.0.0.1:9/.: The address names no file to save it as.\n\n"
+              "Error downloading http://127.0.0.1:9/..: The address names no file to save it as.");
     EXPECT_EQ(QDir(data.keplersFolder).entryList(QDir::Files), QStringList{});
+}
+
+// A new copy that took the old one's place but whose folder could not be
+// synced is not among the files that stay as they were: the box says it is
+// in place and may not be on the disk, and it dates the elements' update.
+TEST_F(DownloadTest, ACopyInPlaceThatCouldNotBeSyncedIsSaidAsSuch)
+{
+    const qm::test::shim::ResetAtEnd resetShim;
+    qm::test::HttpServer srv;
+    srv.serve("/satslist.csv", kList);
+    srv.serve("/NORAD/elements/amateur.txt", test::tle("NEW", 1, 24100, 15));
+    srv.serveStatus("/NORAD/elements/gone.txt", 404);
+    data.prefsSatListUrl = srv.url("/satslist.csv");
+    data.prefsKeplerUrls = {srv.url("/NORAD/elements/amateur.txt"), srv.url("/NORAD/elements/gone.txt")};
+    qm::test::shim::failFolderSyncs(EIO);
+    data.DownloadFiles();
+    EXPECT_EQ(runBatch(), 4);
+    EXPECT_EQ(fileText(data.satFilesFolder + "/satslist.csv"), kList);
+    EXPECT_TRUE(fileText(data.keplersFolder + "/amateur.txt").startsWith("NEW"));
+    EXPECT_EQ(replaced, QList<bool>{true});
+    const QString why = QString::fromLocal8Bit(strerror(EIO));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].toStdString(),
+              ("Error downloading " + srv.url("/NORAD/elements/gone.txt") + ": the server answered 404.\n\n" +
+               qm::notSyncedMessage(data.satFilesFolder + "/satslist.csv", why) + "\n\n" +
+               qm::notSyncedMessage(data.keplersFolder + "/amateur.txt", why))
+                  .toStdString());
 }
 
 TEST_F(DownloadTest, TheProxyPreferencesApply)

@@ -1,6 +1,7 @@
 #include "base/net/FileDownload.h"
 
 #include "base/core/BackgroundLoad.h"
+#include "base/core/SafeFile.h"
 
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -153,6 +155,20 @@ TEST_F(FileDownloadTest, FailuresKeepTheOldFile)
     }
     EXPECT_TRUE(dl.errorText().contains("Permission denied")) << dl.errorText().toStdString();
     EXPECT_EQ(readAll(path), "old");
+    EXPECT_FALSE(dl.inPlace());
+
+    // Only the folder's sync failed: the new file is in place, which the
+    // caller can tell from a file that stayed as it was.
+    {
+        qm::test::shim::ResetAtEnd reset;
+        qm::test::shim::failFolderSyncs(EIO);
+        EXPECT_EQ(run(dl, srv->url("/x.txt"), path), 0);
+    }
+    EXPECT_TRUE(dl.inPlace());
+    EXPECT_EQ(readAll(path), "new");
+    EXPECT_EQ(dl.errorText(), qm::notSyncedMessage(path, QString::fromLocal8Bit(strerror(EIO))));
+    EXPECT_EQ(run(dl, srv->url("/x.txt"), path), 1);
+    EXPECT_TRUE(dl.inPlace());
 }
 
 TEST_F(FileDownloadTest, FtpAndANewFile)
