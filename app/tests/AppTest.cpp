@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -541,6 +543,73 @@ TEST_F(AppTest, AnExceptionInAWindowsOpeningShowsItsDialogOnceTheOpeningHasRetur
     }
     ASSERT_TRUE(runUntil([&] { return !platform.dialogs.empty(); }));
     EXPECT_EQ(platform.dialogs[0].title, QStringLiteral("Quillmere  has encountered a problem"));
+}
+
+// An error in the start-up before its first window, answered Continue: the
+// steps left are not retried, and without a tray a window with the menu bar
+// is left to quit from. Its Quit ends the program with the preferences
+// written, and so does closing it, the last window.
+TEST_F(AppTest, AStartUpStoppedBeforeItsFirstWindowLeavesAWindowToQuitFrom)
+{
+    ASSERT_EQ(app->trayIcon(), nullptr);   // the offscreen platform has no tray
+    class FailingOpening : public QmWindow {
+    public:
+        FailingOpening() : QmWindow("CurrentWindow", 6, "current window open") {}
+    protected:
+        void Event_Open() override { throwBoom(); }
+    };
+    const struct {
+        const char* name;
+        App::WindowFactory factory;
+        bool byClosing;
+    } cases[] = {
+        {"the first window cannot be made", []() -> QmWindow* { throwBoom(); return nullptr; }, false},
+        {"the first window's opening throws", [] { return new FailingOpening; }, false},
+        {"closed as the last window", []() -> QmWindow* { throwBoom(); return nullptr; }, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        app->resetForTest();
+        app->registerWindowClass("CurrentWindow", k.factory);
+        platform.dialogs.clear();
+        platform.dialogAnswers = {DialogResult::Alternate};   // Continue
+        QFile::remove(Paths::prefsFile("Quillmere Prefs"));
+        app->Event_Open();
+        ASSERT_TRUE(runUntil([&] { return !platform.dialogs.empty(); }));
+        EXPECT_EQ(platform.dialogs[0].title, QStringLiteral("Quillmere  has encountered a problem"));
+        EXPECT_FALSE(crashLines().contains("Showing open windows"));   // nothing retried
+        EXPECT_FALSE(crashLines().contains("Done with App Open"));
+        delete app->existingWindow("CurrentWindow");   // what a failed opening left, never shown
+
+        std::vector<QmWindow*> shown;
+        for (QWidget* w : app->windowList())
+            if (auto* q = qobject_cast<QmWindow*>(w); q && q->isVisible())
+                shown.push_back(q);
+        ASSERT_EQ(shown.size(), 1u);
+        QMenuBar* bar = shown[0]->menuBar();
+        ASSERT_TRUE(bar);
+        QAction* quit = app->menuBar().item("FileQuit");
+        bool quitOnBar = false;
+        for (QAction* menu : bar->actions())
+            if (menu->menu() && menu->menu()->actions().contains(quit))
+                quitOnBar = true;
+        EXPECT_TRUE(quitOnBar);
+        EXPECT_TRUE(quit->isEnabled());
+
+        const QPointer<QmWindow> left = shown[0];
+        if (k.byClosing)
+            left->close();
+        else
+            quit->trigger();
+        ASSERT_TRUE(runUntil([&] { return !QFile::exists(crash::filePath()); }));   // the program's close ran
+        EXPECT_TRUE(QFile::exists(Paths::prefsFile("Quillmere Prefs")));
+        EXPECT_TRUE(left.isNull() || !left->isVisible());
+        delete left.data();   // its deferred delete waits for the outermost loop, which tests never run
+        AppState read;
+        RigPrefs rig;
+        prefs::ReadPrefs(read, rig);
+        EXPECT_FALSE(read.windowDisplayFlag[6]);   // that window is not one to reopen
+    }
 }
 
 TEST_F(AppTest, AboutHelpAndDataFolderCommands)

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +59,24 @@ const char* const kKindClasses[40] = {
     "NDBLogsMapWindow", "JupiterWindow", "SatellliteTrackingWindow", "LogBookMediumwaveWindow", "WindowFccTis",
     "WindowAMBC", "VolmetWindow", "VhfUhfWindow", "FMStationsWindow", "TVStationsWindow",
     "WindowGeospace", "LogBookFmWindow", "WindowNoaaWeatherRadio", "WindowAzimuthal", "AlertsWindow",
+};
+
+// What is left of a start-up that an error stopped before its first window,
+// where no tray holds the menus: a window with the menu bar, to open windows
+// from or to quit. It has no kind, so it is never recorded or reopened.
+class StartUpStoppedWindow : public QmWindow {
+public:
+    StartUpStoppedWindow() : QmWindow(QStringLiteral("StartUpStoppedWindow"), -1, QString())
+    {
+        setWindowTitle(QStringLiteral("Quillmere"));
+        auto* text = new QLabel(QStringLiteral("Quillmere could not finish starting. Choose a window from the Windows "
+                                               "menu, or choose Quit from the File menu."),
+                                this);
+        text->setWordWrap(true);
+        text->setMargin(16);
+        setCentralWidget(text);
+        resize(420, 120);
+    }
 };
 
 // Windows menu commands that report the command as handled.
@@ -270,8 +289,21 @@ void App::Event_Open()
         }
         CrashedUpdateFile(QStringLiteral("Done with App Open"));
     } catch (...) {
+        // Nothing retries the steps left. Without a window or a tray the
+        // menus, Quit among them, would have nowhere to show; the window
+        // comes before the problem's dialog, which then has one too.
+        if (!tray_ && !anyWindowShown())
+            (new StartUpStoppedWindow)->openWindow();
         handleCurrentException();
     }
+}
+
+bool App::anyWindowShown()
+{
+    for (QWidget* w : windowList())
+        if (qobject_cast<QmWindow*>(w) && w->isVisible())
+            return true;
+    return false;
 }
 
 void App::Event_Close()

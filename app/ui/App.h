@@ -196,6 +196,8 @@ private:
     QString crashReportAddress() const;
     void buildTray();
     bool isLastWindow(QWidget* w);
+    // Whether a window with the menu bar is on screen.
+    bool anyWindowShown();
     // The start-up up to its first window, which it returns (or nullptr).
     QmWindow* openUpToFirstWindow();
     void recordOpenWindows();
