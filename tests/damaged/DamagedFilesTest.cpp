@@ -269,8 +269,9 @@ TEST_P(DamagedFileCopy, TheUsersBytesStayOnTheDiskThroughAChangeAndTheQuit)
     }, 2000);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_FALSE(told[0].contains("before quitting")) << told[0].toStdString();
-    if (copy() != Copy::Kept)
+    if (copy() != Copy::Kept) {
         EXPECT_TRUE(told[0].contains("it is not written over")) << told[0].toStdString();
+    }
 
     platform.messages.clear();
     file().change();
@@ -282,8 +283,9 @@ TEST_P(DamagedFileCopy, TheUsersBytesStayOnTheDiskThroughAChangeAndTheQuit)
         shim::failReadsFrom(path.toStdString(), 10, EIO);
     else if (copy() != Copy::Kept && copy() != Copy::RoomComesByQuit)
         shim::failWritesFrom(folder, file().bytes.size() / 2, ENOSPC);
-    if (copy() != Copy::Kept)
+    if (copy() != Copy::Kept) {
         EXPECT_FALSE(platform.messages.isEmpty()) << "the failed save said nothing";
+    }
 
     app->dispatchMenu(QStringLiteral("FileQuit"));
     shim::reset();
