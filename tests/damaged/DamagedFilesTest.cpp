@@ -155,6 +155,16 @@ const KeptFile kFiles[] = {
      }},
 };
 
+// The damaged-file notices among the boxes shown.
+QStringList damagedNotices(const QStringList& messages)
+{
+    QStringList out;
+    for (const QString& m : messages)
+        if (m.contains("is damaged"))
+            out << m;
+    return out;
+}
+
 enum class Fault { ReadFailsPartway, CannotBeOpened };
 
 using Case = std::tuple<KeptFile, Fault>;
@@ -175,15 +185,6 @@ protected:
         makeUserFolders();
     }
     const KeptFile& file() const { return std::get<0>(GetParam()); }
-
-    QStringList damagedMessages() const
-    {
-        QStringList out;
-        for (const QString& m : platform.messages)
-            if (m.contains("is damaged"))
-                out << m;
-        return out;
-    }
 };
 
 TEST_P(DamagedFiles, ItsOldBytesAreKeptAsideBeforeTheNextSaveAndTheUserIsToldOnce)
@@ -203,7 +204,7 @@ TEST_P(DamagedFiles, ItsOldBytesAreKeptAsideBeforeTheNextSaveAndTheUserIsToldOnc
     QCoreApplication::processEvents();
     EXPECT_TRUE(file().holdsChange(fileBytes(path)));
     EXPECT_EQ(fileBytes(path + ".damaged"), file().bytes);
-    const QStringList told = damagedMessages();
+    const QStringList told = damagedNotices(platform.messages);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_TRUE(told[0].startsWith(QString::fromLatin1(file().what) + " \"" + path + "\""))
         << told[0].toStdString();
@@ -263,19 +264,16 @@ TEST_P(DamagedFileCopy, TheUsersBytesStayOnTheDiskThroughAChangeAndTheQuit)
             shim::failWritesFrom(folder, file().bytes.size() / 2, ENOSPC);
     }
     file().read();
-    QStringList told;
-    test::waitFor([&] {
-        told.clear();
-        for (const QString& m : platform.messages)
-            if (m.contains("is damaged"))
-                told << m;
-        return !told.isEmpty();
-    }, 2000);
+    test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }, 2000);
+    const QStringList told = damagedNotices(platform.messages);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_FALSE(told[0].contains("before quitting")) << told[0].toStdString();
     if (copy() != Copy::Kept) {
         EXPECT_TRUE(told[0].contains("it is not written over")) << told[0].toStdString();
     }
+    // Room helps only where there was none.
+    EXPECT_EQ(told[0].contains("make room"), copy() == Copy::NoRoom || copy() == Copy::RoomComesByQuit)
+        << told[0].toStdString();
 
     platform.messages.clear();
     file().change();
@@ -345,14 +343,6 @@ protected:
         openKeeperWindow();
         makeUserFolders();
     }
-    QStringList notices() const
-    {
-        QStringList out;
-        for (const QString& m : platform.messages)
-            if (m.contains("is damaged"))
-                out << m;
-        return out;
-    }
     // Every box asked for before this call has come once it returns.
     bool boxesAskedHaveCome()
     {
@@ -384,14 +374,15 @@ TEST_P(DamagedFileNotice, ComesOnceInTheRunThoughItsWindowWentBeforeIt)
             read += QByteArray(m) + QByteArray(1, '\0');
         tcp.send(read);
     }
-    ASSERT_TRUE(test::waitFor([&] { return !notices().isEmpty(); }, 10000)) << "no notice came";
+    ASSERT_TRUE(test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }, 10000))
+        << "no notice came";
     EXPECT_FALSE(app->existingWindow(QString::fromLatin1(g.windowClass)));
 
     // Later the user opens it.
     app->dispatchMenu(QString::fromLatin1(g.menuItem));
     EXPECT_TRUE(app->existingWindow(QString::fromLatin1(g.windowClass)));
     ASSERT_TRUE(boxesAskedHaveCome());
-    const QStringList told = notices();
+    const QStringList told = damagedNotices(platform.messages);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_TRUE(told[0].contains("\"" + path + "\"")) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains("copy what can still be read of it elsewhere")) << told[0].toStdString();
