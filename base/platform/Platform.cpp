@@ -473,6 +473,7 @@ void boxLater(const QString& text, QWidget* parent, bool mustBeSeen)
             return;
         QWidget* on = gone ? nullptr : owner.data();
         if (mustBeSeen && openings > 0) {
+            // Put off as a box asked for there is, but not lost with its window.
             boxLater(text, on, true);
             return;
         }
