@@ -347,7 +347,7 @@ void App::ReadPrefs()
 {
     const qm::prefs::PrefsReadResult r = qm::prefs::ReadPrefs(*this, rigPrefs());
     if (r.found && !r.whole)
-        qm::platform().messageBox(qm::damagedFileMessage(QStringLiteral("The preferences file"), r.path, r.damagedCopy));
+        qm::platform().messageBox(qm::prefs::damagedPrefsMessage(r));
 }
 
 bool App::WritePrefs()

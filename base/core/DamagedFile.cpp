@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -75,6 +77,15 @@ bool mayWriteOver(const QString& path, QString* why)
 
 namespace {
 
+// The reason a failed write gives is the system's text for its error, as Qt
+// or the C library words it.
+bool saysError(const QString& why, int error)
+{
+    return why == qt_error_string(error) || why == QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool saysNoRoom(const QString& why) { return saysError(why, ENOSPC) || saysError(why, EDQUOT); }
+
 DamagedCopy copyOnce(const QString& path)
 {
     DamagedCopy result;
@@ -87,6 +98,7 @@ DamagedCopy copyOnce(const QString& path)
             candidate = name;
     }
     if (candidate.isEmpty()) {
+        result.fault = DamagedCopy::Fault::NoFreeName;
         result.why = QStringLiteral("no free name was left for a copy");
         result.error = QStringLiteral("No free name was left for a copy beside it.");
         return result;
@@ -97,14 +109,19 @@ DamagedCopy copyOnce(const QString& path)
     // survives a power cut.
     QByteArray bytes;
     QString why;
-    if (readWholeFile(path, bytes, &why) && writeFileAtomically(candidate, bytes, nullptr, &why)) {
+    if (!readWholeFile(path, bytes, &why)) {
+        result.fault = DamagedCopy::Fault::CannotRead;
+    } else if (writeFileAtomically(candidate, bytes, nullptr, &why)) {
         result.copied = true;
         result.copyPath = candidate;
         return result;
+    } else {
+        result.fault = saysNoRoom(why) ? DamagedCopy::Fault::NoRoom : DamagedCopy::Fault::CannotWrite;
     }
     result.why = why;
     if (QFileInfo::exists(candidate)) {
         // In place, but its folder could not be synced.
+        result.fault = DamagedCopy::Fault::NotSynced;
         result.copyPath = candidate;
         result.error = QStringLiteral("It was copied to \"%1\", but the copy could not be made sure on the disk "
                                       "(%2): a power cut could still lose it.")
@@ -115,9 +132,36 @@ DamagedCopy copyOnce(const QString& path)
     return result;
 }
 
+// What the user can do to keep what a file holds when no copy of it could
+// be kept.
+QString keepingAdvice(const QString& path, const DamagedCopy& copy)
+{
+    switch (copy.fault) {
+    case DamagedCopy::Fault::None:
+    case DamagedCopy::Fault::NotSynced:
+        break;
+    case DamagedCopy::Fault::CannotRead:
+        // Room or another name would not help: the same reads fail.
+        return QStringLiteral(" To keep what it holds, copy what can still be read of it elsewhere, or restore it "
+                              "from a backup; then move the damaged file away, and the next save writes what you "
+                              "change.");
+    case DamagedCopy::Fault::NoRoom:
+        return QStringLiteral(" To keep what it holds, make room on the disk for the copy, or move the file "
+                              "elsewhere by hand.");
+    case DamagedCopy::Fault::NoFreeName:
+        return QStringLiteral(" To keep what it holds, move the earlier copies (\"%1.damaged\" and those numbered "
+                              "after it) elsewhere, or move the file elsewhere by hand.")
+            .arg(QFileInfo(path).fileName());
+    case DamagedCopy::Fault::CannotWrite:
+        return QStringLiteral(" To keep what it holds, copy it elsewhere by hand, or let Quillmere write in its "
+                              "folder.");
+    }
+    return {};
+}
+
 } // namespace
 
-QString damagedFileMessage(const QString& what, const QString& path, const DamagedCopy& copy)
+QString damagedFileMessage(const QString& what, const QString& path, const DamagedCopy& copy, const QString& savedTo)
 {
     QString text = QStringLiteral("%1 \"%2\" is damaged and could not be read whole; what could not be read is "
                                   "set to its default.")
@@ -125,10 +169,22 @@ QString damagedFileMessage(const QString& what, const QString& path, const Damag
     if (copy.copied)
         text += QStringLiteral(" A copy of the damaged file is kept as \"%1\".").arg(copy.copyPath);
     else
-        text += QLatin1Char(' ') + copy.error
-                + QStringLiteral(" So it is not written over: what you change is kept in memory and saved once a copy "
-                                 "can be kept, which is tried again at each save and when Quillmere quits. To keep "
-                                 "what the file holds, make room for the copy or move the file elsewhere by hand.");
+        text += QLatin1Char(' ') + copy.error;
+    if (!savedTo.isEmpty()) {
+        // Never written, so never written over: what matters is that every
+        // start reads it first.
+        return text
+               + QStringLiteral(" Quillmere never writes this file: what you change is saved at once to \"%1\", "
+                                "but every start reads this file in its place while it is there, so the next start "
+                                "would not have your changes. Move it out of \"%2\" before Quillmere starts again%3")
+                     .arg(savedTo, QFileInfo(path).absolutePath(),
+                          copy.copied ? QStringLiteral(".")
+                                      : QStringLiteral(", keeping it elsewhere if you want what it holds."));
+    }
+    if (!copy.copied)
+        text += QStringLiteral(" So it is not written over: what you change is kept in memory and saved once a copy "
+                               "can be kept, which is tried again at each save and when Quillmere quits.")
+                + keepingAdvice(path, copy);
     return text;
 }
 

@@ -451,20 +451,43 @@ void whenNoWindowIsKept(QObject* context, std::function<void()> run)
 
 bool isBoxMenuOrFileDialog(const QWidget* w) { return w && heldDeletions().isPopup(w); }
 
-void messageBoxLater(const QString& text, QWidget* parent)
+namespace {
+
+// A box for later on parent's window. A closed window may not be deleted yet
+// (its deletion is queued, or held under a box): its box is not shown, or,
+// when the box must be seen, comes on its own.
+void boxLater(const QString& text, QWidget* parent, bool mustBeSeen)
 {
-    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
-    if (!context)
+    QObject* app = QCoreApplication::instance();
+    if (!app)
         return;
-    // A closed window may not be deleted yet (its deletion is queued, or held
-    // under a box): its box is not shown.
+    // A notice waits on the application: its window's deletion would take
+    // along what waits on the window.
+    QObject* context = parent && !mustBeSeen ? static_cast<QObject*>(parent) : app;
+    const QPointer<QWidget> owner = parent;
     const QPointer<QWidget> window = parent ? parent->window() : nullptr;
-    whenNoWindowIsKept(context, [text, parent, window] {
-        if (parent && (!window || !window->isVisible()))
+    const bool owned = parent != nullptr;
+    whenNoWindowIsKept(context, [text, owned, owner, window, mustBeSeen] {
+        const bool gone = owned && (!owner || !window || !window->isVisible());
+        if (gone && !mustBeSeen)
             return;
-        platform().messageBox(text, parent);
+        QWidget* on = gone ? nullptr : owner.data();
+        if (mustBeSeen && openings > 0) {
+            // Put off as a box asked for there is, but not lost with its window.
+            boxLater(text, on, true);
+            return;
+        }
+        // Closed with its window before it was answered: not seen yet.
+        if (!platform().messageBox(text, on) && mustBeSeen)
+            boxLater(text, nullptr, true);
     });
 }
+
+} // namespace
+
+void messageBoxLater(const QString& text, QWidget* parent) { boxLater(text, parent, false); }
+
+void noticeLater(const QString& text, QWidget* parent) { boxLater(text, parent, true); }
 
 QAction* execMenu(QMenu& menu, const QPoint& at, QWidget* owner)
 {

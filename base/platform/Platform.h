@@ -168,6 +168,11 @@ bool revealFileOrSay(const QString& path, QWidget* parent = nullptr);
 // an event loop of its own. Nothing is shown when parent's window is closed
 // before then. parent may be null: a box with no window.
 void messageBoxLater(const QString& text, QWidget* parent);
+// The same for a notice the user must see once in the run whatever becomes
+// of parent's window (a damaged file's): when that window is gone by its
+// turn, or goes while the box is up, the box comes on its own (no window),
+// as the start-up's do, instead of going with it.
+void noticeLater(const QString& text, QWidget* parent);
 // Runs a context menu of owner's window at a global position. The menu runs
 // an event loop of its own, as a box does: a window closed meanwhile stays
 // until the menu has returned, and when owner's window goes the menu closes

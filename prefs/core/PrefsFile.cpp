@@ -98,6 +98,13 @@ PrefsReadResult ReadPrefs(AppState& state, RigPrefs& rig)
     return result;
 }
 
+QString damagedPrefsMessage(const PrefsReadResult& r)
+{
+    const QString written = Paths::prefsFile(kPrefsFileName);
+    return damagedFileMessage(QStringLiteral("The preferences file"), r.path, r.damagedCopy,
+                              QFileInfo(r.path) == QFileInfo(written) ? QString() : written);
+}
+
 bool readPrefsData(const QByteArray& data, AppState& s, RigPrefs& rig)
 {
     BinaryReader r(data);

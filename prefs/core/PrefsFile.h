@@ -30,6 +30,11 @@ struct PrefsReadResult {
 // over it.
 PrefsReadResult ReadPrefs(AppState& state, RigPrefs& rig);
 
+// What the user is told about a file that did not read whole. A copy in the
+// application-data folder is never written, and every start reads it first:
+// the message says where changes go instead, and that the copy must go.
+QString damagedPrefsMessage(const PrefsReadResult& r);
+
 // Reads one file image. Fields past the end read as zero values and the
 // repair rules apply to them; a damaged count never over-allocates. False
 // when the image did not hold every field.

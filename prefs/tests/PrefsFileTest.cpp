@@ -3,11 +3,13 @@
 #include "base/core/BinaryStream.h"
 #include "base/core/Paths.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SyscallShim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -324,4 +326,46 @@ TEST_F(PrefsFolders, DamagedFileIsCopiedAsideUnderAFreshNameBeforeAnyWrite)
     // The message names the copy.
     const QString text = damagedFileMessage("The preferences file", r.path, r.damagedCopy);
     EXPECT_TRUE(text.contains(path + ".damaged 2")) << text.toStdString();
+}
+
+// A damaged copy in the data folder is read at every start and never
+// written: its message says where the changes go and that the copy must go
+// for the next start to read them, never that they wait in memory. One in the
+// Preferences folder is the one written, so its changes do wait.
+TEST_F(PrefsFolders, TheDamagedFilesMessageSaysWhereTheChangesGo)
+{
+    namespace shim = qm::test::shim;
+    shim::ResetAtEnd resetAtEnd;
+    for (const bool inDataFolder : {true, false}) {
+        for (const bool copyKept : {true, false}) {
+            const std::string where = std::string(inDataFolder ? "data folder" : "Preferences folder")
+                                      + (copyKept ? ", copy kept" : ", no copy");
+            QDir(dir.path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(Paths::appDataFolder()));
+            ASSERT_TRUE(QDir().mkpath(Paths::prefsFolder()));
+            AppState s;
+            RigPrefs rig;
+            const QString path = inDataFolder ? Paths::appDataFile(kPrefsFileName) : Paths::prefsFile(kPrefsFileName);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(prefsData(s, rig).left(30000));
+            f.close();
+            if (!copyKept)
+                shim::failReadsFrom(path.toStdString(), 10, EIO);
+            AppState read;
+            RigPrefs readRig;
+            const PrefsReadResult r = ReadPrefs(read, readRig);
+            shim::reset();
+            ASSERT_FALSE(r.whole) << where;
+            ASSERT_EQ(r.path, path) << where;
+            ASSERT_EQ(r.damagedCopy.copied, copyKept) << where;
+            const QString text = damagedPrefsMessage(r);
+            EXPECT_TRUE(text.startsWith("The preferences file \"" + path + "\" is damaged")) << text.toStdString();
+            const bool saysWhereChangesGo =
+                text.contains("saved at once to \"" + Paths::prefsFile(kPrefsFileName) + "\"")
+                && text.contains("Move it out of \"" + Paths::appDataFolder() + "\"");
+            EXPECT_EQ(saysWhereChangesGo, inDataFolder) << text.toStdString();
+            EXPECT_EQ(text.contains("kept in memory"), !inDataFolder && !copyKept) << text.toStdString();
+        }
+    }
 }

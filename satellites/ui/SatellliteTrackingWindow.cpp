@@ -458,8 +458,7 @@ void SatellliteTrackingWindow::ReadPrefs()
         if (!s) {
             // Kept aside before the next close writes over it; the defaults apply.
             const qm::DamagedCopy copy = qm::copyAsideDamaged(path);
-            qm::platform().messageBox(qm::damagedFileMessage(QStringLiteral("The satellite settings file"), path, copy),
-                                      this);
+            qm::noticeLater(qm::damagedFileMessage(QStringLiteral("The satellite settings file"), path, copy), this);
         }
     }
     if (!s)

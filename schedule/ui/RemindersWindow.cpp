@@ -75,7 +75,7 @@ void RemindersWindow::Event_Open()
         load = loadRemindersFile(path);
     }
     if (load.damaged)
-        qm::messageBoxLater(load.message, this);
+        qm::noticeLater(load.message, this);
     if (!load.found)
         return;
     for (const BroadcastEntry& e : load.entries)

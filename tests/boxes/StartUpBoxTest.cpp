@@ -182,8 +182,9 @@ TEST_P(StartUpBoxTest, TheReceiverOpeningAndClosingAWindowUnderItEndsNothing)
     EXPECT_FALSE(app->quitting());
     EXPECT_TRUE(QFileInfo::exists(crash::filePath())) << "the program quit";
     EXPECT_TRUE(listed("CurrentWindow"));
-    if (!GetParam().box->firstRun)
+    if (!GetParam().box->firstRun) {
         EXPECT_TRUE(listed("IonosondesWindow")) << "the start-up did not restore its windows";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStartUpBox, StartUpBoxTest, ::testing::ValuesIn(cases()), caseName);

@@ -12,6 +12,9 @@
 #include "conditions/images/core/ExtraImages.h"
 #include "conditions/images/ui/ImageSettingsWindows.h"
 #include "conditions/images/ui/PictureWindow.h"
+#include "peers/SdrProgramPeers.h"
+#include "peers/TestLoop.h"
+#include "peers/TestRig.h"
 #include "prefs/core/PrefsFile.h"
 #include "satellites/core/SatSettingsFile.h"
 #include "satellites/ui/SatellliteTrackingWindow.h"
@@ -34,6 +37,7 @@
 #include <functional>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 using namespace qm;
 namespace shim = qm::test::shim;
@@ -151,6 +155,16 @@ const KeptFile kFiles[] = {
      }},
 };
 
+// The damaged-file notices among the boxes shown.
+QStringList damagedNotices(const QStringList& messages)
+{
+    QStringList out;
+    for (const QString& m : messages)
+        if (m.contains("is damaged"))
+            out << m;
+    return out;
+}
+
 enum class Fault { ReadFailsPartway, CannotBeOpened };
 
 using Case = std::tuple<KeptFile, Fault>;
@@ -171,15 +185,6 @@ protected:
         makeUserFolders();
     }
     const KeptFile& file() const { return std::get<0>(GetParam()); }
-
-    QStringList damagedMessages() const
-    {
-        QStringList out;
-        for (const QString& m : platform.messages)
-            if (m.contains("is damaged"))
-                out << m;
-        return out;
-    }
 };
 
 TEST_P(DamagedFiles, ItsOldBytesAreKeptAsideBeforeTheNextSaveAndTheUserIsToldOnce)
@@ -199,7 +204,7 @@ TEST_P(DamagedFiles, ItsOldBytesAreKeptAsideBeforeTheNextSaveAndTheUserIsToldOnc
     QCoreApplication::processEvents();
     EXPECT_TRUE(file().holdsChange(fileBytes(path)));
     EXPECT_EQ(fileBytes(path + ".damaged"), file().bytes);
-    const QStringList told = damagedMessages();
+    const QStringList told = damagedNotices(platform.messages);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_TRUE(told[0].startsWith(QString::fromLatin1(file().what) + " \"" + path + "\""))
         << told[0].toStdString();
@@ -259,18 +264,16 @@ TEST_P(DamagedFileCopy, TheUsersBytesStayOnTheDiskThroughAChangeAndTheQuit)
             shim::failWritesFrom(folder, file().bytes.size() / 2, ENOSPC);
     }
     file().read();
-    QStringList told;
-    test::waitFor([&] {
-        told.clear();
-        for (const QString& m : platform.messages)
-            if (m.contains("is damaged"))
-                told << m;
-        return !told.isEmpty();
-    }, 2000);
+    test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }, 2000);
+    const QStringList told = damagedNotices(platform.messages);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_FALSE(told[0].contains("before quitting")) << told[0].toStdString();
-    if (copy() != Copy::Kept)
+    if (copy() != Copy::Kept) {
         EXPECT_TRUE(told[0].contains("it is not written over")) << told[0].toStdString();
+    }
+    // Room helps only where there was none.
+    EXPECT_EQ(told[0].contains("make room"), copy() == Copy::NoRoom || copy() == Copy::RoomComesByQuit)
+        << told[0].toStdString();
 
     platform.messages.clear();
     file().change();
@@ -282,8 +285,9 @@ TEST_P(DamagedFileCopy, TheUsersBytesStayOnTheDiskThroughAChangeAndTheQuit)
         shim::failReadsFrom(path.toStdString(), 10, EIO);
     else if (copy() != Copy::Kept && copy() != Copy::RoomComesByQuit)
         shim::failWritesFrom(folder, file().bytes.size() / 2, ENOSPC);
-    if (copy() != Copy::Kept)
+    if (copy() != Copy::Kept) {
         EXPECT_FALSE(platform.messages.isEmpty()) << "the failed save said nothing";
+    }
 
     app->dispatchMenu(QStringLiteral("FileQuit"));
     shim::reset();
@@ -304,5 +308,88 @@ INSTANTIATE_TEST_SUITE_P(EveryKeptFile, DamagedFileCopy,
                                             ::testing::Values(Copy::Kept, Copy::NoRoom, Copy::SameReadError,
                                                               Copy::RoomComesByQuit)),
                          copyCaseName);
+
+// A damaged file's only notice is not lost with the window that read the
+// file: one whose window went before its turn comes on its own, and the
+// file read again by a later window brings no second one. No copy can be
+// kept (the same read error hits it), so the notice says what to do, and it
+// fits a read error.
+struct GoneWindow {
+    const char* name;
+    const char* windowClass;
+    const char* menuItem;               // the Windows menu's item that opens it
+    std::vector<const char*> messages;  // what the SDR program sends in one TCP read to open and
+                                        // close it; none: the menu opens it and it is closed at once
+    std::function<QString()> path;
+};
+
+void PrintTo(const GoneWindow& g, std::ostream* os) { *os << g.name; }
+
+const GoneWindow kGoneWindows[] = {
+    {"extra_images_one_message", "PictureWindow", "WindowsImages", {"openwindow:picture|closewindow:picture"},
+     [] { return images::extraImagesPath(); }},
+    {"extra_images_two_messages", "PictureWindow", "WindowsImages", {"openwindow:picture", "closewindow:picture"},
+     [] { return images::extraImagesPath(); }},
+    {"reminders", "RemindersWindow", "WindowsSWBCReminders", {}, [] { return sked::remindersFilePath(); }},
+    {"satellite_settings", "SatellliteTrackingWindow", "WindowsSatelliteTracking", {},
+     [] { return Paths::appDataFile("satsettings.dat"); }},
+};
+
+class DamagedFileNotice : public test::AppWindowFixture<::testing::TestWithParam<GoneWindow>> {
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        openKeeperWindow();
+        makeUserFolders();
+    }
+    // Every box asked for before this call has come once it returns.
+    bool boxesAskedHaveCome()
+    {
+        const QString marker = QStringLiteral("boxes asked before this one have come");
+        messageBoxLater(marker, nullptr);
+        return test::waitFor([&] { return platform.messages.contains(marker); }, 10000);
+    }
+
+    rigtest::SdrTcpPeer tcp;
+};
+
+TEST_P(DamagedFileNotice, ComesOnceInTheRunThoughItsWindowWentBeforeIt)
+{
+    shim::ResetAtEnd resetAtEnd;
+    const GoneWindow& g = GetParam();
+    const QString path = g.path();
+    ASSERT_TRUE(writeFileAtomically(path, padded("what the user's file held\n")));
+    shim::failReadsFrom(path.toStdString(), 10, EIO);
+    if (g.messages.empty()) {
+        app->dispatchMenu(QString::fromLatin1(g.menuItem));
+        QmWindow* w = app->existingWindow(QString::fromLatin1(g.windowClass));
+        ASSERT_TRUE(w);
+        w->close();
+    } else {
+        app->rigControl = rigtest::tcpTestRig(tcp, app->windowDirectory());
+        ASSERT_TRUE(rigtest::waitUntil([&] { return tcp.connected(); }));
+        QByteArray read;
+        for (const char* m : g.messages)
+            read += QByteArray(m) + QByteArray(1, '\0');
+        tcp.send(read);
+    }
+    ASSERT_TRUE(test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }, 10000))
+        << "no notice came";
+    EXPECT_FALSE(app->existingWindow(QString::fromLatin1(g.windowClass)));
+
+    // Later the user opens it.
+    app->dispatchMenu(QString::fromLatin1(g.menuItem));
+    EXPECT_TRUE(app->existingWindow(QString::fromLatin1(g.windowClass)));
+    ASSERT_TRUE(boxesAskedHaveCome());
+    const QStringList told = damagedNotices(platform.messages);
+    ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains("\"" + path + "\"")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("copy what can still be read of it elsewhere")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("make room")) << told[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatTells, DamagedFileNotice, ::testing::ValuesIn(kGoneWindows),
+                         [](const ::testing::TestParamInfo<GoneWindow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
@@ -460,6 +461,54 @@ TEST(MessageBoxLater, AskedUnderAnotherBoxItComesOnceThatIsAnswered)
     EXPECT_FALSE(withFirst);
     delete first.data();
     delete second.data();
+}
+
+// A notice for later is not lost with its window: on that window while it
+// is there; closed before the notice's turn, or while the notice is up and
+// not answered yet, the notice comes on its own; answered, it is done.
+TEST(NoticeLater, ComesOnItsOwnWhenItsWindowGoesFirstAndOnceItIsAnswered)
+{
+    enum class Goes { Never, BeforeItsTurn, UnderIt };
+    for (const Goes goes : {Goes::Never, Goes::BeforeItsTurn, Goes::UnderIt}) {
+        const QString notice = QStringLiteral("The extra images file is damaged.");
+        const QString marker = QStringLiteral("asked after the notice was answered");
+        QPointer<QWidget> window = newWindow();
+        std::vector<QPointer<QMessageBox>> seen;
+        QList<bool> onWindow;   // each time the notice came: on its window, else on its own
+        bool answered = false;
+        bool markerCame = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QMessageBox* box : boxesUp()) {
+                if (std::find(seen.begin(), seen.end(), box) != seen.end())
+                    continue;
+                seen.emplace_back(box);
+                if (box->text() == marker) {
+                    markerCame = true;
+                } else {
+                    onWindow << (box->parentWidget() && box->parentWidget()->window() == window);
+                    if (goes == Goes::UnderIt && onWindow.size() == 1) {
+                        window->close();
+                        continue;
+                    }
+                    answered = true;
+                }
+                box->buttons().first()->click();
+            }
+        });
+        poll.start(5);
+        qm::noticeLater(notice, window);
+        if (goes == Goes::BeforeItsTurn)
+            window->close();
+        EXPECT_TRUE(runUntil([&] { return answered; })) << int(goes);
+        qm::messageBoxLater(marker, nullptr);
+        EXPECT_TRUE(runUntil([&] { return markerCame; })) << int(goes);
+        const QList<bool> expected = goes == Goes::Never         ? QList<bool>{true}
+                                     : goes == Goes::UnderIt ? QList<bool>{true, false}
+                                                             : QList<bool>{false};
+        EXPECT_EQ(onWindow, expected) << int(goes);
+        delete window.data();
+    }
 }
 
 } // namespace

@@ -31,7 +31,7 @@ ExtraImagesRead qm::images::extraImagesNow(QWidget* teller, size_t limit)
     if (r.damaged) {
         const QString told = app->damagedFiles().found(extraImagesPath(), QStringLiteral("The extra images file"));
         if (!told.isEmpty())
-            qm::messageBoxLater(told, teller);
+            qm::noticeLater(told, teller);
     }
     return r;
 }

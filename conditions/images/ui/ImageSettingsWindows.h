@@ -91,6 +91,7 @@ namespace qm::images {
 // The extra images as the list window and the viewer both list them: what a
 // failed save kept, else the file. A file that does not read whole is copied
 // aside and the user told once, on teller's window when control is back in
-// the event loop (a window's opening reads it).
+// the event loop (a window's opening reads it), or on its own when that
+// window is gone by then.
 ExtraImagesRead extraImagesNow(QWidget* teller, size_t limit = std::numeric_limits<size_t>::max());
 } // namespace qm::images
