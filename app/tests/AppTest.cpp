@@ -195,7 +195,7 @@ TEST_F(AppTest, AnUnwritableDataFolderIsSaidOnceAndTheStartGoesOn)
         const char* why;
     } cases[] = {
         {"a folder in the copy's place", [] { QDir().mkpath(CountriesClass::workingCopyPath()); },
-         "Filename refers to a directory"},
+         "Is a directory"},
         {"a file in the data folder's place",
          [] {
              QDir(Paths::appDataFolder()).removeRecursively();

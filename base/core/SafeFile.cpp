@@ -9,9 +9,45 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
+
+namespace {
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// An fsync that the file system does not offer, as against one that failed:
+// EINVAL for a file that cannot be synced (a pipe; a folder on some file
+// systems), ENOTSUP/EOPNOTSUPP or ENOSYS from a network or FUSE file system
+// without the call. None of them says that something was not written, and
+// refusing would fail every save there.
+bool syncNotOffered(int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+} // namespace
+
+bool openSaveFile(QSaveFile& file, QString* why)
+{
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    if (why) {
+        // QSaveFile refuses a folder and a file it may not write in its own
+        // words; the system's say why (EROFS, EACCES, EPERM, EISDIR).
+        const QByteArray path = QFile::encodeName(file.fileName());
+        struct stat st;
+        if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            *why = systemText(EISDIR);
+        else if (::access(path.constData(), W_OK) != 0 && errno != ENOENT)
+            *why = systemText(errno);
+        else
+            *why = file.errorString();
+    }
+    return false;
+}
 
 bool writeWhole(QFileDevice& file, const char* data, qint64 size)
 {
@@ -45,10 +81,9 @@ bool flushToDisk(QFileDevice& file, QString* why)
         return false;
     }
     const int fd = file.handle();
-    // EINVAL: a file that cannot be synced (not a regular file); nothing to wait for.
-    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
+    if (fd >= 0 && ::fsync(fd) != 0 && !syncNotOffered(errno)) {
         if (why)
-            *why = QString::fromLocal8Bit(std::strerror(errno));
+            *why = systemText(errno);
         return false;
     }
     return true;
@@ -57,12 +92,12 @@ bool flushToDisk(QFileDevice& file, QString* why)
 bool syncFolder(const QString& folder, QString* why)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    bool ok = fd >= 0 && (::fsync(fd) == 0 || syncNotOffered(errno));
     const int error = errno;
     if (fd >= 0)
         ::close(fd);
     if (!ok && why)
-        *why = QString::fromLocal8Bit(std::strerror(error));
+        *why = systemText(error);
     return ok;
 }
 
@@ -110,8 +145,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     Replaced result = Replaced::No;
     if (!mayWriteOver(path, &why)) {
         // A damaged file not yet copied aside is all the user has of it: why says so.
-    } else if (!f.open(QIODevice::WriteOnly)) {
-        why = f.errorString();
+    } else if (!openSaveFile(f, &why)) {
+        // Nothing was begun.
     } else if (!writeWhole(f, data)) {
         why = f.errorString();
         f.cancelWriting();
@@ -129,7 +164,7 @@ Replaced replaceFile(const QString& from, const QString& to, QString* why)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         if (why)
-            *why = QString::fromLocal8Bit(std::strerror(errno));
+            *why = systemText(errno);
         return Replaced::No;
     }
     return syncFolderOf(to, why) ? Replaced::Yes : Replaced::NotSynced;

@@ -20,6 +20,13 @@ namespace qm {
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          QString* why = nullptr);
 
+// Opens a QSaveFile for writing (its temporary file beside the target).
+// False when it cannot, with the system's reason in why: also for a target
+// that may not be written or is a folder, where QSaveFile's own text is
+// Qt's ("Existing file ... is not writable") while a download into the same
+// folder says the system's ("Read-only file system").
+bool openSaveFile(QSaveFile& file, QString* why = nullptr);
+
 // Writes all of data to an open file. False when it cannot, with the
 // file's errorString() giving the reason (a short write gives none by
 // itself, so the rest is tried again to learn it).
@@ -28,14 +35,15 @@ bool writeWhole(QFileDevice& file, const QByteArray& data);
 
 // Sends what an open file holds in its buffers to the disk: flush, then
 // fsync. False with the system's reason in why when either fails; a full
-// disk may show only here, as QFileDevice::write() fills a buffer.
+// disk may show only here, as QFileDevice::write() fills a buffer. A file
+// that cannot be synced there (as syncFolder) has nothing to wait for.
 bool flushToDisk(QFileDevice& file, QString* why = nullptr);
 
 // Makes what was last done to a folder's names (a rename into it above all)
 // survive a power cut: until the folder itself is synced, a rename that has
 // happened may be undone by one. Every writer calls it after its rename.
 // False with the system's reason in why. A file system that cannot sync a
-// folder (EINVAL) has nothing to wait for.
+// folder (EINVAL, ENOTSUP, ENOSYS) has nothing to wait for.
 bool syncFolder(const QString& folder, QString* why = nullptr);
 // The same for the folder that holds path.
 bool syncFolderOf(const QString& path, QString* why = nullptr);

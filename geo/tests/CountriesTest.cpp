@@ -176,7 +176,7 @@ TEST_F(CountriesFiles, UnwritableWorkingCopyStillGivesATableAndSaysWhy)
         const char* why;
         int64_t countries;   // 4: the shipped text; 1: the old copy
     } cases[] = {
-        {"a folder in the copy's place", [&] { QDir().mkpath(copy); }, "Filename refers to a directory", 4},
+        {"a folder in the copy's place", [&] { QDir().mkpath(copy); }, "Is a directory", 4},
         {"a file in the data folder's place",
          [&] {
              QDir().mkpath(QFileInfo(folder).absolutePath());

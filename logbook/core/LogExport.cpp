@@ -99,8 +99,9 @@ ExportResult exportLogbook(LogStore& store, const QString& path, const QLocale& 
                            .arg(QFileInfo(path).fileName(), why);
         return ExportResult::WriteFailed;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailed(file.errorString());
+    QString openWhy;
+    if (!openSaveFile(file, &openWhy))
+        return writeFailed(openWhy);
 
     const Band band = store.band();
     QByteArray line = exportHeadings(band).join(QLatin1Char('\t')).toUtf8() + '\n';

@@ -239,7 +239,7 @@ TEST_F(ScheduleFilesTest, FallbackThatCannotBeWrittenGivesTheShippedCopyAndWhy)
     writeFile(Paths::documentsFile("extra-swbc-sked.txt"), "1;0000-2400;;X;From Documents\n");
     const ScheduleLoad l = loadSchedule();
     EXPECT_EQ(l.result, ScheduleLoad::NotCreated);
-    EXPECT_EQ(l.copyError, QStringLiteral("Filename refers to a directory"));
+    EXPECT_EQ(l.copyError, QStringLiteral("Is a directory"));
     // The shipped copy from memory, then the user's file, as a written copy gives them.
     ASSERT_EQ(l.entries.size(), 87u);
     EXPECT_EQ(l.entries.stationArray[85], QStringLiteral("LU1ZV LRA36 Bulletin"));

@@ -213,7 +213,7 @@ TEST_F(ScheduleWindowTest, AScheduleCopyThatCannotBeWrittenStillShowsTheShippedS
         const char* why;
     } cases[] = {
         {"a folder in the copy's place", [] { QDir().mkpath(sked::fallbackCopyPath()); },
-         "Filename refers to a directory"},
+         "Is a directory"},
         {"a file in the data folder's place",
          [] {
              QDir(Paths::appSupportFolder()).removeRecursively();

@@ -99,6 +99,50 @@ bool writeList(QSaveFile& file, const std::vector<T>& list, const std::atomic<bo
     return writeWhole(file, w.bytes());
 }
 
+// A link refused because the file system cannot give a file a second name
+// (exFAT and FAT, some network and FUSE mounts) or this file one more.
+bool noHardLinkHere(int e)
+{
+    return e == EPERM || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK;
+}
+
+// Where no hard link can be made: a copy of old at kept, on the disk before
+// anything replaces old, so a rename can put it back as a link would. False
+// with the system's reason in why; a part copy is removed.
+bool copyAside(const QString& old, const QString& kept, QString* why)
+{
+    QFile in(old);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *why = in.errorString();
+        return false;
+    }
+    QFile out(kept);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, in.permissions())) {
+        *why = out.errorString();
+        return false;
+    }
+    auto fail = [&](const QString& reason) {
+        *why = reason;
+        out.close();
+        out.remove();
+        return false;
+    };
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(piece.data(), piece.size());
+        if (n < 0)
+            return fail(in.errorString());
+        if (n == 0)
+            break;
+        if (!writeWhole(out, piece.constData(), n))
+            return fail(out.errorString());
+    }
+    QString reason;
+    if (!flushToDisk(out, &reason))
+        return fail(reason);
+    return true;
+}
+
 } // namespace
 
 void writeRecord(BinaryWriter& w, const AMStationClass& s)
@@ -295,8 +339,9 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
         paths[i] = QDir(folder).filePath(names[i]);
         files[i] = std::make_unique<QSaveFile>(paths[i]);
         files[i]->setDirectWriteFallback(false);
-        if (!files[i]->open(QIODevice::WriteOnly))
-            return fail(i);
+        QString openWhy;
+        if (!openSaveFile(*files[i], &openWhy))
+            return fail(i, openWhy);
         const bool ok = i == 0   ? writeList(*files[i], am, cancel, &cancelled)
                         : i == 1 ? writeList(*files[i], fm, cancel, &cancelled)
                                  : writeList(*files[i], tv, cancel, &cancelled);
@@ -326,8 +371,9 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
         return true;
     };
 
-    // All three are complete: keep a link to each old file, so a replacement
-    // that fails can put back the ones replaced before it.
+    // All three are complete: keep each old file aside, so a replacement that
+    // fails can put back the ones replaced before it. A hard link costs
+    // nothing; where the file system has none, a copy does the same.
     QString previous[3];
     auto forgetPrevious = [&] {
         for (const QString& p : previous)
@@ -339,14 +385,24 @@ StationWriteOutcome writeStationFiles(const QString& folder, const std::vector<A
             continue;
         const QString old = landedAt(i).filePath();
         const QString kept = old + QStringLiteral(".previous");
+        // One left by an earlier run that was stopped goes first.
         QFile stale(kept);
-        const bool staleGone = stale.remove();
+        const bool staleLeft = !stale.remove() && (stale.exists() || QFileInfo(kept).isSymLink());
+        QString reason;
         if (::link(QFile::encodeName(old).constData(), QFile::encodeName(kept).constData()) != 0) {
+            const int e = errno;
+            QString copyWhy;
+            if (staleLeft)
+                reason = stale.errorString();
+            else if (!noHardLinkHere(e))
+                reason = QString::fromLocal8Bit(std::strerror(e));
+            else if (!copyAside(old, kept, &copyWhy))
+                reason = QStringLiteral("no hard link can be made here (%1), and a copy could not be made (%2)")
+                             .arg(QString::fromLocal8Bit(std::strerror(e)), copyWhy);
+        }
+        if (!reason.isEmpty()) {
             // An old file that could not be put back after a later failure
             // would be lost: nothing is replaced.
-            const int e = errno;
-            const QString reason = e == EEXIST && !staleGone ? stale.errorString()
-                                                             : QString::fromLocal8Bit(std::strerror(e));
             forgetPrevious();
             return fail(i, QStringLiteral("could not keep the old %1 as %2 while it is replaced: %3")
                                .arg(names[i], QFileInfo(kept).fileName(), reason));

@@ -73,7 +73,10 @@ enum class StationWriteOutcome {
 // Writes the three files into folder, each to a temporary file first; only
 // when all three are complete do they replace the old ones, together (a
 // replacement that fails puts back the files replaced before it), and the
-// folder is synced after the last. A station file that is a symbolic link is
+// folder is synced after the last. Until the end each old file is kept
+// aside as NAME.previous, by a hard link or, where the file system has
+// none (exFAT, FAT), by a copy synced to the disk; one that can be kept
+// neither way fails the whole write before anything is replaced. A station file that is a symbolic link is
 // replaced where it points, and that file's folder is synced too. Calls line("Writing AM-stations.dat") and
 // so on before each file. On Failed, *failedFile names the file that could
 // not be written and *why says why (a full disk among others). On NotPutBack,

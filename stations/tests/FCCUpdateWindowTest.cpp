@@ -38,6 +38,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 using namespace qm;
 using namespace qm::stations;
@@ -273,8 +274,9 @@ TEST_F(FccUpdateWindowTest, WindowsOpenedOrClosedUnderAReloadsBoxAreNeitherMisse
         EXPECT_EQ(StubStationWindow::reloads, expected);
         flush();
         EXPECT_TRUE(w.isNull());
-        if (!closed.isEmpty())
+        if (!closed.isEmpty()) {
             EXPECT_EQ(app->existingWindow(closed), nullptr);
+        }
         for (QWidget* x : QApplication::topLevelWidgets())
             if (qobject_cast<QmWindow*>(x))
                 x->close();
@@ -393,13 +395,30 @@ TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
     w->close();
     flush();
 
-    // No data folder can be made: the message box, and Download stays usable.
+    // The archive's name taken by a folder: the box names it and says why,
+    // and Download stays usable.
+    QFile::remove(fccArchivePath(data));
+    QDir().mkpath(fccArchivePath(data));
+    w = open();
+    w->PushButtonDownload->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], "Error setting save location for all-cdbs-files.zip: \""
+                                        + QDir::toNativeSeparators(fccArchivePath(data))
+                                        + "\" cannot be written (Is a directory).");
+    EXPECT_TRUE(w->PushButtonDownload->isEnabled());
+    EXPECT_NE(w->LabelStatus->text(), "Downloading FCC ZIP file");
+    w->close();
+    flush();
+    platform.messages.clear();
+
+    // No data folder can be made: the same.
     QDir(data).removeRecursively();
     writeBytes(data, "a file where the data folder goes");
     w = open();
     w->PushButtonDownload->click();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0], "Error setting location for application data");
+    EXPECT_EQ(platform.messages[0], "Error setting location for application data: the folder \""
+                                        + QDir::toNativeSeparators(data) + "\" could not be made (Not a directory).");
     EXPECT_TRUE(w->PushButtonDownload->isEnabled());
     EXPECT_NE(w->LabelStatus->text(), "Downloading FCC ZIP file");
 }
@@ -430,65 +449,17 @@ TEST_F(FccUpdateWindowTest, HostileArchiveStaysInsideFcc)
     EXPECT_EQ(lines.last(), "There was a problem reading am_ant_sys.dat");
 }
 
-// Closing mid-way stops the worker, keeps the files whole and reloads nothing;
-// closing during the download cancels it.
-TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
-{
-    QByteArray archive = bytesOf(fixtures() + "/all-cdbs-files.zip");
-    srv.serveSlow(kArchivePath, archive, 64, 50);
-    putOldFiles();
-    for (const char* cls : {"AMStationsWindow", "FMStationsWindow"})
-        app->showWindow(QString::fromLatin1(cls));
-    QPointer<FCCUpdateWindow> w = open();
-    w->PushButtonDownload->click();
-    // A total under 1 MiB gives the bar a maximum of 0.
-    ASSERT_TRUE(test::waitFor([&] { return w->bar->maximum() == 0; }, 5000));
-    w->close();
-    flush();
-    test::waitFor([] { return false; }, 300);
-    expectOldFiles();
-    EXPECT_EQ(bytesOf(fccArchivePath(data)), QByteArray("old archive"));
-    EXPECT_FALSE(QFileInfo::exists(fccArchivePath(data) + ".part"));
-    EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
-}
-
-TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
-{
-    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files-big.zip");
-    putOldFiles();
-    app->showWindow(QStringLiteral("TVStationsWindow"));
-    QPointer<FCCUpdateWindow> w = open();
-    w->PushButtonDownload->click();
-    ASSERT_TRUE(test::waitFor([&] { return lines.contains("Download complete"); }, 10000));
-    ASSERT_TRUE(w->working());
-    QElapsedTimer t;
-    t.start();
-    w->close();
-    EXPECT_LT(t.elapsed(), 1000);
-    flush();
-    // The worker stops on its own.
-    ASSERT_TRUE(waitForBackgroundWork(10000));
-    test::waitFor([] { return false; }, 300);
-    expectOldFiles();
-    EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
-    QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
-    files.sort();
-    EXPECT_EQ(files, (QStringList{"AM-stations.dat", "FM-stations.dat", "TV-stations.dat", "all-cdbs-files.zip",
-                                  "services.conf"}));
-    EXPECT_TRUE(app->messageBuf.isEmpty());
-}
-
 namespace {
 
-// Holds the worker's first rename out of the unpacking folder until let go,
-// so that its window and the application's state can go while it runs.
+// Holds a worker's renames of a name that holds from (first: out of the
+// unpacking folder) until let go, so that its window and the application's
+// state can go while it runs.
 class RenameHold {
 public:
-    RenameHold()
+    explicit RenameHold(std::string from = "/FCC-unpacking/")
     {
-        shim::failRenames([s = s_](const std::string& from, const std::string&) {
-            if (from.find("/FCC-unpacking/") == std::string::npos)
+        shim::failRenames([s = s_, from](const std::string& name, const std::string&) {
+            if (name.find(from) == std::string::npos)
                 return 0;
             std::unique_lock lock(s->m);
             s->held = true;
@@ -525,6 +496,82 @@ private:
 };
 
 } // namespace
+
+// Closing during the download cancels it, keeps the files whole and reloads
+// nothing. The NAME.part is the transfer's worker's to remove as it ends, not
+// the window's: the window also closes while the finished body is taking the
+// archive's place.
+TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
+{
+    const QByteArray archive = bytesOf(fixtures() + "/all-cdbs-files.zip");
+    const QString part = fccArchivePath(data) + ".part";
+    for (const bool placing : {false, true}) {
+        SCOPED_TRACE(placing ? "the body takes the archive's place" : "the body streams");
+        std::optional<RenameHold> hold;
+        if (placing) {
+            srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
+            hold.emplace("/all-cdbs-files.zip.part");
+        } else {
+            srv.serveSlow(kArchivePath, archive, 64, 50);
+        }
+        putOldFiles();
+        for (const char* cls : {"AMStationsWindow", "FMStationsWindow"})
+            app->showWindow(QString::fromLatin1(cls));
+        QPointer<FCCUpdateWindow> w = open();
+        w->PushButtonDownload->click();
+        if (placing) {
+            ASSERT_TRUE(test::waitFor([&] { return hold->held(); }, 10000));
+        } else {
+            // A total under 1 MiB gives the bar a maximum of 0.
+            ASSERT_TRUE(test::waitFor([&] { return w->bar->maximum() == 0; }, 5000));
+        }
+        w->close();
+        flush();
+        if (placing) {
+            EXPECT_TRUE(QFileInfo::exists(part)) << "the window removed the worker's file";
+            hold->letGo();
+        }
+        ASSERT_TRUE(waitForBackgroundWork(10000));
+        EXPECT_FALSE(QFileInfo::exists(part));
+        expectOldFiles();
+        const QByteArray now = bytesOf(fccArchivePath(data));
+        if (placing) {
+            // Past its last check the replacement goes on, whole.
+            EXPECT_TRUE(now == "old archive" || now == archive) << now.size() << " bytes";
+        } else {
+            EXPECT_EQ(now, QByteArray("old archive"));
+        }
+        EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
+    }
+}
+
+TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
+{
+    srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files-big.zip");
+    putOldFiles();
+    app->showWindow(QStringLiteral("TVStationsWindow"));
+    QPointer<FCCUpdateWindow> w = open();
+    w->PushButtonDownload->click();
+    ASSERT_TRUE(test::waitFor([&] { return lines.contains("Download complete"); }, 10000));
+    ASSERT_TRUE(w->working());
+    QElapsedTimer t;
+    t.start();
+    w->close();
+    EXPECT_LT(t.elapsed(), 1000);
+    flush();
+    // The worker stops on its own.
+    ASSERT_TRUE(waitForBackgroundWork(10000));
+    test::waitFor([] { return false; }, 300);
+    expectOldFiles();
+    EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
+    QStringList files = QDir(data).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"AM-stations.dat", "FM-stations.dat", "TV-stations.dat", "all-cdbs-files.zip",
+                                  "services.conf"}));
+    EXPECT_TRUE(app->messageBuf.isEmpty());
+}
+
 
 // A worker that outlives its window and the application's state (gone as at
 // exit) writes nothing of either: its lines, progress and claim are its own

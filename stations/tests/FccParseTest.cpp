@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace qm;
@@ -460,24 +461,99 @@ TEST_F(ParseRunTest, AnOldFileThatCannotBePutBackStaysBesideAndTheLineSaysWhere)
               (QStringList{"AM-stations.dat", "AM-stations.dat.previous", "FM-stations.dat", "TV-stations.dat"}));
 }
 
-// The old AM file cannot be kept aside (a folder holds the .previous name),
-// so a replacement that fails after it could not put it back: nothing is
-// replaced, and the line says why.
+// Each old file is kept aside as NAME.previous until the three new ones are
+// in place, so that a replacement that fails can put it back: by a hard
+// link, or where the file system has none (exFAT, FAT: link() refused) by a
+// copy. One that cannot be kept aside either way (a folder holds the
+// .previous name; no hard link and the copy fails) could not be put back
+// after a later failure: nothing is replaced, and the last line says why.
 TEST_F(ParseRunTest, AnOldFileThatCannotBeKeptAsideIsNotReplaced)
+{
+    namespace shim = qm::test::shim;
+    shim::ResetAtEnd resetShim;
+    const QString previous = data + "/AM-stations.dat.previous";
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        bool replaced;
+        const char* why;   // the end of the last line when nothing is replaced
+    };
+    const Case cases[] = {
+        {"a folder holds the .previous name", [&] { QDir().mkpath(previous + "/inside"); }, false, nullptr},
+        {"no hard links", [] { shim::failLinks(EPERM); }, true, nullptr},
+        {"no hard links (ENOTSUP)", [] { shim::failLinks(ENOTSUP); }, true, nullptr},
+        {"too many links", [] { shim::failLinks(EMLINK); }, true, nullptr},
+        {"no hard links, the copy cannot be written",
+         [&] {
+             shim::failLinks(EPERM);
+             shim::failWritesFrom(previous.toStdString(), 0, ENOSPC);
+         },
+         false, "no hard link can be made here (Operation not permitted), and a copy could not be made (No space left "
+                "on device)): the old station files stay in use."},
+        {"no hard links, the old file cannot be read",
+         [&] {
+             shim::failLinks(EPERM);
+             shim::failReadsFrom((data + "/AM-stations.dat").toStdString(), 1, EIO);
+         },
+         false, "no hard link can be made here (Operation not permitted), and a copy could not be made (Input/output "
+                "error)): the old station files stay in use."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOldFiles();
+        c.fault();
+        // Seen as the FM file replaces its old one: what is kept aside then.
+        std::map<QString, QByteArray> asideMidway;
+        shim::failRenames([&](const std::string&, const std::string& to) {
+            if (to.ends_with("/FM-stations.dat"))
+                for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+                    asideMidway[f] = bytesOf(data + "/" + f + ".previous");
+            return 0;
+        });
+        const ParseOutcome outcome = parse();
+        shim::reset();
+        QDir(previous).removeRecursively();
+        if (c.replaced) {
+            EXPECT_EQ(outcome, ParseOutcome::Completed) << lines.last().toStdString();
+            for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile}) {
+                EXPECT_EQ(asideMidway[f], QByteArray("old")) << f;
+                EXPECT_TRUE(bytesOf(data + "/" + f) == bytesOf(fixtures() + "/golden/" + f)) << f;
+            }
+        } else {
+            EXPECT_EQ(outcome, ParseOutcome::Stopped);
+            EXPECT_EQ(lines.mid(lines.size() - 3, 2),
+                      (QStringList{"Error parsing FCC Files", "There was a problem writing AM-stations.dat"}));
+            const QString start = "Nothing was saved (could not keep the old AM-stations.dat as "
+                                  "AM-stations.dat.previous while it is replaced: ";
+            EXPECT_TRUE(lines.last().startsWith(start)) << lines.last().toStdString();
+            if (c.why) {
+                EXPECT_EQ(lines.last(), start + c.why);
+            }
+            EXPECT_TRUE(asideMidway.empty());
+            for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
+                EXPECT_EQ(bytesOf(data + "/" + f), QByteArray("old")) << f;
+        }
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"AM-stations.dat", "FM-stations.dat", "TV-stations.dat"}));
+    }
+}
+
+// Without hard links, a replacement that fails half-way puts back the old
+// files from their copies: the three old files stay in use, and no copy is
+// left behind.
+TEST_F(ParseRunTest, WithoutHardLinksAnUpdateThatFailsHalfWayLeavesTheThreeOldFiles)
 {
     qm::test::shim::ResetAtEnd resetShim;
     writeOldFiles();
-    ASSERT_TRUE(QDir().mkpath(data + "/AM-stations.dat.previous/inside"));
+    qm::test::shim::failLinks(EPERM);
     qm::test::shim::failRenames([](const std::string&, const std::string& to) {
-        return to.ends_with("/FM-stations.dat") ? EACCES : 0;
+        return to.ends_with("/TV-stations.dat") ? EACCES : 0;
     });
     EXPECT_EQ(parse(), ParseOutcome::Stopped);
     qm::test::shim::reset();
     EXPECT_EQ(lines.mid(lines.size() - 3, 2),
-              (QStringList{"Error parsing FCC Files", "There was a problem writing AM-stations.dat"}));
-    EXPECT_TRUE(lines.last().startsWith("Nothing was saved (could not keep the old AM-stations.dat as "
-                                        "AM-stations.dat.previous while it is replaced: "))
-        << lines.last().toStdString();
+              (QStringList{"Error parsing FCC Files", "There was a problem writing TV-stations.dat"}));
+    EXPECT_EQ(lines.last(), "Nothing was saved (Permission denied): the old station files stay in use.");
     for (const char* f : {kAMStationsFile, kFMStationsFile, kTVStationsFile})
         EXPECT_EQ(bytesOf(data + "/" + f), QByteArray("old")) << f;
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),

@@ -10,7 +10,6 @@
 #include "stations/core/FccUpdate.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +20,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 using namespace qm::stations;
 
@@ -125,13 +126,22 @@ void FCCUpdateWindow::PushButtonDownload_Action()
     }
     // Nothing is said to be downloading before there is somewhere to put it.
     const QString folder = qm::Paths::appDataFolder();
-    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder)) {
-        qm::platform().messageBox(QStringLiteral("Error setting location for application data"), this);
+    QString why;
+    if (folder.isEmpty() || !qm::Paths::ensureFolder(folder, &why)) {
+        QString text = QStringLiteral("Error setting location for application data");
+        if (!folder.isEmpty())
+            text += QStringLiteral(": the folder \"%1\" could not be made (%2).")
+                        .arg(QDir::toNativeSeparators(folder), why);
+        qm::platform().messageBox(text, this);
         return;
     }
     const QString archive = fccArchivePath(folder);
     if (QFileInfo(archive).isDir()) {
-        qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip"), this);
+        qm::platform().messageBox(QStringLiteral("Error setting save location for all-cdbs-files.zip: \"%1\" cannot "
+                                                 "be written (%2).")
+                                      .arg(QDir::toNativeSeparators(archive),
+                                           QString::fromLocal8Bit(std::strerror(EISDIR))),
+                                  this);
         return;
     }
     dataFolder_ = folder;
@@ -317,10 +327,10 @@ void FCCUpdateWindow::reloadStationWindows()
 void FCCUpdateWindow::Event_Close()
 {
     Timer1->stop();
+    // The transfer's worker removes the NAME.part as it ends.
     if (downloading_) {
         URLConnection1->cancel();
         downloading_ = false;
-        QFile::remove(fccArchivePath(dataFolder_) + QStringLiteral(".part"));
     }
     worker_.stop();
     // Lines queued since the last tick belong to this window, not the next.

@@ -107,12 +107,15 @@ INSTANTIATE_TEST_SUITE_P(Files, CrashStop,
                                            WholeFile{"beaconlog", "beacon-logs.txt", "beaconlog"}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
-TEST(CrashStopStations, EachStationFileIsTheOldOneOrTheNewOne)
+// stationcopies: without hard links, the old files kept aside as copies.
+class CrashStopStations : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CrashStopStations, EachStationFileIsTheOldOneOrTheNewOne)
 {
     QTemporaryDir dir;
     std::mt19937 random(777);
     for (int i = 0; i < kKills; ++i) {
-        runAndKill("stations", dir.path(), random);
+        runAndKill(GetParam(), dir.path(), random);
         if (HasFatalFailure())
             return;
         for (const char* name : {"AM-stations.dat", "FM-stations.dat", "TV-stations.dat"}) {
@@ -123,6 +126,9 @@ TEST(CrashStopStations, EachStationFileIsTheOldOneOrTheNewOne)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashStopStations, ::testing::Values("stations", "stationcopies"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(CrashStopDownload, ADownloadKilledMidwayLeavesTheOldFileOrTheNewOne)
 {
@@ -352,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SyncCase{"stations", "files/AM-stations.dat", "Input/output error"},
                       // AM and TV are links into real/: they are replaced there
                       SyncCase{"stationlinks", "real/AM-stations.dat", "Input/output error"},
+                      // no hard links: the old files kept aside as copies
+                      SyncCase{"stationcopies", "files/AM-stations.dat", "Input/output error"},
                       // the copy kept of a damaged file, not only the files written
                       SyncCase{"damagedprefs", "config/Quillmere/Quillmere Prefs.damaged",
                                "power cut could still lose it"},

@@ -194,7 +194,11 @@ Job makeJob(const std::string& kind, const QString& folder, const QStringList& m
                     return r.damagedCopy.copied;
                 }};
     }
-    if (kind == "stations" || kind == "stationlinks") {
+    if (kind == "stations" || kind == "stationlinks" || kind == "stationcopies") {
+        // stationcopies: a file system without hard links, where the old
+        // files are kept aside as copies.
+        if (kind == "stationcopies")
+            qm::test::shim::failLinks(EPERM);
         auto write = [](bool second, const QString& where, QString* message = nullptr) {
             QString failed;
             return qm::stations::writeStationFiles(where, stations<AMStationClass>(second, 20),

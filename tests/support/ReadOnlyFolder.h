@@ -2,7 +2,8 @@
 // A folder that takes no new name and gives up none for the length of a
 // scope: read and search only for a user; for root, who writes into such a
 // folder anyway, the immutable flag. ok() is false where neither holds (root
-// on a file system without the flag): the test then skips.
+// on a file system without the flag): the test then skips. Given a file, the
+// same makes a file that may not be written.
 #include <QFile>
 #include <QString>
 
@@ -21,7 +22,7 @@ public:
             ok_ = QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
             return;
         }
-        fd_ = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd_ = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0 || ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) != 0)
             return;
         int immutable = flags_ | FS_IMMUTABLE_FL;

@@ -30,6 +30,7 @@ struct State {
     bool recording = false;
     std::vector<FolderEvent> events;
     int folderSyncError = 0;
+    int linkError = 0;
     RenameRule renameRule;
     std::string openPath;
     int openError = 0;
@@ -52,7 +53,7 @@ State& state()
 
 void updateActive(const State& s)
 {
-    active = s.recording || s.folderSyncError != 0 || bool(s.renameRule) || !s.openPath.empty() ||
+    active = s.recording || s.folderSyncError != 0 || s.linkError != 0 || bool(s.renameRule) || !s.openPath.empty() ||
              !s.readPath.empty() || !s.writePath.empty() || bool(s.wakeUpRule) || bool(s.threadStartRule);
 }
 
@@ -188,11 +189,34 @@ int synced(int (*next)(int), int fd)
     return r;
 }
 
-// Before an open of name: the error it is to fail with (0 lets it through).
-int openFault(int dirfd, const char* name)
+// The error a link is to fail with (0 lets it through).
+int linkFault()
 {
     if (!active)
         return 0;
+    State& s = state();
+    std::lock_guard lock(s.m);
+    return s.linkError;
+}
+
+// A link by call, failed or noted.
+template <class Call>
+int linked(int toFd, const char* to, Call call)
+{
+    if (const int e = linkFault()) {
+        errno = e;
+        return -1;
+    }
+    return changed(call(), toFd, to);
+}
+
+// Before an open of name with flags: the error it is to fail with (0 lets it through).
+int openFault(int dirfd, const char* name, int flags)
+{
+    if (!active)
+        return 0;
+    if ((flags & O_TMPFILE) == O_TMPFILE && linkFault() != 0)
+        return EOPNOTSUPP;
     State& s = state();
     {
         std::lock_guard lock(s.m);
@@ -207,10 +231,10 @@ int openFault(int dirfd, const char* name)
     return s.openError;
 }
 
-// True, with errno set, when an open of name is to fail.
-bool failedOpen(int dirfd, const char* name)
+// True, with errno set, when an open of name with flags is to fail.
+bool failedOpen(int dirfd, const char* name, int flags)
 {
-    const int e = openFault(dirfd, name);
+    const int e = openFault(dirfd, name, flags);
     if (e != 0)
         errno = e;
     return e != 0;
@@ -343,6 +367,13 @@ void failFolderSyncs(int error)
     });
 }
 
+void failLinks(int error)
+{
+    change([&](State& s) {
+        s.linkError = error;
+    });
+}
+
 void failRenames(RenameRule rule)
 {
     change([&](State& s) {
@@ -397,6 +428,7 @@ void reset()
         s.recording = false;
         s.events.clear();
         s.folderSyncError = 0;
+        s.linkError = 0;
         s.renameRule = {};
         s.openPath.clear();
         s.readPath.clear();
@@ -435,13 +467,13 @@ int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned f
 int link(const char* from, const char* to) noexcept
 {
     static auto next = real<int (*)(const char*, const char*)>("link");
-    return changed(next(from, to), AT_FDCWD, to);
+    return linked(AT_FDCWD, to, [&] { return next(from, to); });
 }
 
 int linkat(int fromFd, const char* from, int toFd, const char* to, int flags) noexcept
 {
     static auto next = real<int (*)(int, const char*, int, const char*, int)>("linkat");
-    return changed(next(fromFd, from, toFd, to, flags), toFd, to);
+    return linked(toFd, to, [&] { return next(fromFd, from, toFd, to, flags); });
 }
 
 int unlink(const char* path) noexcept
@@ -469,7 +501,7 @@ int open(const char* path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return failedOpen(AT_FDCWD, path) ? -1 : next(path, flags, mode);
+    return failedOpen(AT_FDCWD, path, flags) ? -1 : next(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
@@ -479,7 +511,7 @@ int open64(const char* path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return failedOpen(AT_FDCWD, path) ? -1 : next(path, flags, mode);
+    return failedOpen(AT_FDCWD, path, flags) ? -1 : next(path, flags, mode);
 }
 
 int openat(int dirfd, const char* path, int flags, ...)
@@ -489,7 +521,7 @@ int openat(int dirfd, const char* path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return failedOpen(dirfd, path) ? -1 : next(dirfd, path, flags, mode);
+    return failedOpen(dirfd, path, flags) ? -1 : next(dirfd, path, flags, mode);
 }
 
 int openat64(int dirfd, const char* path, int flags, ...)
@@ -499,7 +531,7 @@ int openat64(int dirfd, const char* path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return failedOpen(dirfd, path) ? -1 : next(dirfd, path, flags, mode);
+    return failedOpen(dirfd, path, flags) ? -1 : next(dirfd, path, flags, mode);
 }
 
 int fsync(int fd)

@@ -3,8 +3,8 @@
 // the program (the executable then names this library before the C library,
 // so every library's calls reach it first), it records which folders had
 // names changed (rename, link, unlink) and which folders were synced, and
-// fails calls on demand: folder syncs, chosen renames, opens of a file, and
-// reads and writes of a file from a given byte on. It can also hold a thread
+// fails calls on demand: folder syncs, chosen renames, hard links, opens of
+// a file, and reads and writes of a file from a given byte on. It can also hold a thread
 // where it wakes another thread's event loop or starts a thread. Idle, it
 // only passes each call on.
 #include <functional>
@@ -34,6 +34,12 @@ void failFolderSyncs(int error);
 // The rule runs on the renaming thread and may hold it there.
 using RenameRule = std::function<int(const std::string& from, const std::string& to)>;
 void failRenames(RenameRule rule);
+
+// From now on link and linkat fail with error (0: they work), and so does
+// an open of an unnamed file (O_TMPFILE), with EOPNOTSUPP: a file system
+// without hard links (exFAT, FAT), where such a file could never be given a
+// name.
+void failLinks(int error);
 
 // Reads of path (by any open file of it) fail with error once they reach
 // byte offset; a read that starts before it stops there. Empty path: off.

@@ -4,6 +4,7 @@
 #include "base/core/SafeFile.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SyscallShim.h"
 
 #include <QDir>
@@ -13,8 +14,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +136,54 @@ TEST(SafeFile, TheFolderIsSyncedAfterTheRenameAndAFailedSyncIsReported)
         EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.says))) << why.toStdString();
         EXPECT_EQ(bytesOf(path), "newer");
     }
+}
+
+// A file system that offers no folder sync (a network or FUSE mount: EINVAL,
+// ENOTSUP, ENOSYS) has nothing to wait for: the save is done. A sync that
+// fails is another matter (above).
+TEST(SafeFile, AFolderSyncTheFileSystemDoesNotOfferFailsNoSave)
+{
+    shim::ResetAtEnd resetShim;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reminders.dat");
+    for (const int error : {EINVAL, ENOTSUP, ENOSYS}) {
+        SCOPED_TRACE(std::strerror(error));
+        shim::failFolderSyncs(error);
+        QString why;
+        EXPECT_TRUE(qm::writeFileAtomically(path, std::strerror(error), &why)) << why.toStdString();
+        EXPECT_EQ(bytesOf(path), std::strerror(error));
+    }
+}
+
+// A save that cannot begin says the system's reason, as a download into the
+// same place does, not Qt's words: a file that may not be written, a folder
+// in the file's place.
+TEST(SafeFile, ASaveThatCannotBeginSaysTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reminders.dat");
+    ASSERT_TRUE(qm::writeFileAtomically(path, "old"));
+    QString error;
+    int openError = 0;
+    {
+        qm::test::ReadOnlyFolder readOnly(path);
+        if (!readOnly.ok())
+            GTEST_SKIP() << "no way to make a file unwritable here";
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        openError = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_FALSE(qm::writeFileAtomically(path, "new", &error));
+    }
+    ASSERT_NE(openError, 0);
+    EXPECT_EQ(error, qm::notSavedMessage(path, QString::fromLocal8Bit(std::strerror(openError))));
+    EXPECT_EQ(bytesOf(path), "old");
+
+    const QString folder = dir.filePath("extra-images.txt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(qm::writeFileAtomically(folder, "new", &error));
+    EXPECT_EQ(error, "Could not write \"extra-images.txt\" (Is a directory), so nothing was saved; the file is as it "
+                     "was.");
 }
 
 // A read that fails, at the first byte, midway or where the end would be

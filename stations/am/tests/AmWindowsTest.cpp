@@ -242,8 +242,8 @@ TEST_F(AmWindowsTest, TisUpdateOverHttpsKeepsOnlyPwStationsAndRefusesBadAnswers)
     platform.messages.clear();
     w->PushButtonUpdate_Action();
     ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
-    EXPECT_EQ(platform.messages[0], "Error accessing fcc_tis.txt file. It could not be written (Filename refers to a "
-                                    "directory); nothing was changed.");
+    EXPECT_EQ(platform.messages[0],
+              "Error accessing fcc_tis.txt file. It could not be written (Is a directory); nothing was changed.");
     EXPECT_EQ(w->Listbox1->topLevelItemCount(), rows);
     EXPECT_EQ(notices("FCC Database updated"), 1);
 }
