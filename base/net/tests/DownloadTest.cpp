@@ -37,7 +37,7 @@ struct Fetch {
             ++ready;
         });
     }
-    DownloadUrlClass& get(const QString& url, int timeoutMs = 10000)
+    DownloadUrlClass& get(const QString& url, int timeoutMs = qm::test::kWaitMs)
     {
         const int before = ready;
         sock.get(url);
@@ -214,8 +214,8 @@ TEST_F(Download, CancelRightAfterInitIsNotLost)
 
 TEST_F(Download, HungServerTimesOut)
 {
-    qm::net::setTimeoutsForTest(5, 1);
     srv->serveHang("/hang/timeout");
+    qm::net::setStallTimeoutForTest(srv->url("/hang/timeout"), 1);
     Fetch f;
     DownloadUrlClass& t = f.get(srv->url("/hang/timeout"));
     EXPECT_EQ(t.e(), CURLE_OPERATION_TIMEDOUT);

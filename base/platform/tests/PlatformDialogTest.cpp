@@ -4,10 +4,9 @@
 #include "base/platform/Platform.h"
 
 #include "base/core/Paths.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +18,8 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
+
+using qm::test::waitFor;
 
 namespace {
 
@@ -57,19 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Icons, DesktopDialogIcon,
                                            IconCase{qm::DialogIcon::Caution, QMessageBox::Warning},
                                            IconCase{qm::DialogIcon::Stop, QMessageBox::Critical},
                                            IconCase{qm::DialogIcon::Question, QMessageBox::Question}));
-
-// Runs the event loop until pred() holds (10 s at most).
-bool runUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return pred();
-}
 
 // A window that deletes itself when closed, as the program's windows do.
 QWidget* newWindow()
@@ -133,7 +121,7 @@ TEST_P(WindowGoesUnderBox, TheBoxReturnsAndTheCallerLearnsItsWindowWent)
     EXPECT_TRUE(wentToo) << c.what;
     EXPECT_TRUE(shown.isNull()) << c.what;
     EXPECT_EQ(windowThere, !c.destroyed) << c.what;
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); })) << c.what;
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << c.what;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
 }
 
@@ -164,7 +152,7 @@ TEST(WindowGoesUnderBox, NestedBoxesHoldTheWindowUntilTheOutermostReturns)
     EXPECT_FALSE(qm::platform().messageBox(QStringLiteral("outer"), outer));
     EXPECT_TRUE(innerOk);
     EXPECT_TRUE(outerAliveAfterInner);
-    EXPECT_TRUE(runUntil([&] { return outer.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return outer.isNull(); }));
     EXPECT_FALSE(inner.isNull());
     delete inner.data();
 }
@@ -191,7 +179,7 @@ TEST(WindowGoesUnderBox, NoBoxForAWindowAlreadyGoing)
     d.message = QStringLiteral("second");
     EXPECT_EQ(qm::platform().showModal(d, window), qm::DialogResult::WindowClosed);
     EXPECT_EQ(boxes, 0);
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
 }
 
 // A file dialog runs an event loop of its own too: its window, closed or
@@ -226,11 +214,12 @@ TEST(WindowGoesUnderFileDialog, TheDialogGoesAndNoFileIsChosen)
                                       : qm::platform().openFileName(QStringLiteral("Import Locations"), QString(), window);
             EXPECT_TRUE(path.isEmpty());
             EXPECT_TRUE(shown.isNull());
-            if (save)   // in the Documents folder, at the suggested name
+            if (save) {   // in the Documents folder, at the suggested name
                 EXPECT_EQ(startedIn, qm::Paths::documentsFolder());
+            }
             qm::Paths::setTestRoot(QString());
             EXPECT_EQ(window.isNull(), destroyed);
-            EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+            EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         }
     }
@@ -262,7 +251,7 @@ TEST(WindowGoesUnderMenu, TheMenuClosesAndNothingIsChosen)
     }
     EXPECT_TRUE(up);
     EXPECT_TRUE(windowThere);
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
 }
 
 // Code of one window's that runs another window's box: its own window,
@@ -303,7 +292,7 @@ TEST(WindowGoesUnderBox, ACallerOfAnotherWindowsBoxLearnsItsOwnWindowWent)
     EXPECT_TRUE(callerThere);
     EXPECT_TRUE(idleGoneUnderBox);
     EXPECT_TRUE(tipGoneUnderBox);
-    EXPECT_TRUE(runUntil([&] { return caller.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return caller.isNull(); }));
     EXPECT_FALSE(other.isNull());
     delete other.data();
 }
@@ -351,7 +340,7 @@ TEST(BoxDuringAnOpening, ComesOnceTheOpeningHasReturned)
         }
         EXPECT_TRUE(answered) << withWindow;
         EXPECT_EQ(upInOpening, 0u) << withWindow;
-        EXPECT_TRUE(runUntil([&] { return !answers.texts.isEmpty(); })) << withWindow;
+        EXPECT_TRUE(waitFor([&] { return !answers.texts.isEmpty(); })) << withWindow;
         EXPECT_EQ(answers.texts, QStringList{"The NDB data files are missing."}) << withWindow;
         delete window.data();
     }
@@ -427,7 +416,7 @@ TEST(MessageBoxLater, NotForAWindowClosedBeforeItsTurn)
     qm::messageBoxLater(QStringLiteral("The schedule could not be read."), window);
     // Its deletion waits until this code has returned to the event loop.
     window->close();
-    runUntil([] { return false; }, 100);
+    qm::test::runEventsFor(100);
     EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('\n').toStdString();
     delete window.data();
 }
@@ -456,7 +445,7 @@ TEST(MessageBoxLater, AskedUnderAnotherBoxItComesOnceThatIsAnswered)
         QTimer::singleShot(50, box, [box] { box->buttons().first()->click(); });
     });
     EXPECT_TRUE(qm::platform().messageBox(QStringLiteral("first"), first));
-    EXPECT_TRUE(runUntil([&] { return laterShown; }));
+    EXPECT_TRUE(waitFor([&] { return laterShown; }));
     EXPECT_FALSE(withFirst);
     delete first.data();
     delete second.data();

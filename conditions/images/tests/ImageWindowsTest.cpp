@@ -242,7 +242,6 @@ TEST_F(ImageWindowsTest, NoFlagDownloadsEntryZeroAndCyclesAfterThePass)
 
 TEST_F(ImageWindowsTest, ExtraEntriesPercentPathsAndFailuresGiveThePlaceholder)
 {
-    net::setTimeoutsForTest(1, 1);
     QTemporaryDir dir;
     const QString local = dir.filePath("real.png");
     {
@@ -253,12 +252,13 @@ TEST_F(ImageWindowsTest, ExtraEntriesPercentPathsAndFailuresGiveThePlaceholder)
     ASSERT_TRUE(pathOf(4).contains("%20"));
     srv->serve(pathOf(4), fixture("picture-300x200.gif"));
     srv->serveHang(pathOf(3));
+    net::setStallTimeoutForTest(app->urlList[size_t(urlIndexOf(3))], 1);
     writeExtras("Local\nfile://" + local.toUtf8() + "\nHalf\n");
     flags({3, 4, 32, 33});
     PictureWindow* w = openViewer();
     EXPECT_EQ(w->numPics, 34);
     EXPECT_EQ(w->PicturePopup->itemText(33), "Half");
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     // The hung transfer ended in the time-out and the pass went on.
     EXPECT_EQ(w->pics[3].size(), QSize(200, 200));
     EXPECT_EQ(w->pics[4].size(), QSize(300, 200));

@@ -198,12 +198,12 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
 
 TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
 {
-    // Two seconds: a loaded machine's test server can pause a second between
-    // the bytes of a good map; only the hung ones may run out of time.
-    net::setTimeoutsForTest(2, 2);
+    // Only the hung map has a short time-out: the good ones keep theirs,
+    // however long a loaded machine's test server takes for them.
     serveAllMaps();
     srv->serveStatus(mapPath(5), 404);
     srv->serveHang(mapPath(6));
+    net::setStallTimeoutForTest(app->urlList[11 + 6], 1);
     MapWindow* w = open("DLayerWindow");
     ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
     EXPECT_EQ(paths(), allMapPaths());
@@ -218,6 +218,8 @@ TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
     srv->serveStatus(mapPath(3), 404);
     srv->serve(mapPath(4), QByteArray("<html>not a picture</html>"));
     srv->serveHang(mapPath(8));
+    net::setStallTimeoutForTest(app->urlList[11 + 6], 0);
+    net::setStallTimeoutForTest(app->urlList[11 + 8], 1);
     srv->clearRequests();
     w->Timer2_Action();
     ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));

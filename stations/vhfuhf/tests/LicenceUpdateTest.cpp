@@ -45,7 +45,7 @@ struct UpdateRun {
         f.write("old database");
     }
     // Runs until the loader is done or the run fails; false when neither came.
-    bool run(LicenceUpdate& u, std::array<bool, kCategoryCount> checked, int timeoutMs = 20000)
+    bool run(LicenceUpdate& u, std::array<bool, kCategoryCount> checked, int timeoutMs = qm::test::kWaitMs)
     {
         u.start(checked, 40, -75, 50);
         const bool ended = waitFor([&] { return u.loaderDone() || u.state() == LicenceUpdate::State::Failed; },
@@ -109,7 +109,6 @@ TEST(LicenceUpdate, TwoCategoriesAreDownloadedUnpackedAndLoaded)
 
 TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
 {
-    qm::net::setTimeoutsForTest(5, 1);
     struct Case {
         const char* what;
         const char* fixture;   // nullptr: not on the server
@@ -137,8 +136,10 @@ TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(lastArchive);
         }
-        if (c.stall)
+        if (c.stall) {
             r.ftp.serveStall("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture));
+            qm::net::setStallTimeoutForTest(r.ftp.url("/pub/uls/complete/l_LMpriv.zip"), 1);
+        }
         else if (c.what == std::string("cut"))   // sent whole, but it ends before the archive's directory
             r.ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture).chopped(40));
         else if (c.fixture)
