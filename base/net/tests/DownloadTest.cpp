@@ -196,7 +196,7 @@ TEST_F(Download, CancelEndsARunningTransferPromptly)
     ASSERT_TRUE(srv->waitForRequests(1));
     EXPECT_FALSE(t.done());
     t.Cancel();
-    ASSERT_TRUE(waitFor([&] { return finished == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     EXPECT_TRUE(t.done());
     EXPECT_EQ(t.e(), CURLE_ABORTED_BY_CALLBACK);
     EXPECT_TRUE(t.str().isEmpty());
@@ -208,7 +208,7 @@ TEST_F(Download, CancelRightAfterInitIsNotLost)
     DownloadUrlClass t;
     t.init(srv->url("/slow/early"));
     t.Cancel();
-    ASSERT_TRUE(waitFor([&] { return t.done(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return t.done(); }));
     EXPECT_EQ(t.e(), CURLE_ABORTED_BY_CALLBACK);
 }
 

@@ -255,14 +255,14 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
         next.start(srv->url("/new.txt"), path);
         // The next run gets under way while the old check still runs: it
         // waits for the old run to end, or, not waiting, opens its .part and asks.
-        EXPECT_TRUE(waitFor([&] { return waits.count() > 0 || !srv->requests().empty(); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return waits.count() > 0 || !srv->requests().empty(); }));
         EXPECT_TRUE(srv->requests().empty()) << "the next run did not wait for the old one";
         {
             std::lock_guard lock(m);
             release = true;
         }
         cv.notify_all();
-        EXPECT_TRUE(waitFor([&] { return result >= 0; }, 15000));
+        EXPECT_TRUE(waitFor([&] { return result >= 0; }));
         EXPECT_EQ(result, 1) << next.errorText().toStdString();
         EXPECT_EQ(readAll(path), "new run's body");
         QObject::disconnect(conn);
@@ -345,7 +345,7 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
         {"cancelled while the body streams",
          [&](std::unique_ptr<FileDownload>& dl) {
              dl->start(srv->url("/streaming.bin"), path);
-             ASSERT_TRUE(waitFor([&] { return streams(*dl); }, 10000));
+             ASSERT_TRUE(waitFor([&] { return streams(*dl); }));
              dl->cancel();
          }},
         {"cancelled before it started",
@@ -361,7 +361,7 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
         {"let go of by its owner",
          [&](std::unique_ptr<FileDownload>& dl) {
              dl->start(srv->url("/streaming.bin"), path);
-             ASSERT_TRUE(waitFor([&] { return streams(*dl); }, 10000));
+             ASSERT_TRUE(waitFor([&] { return streams(*dl); }));
              dl.reset();
          }},
         {"failed status", [&](std::unique_ptr<FileDownload>& dl) { ASSERT_EQ(run(*dl, srv->url("/gone.bin"), path), 0); }},
@@ -381,9 +381,9 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
                 int result = -1;
                 QObject::connect(&following, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
                 following.start(srv->url("/next.bin"), path);
-                EXPECT_TRUE(waitFor([&] { return streams(following) || result >= 0; }, 10000));
+                EXPECT_TRUE(waitFor([&] { return streams(following) || result >= 0; }));
                 dl.reset();   // the earlier run's owner lets go meanwhile
-                EXPECT_TRUE(waitFor([&] { return result >= 0; }, 15000));
+                EXPECT_TRUE(waitFor([&] { return result >= 0; }));
                 EXPECT_EQ(result, 1) << following.errorText().toStdString();
                 EXPECT_EQ(readAll(path), nextBody);
             } else {

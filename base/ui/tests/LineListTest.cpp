@@ -69,7 +69,7 @@ TEST(LineList, MeasuresABigHandOverABatchAtATimeAndEndsAtTheLastLine)
         // A batch, again when the scroll bar comes and narrows the rows.
         EXPECT_LE(f.append(lines), 2 * kLineListBatch);
         EXPECT_EQ(f.showsTheLast(), n < kLineListBatch);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.showsTheLast(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.showsTheLast(); }));
         ASSERT_EQ(f.list->count(), n + 1);
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(f.list->item(i + 1)->text(), lines[i]);
@@ -82,7 +82,7 @@ TEST(LineList, ALineAddedToALongListMeasuresThatLine)
 {
     Lists f;
     f.append(someLines(10 * kLineListBatch));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.showsTheLast(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.showsTheLast(); }));
     for (int i = 0; i < 3; ++i) {
         // The new row, at each width the view measures at; none of the others.
         EXPECT_LE(f.append(someLines(1, 10 * kLineListBatch + i)), 8);
@@ -106,14 +106,14 @@ TEST(LineList, RowsAreAsHighAsInAPlainList)
                 return false;
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor(same, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(same));
     for (QListWidget* l : {f.list.get(), plain.get()})
         l->resize(300, 275);
-    EXPECT_TRUE(QTest::qWaitFor(same, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(same));
     const int tall = plain->visualItemRect(plain->item(0)).height();
     for (QListWidget* l : {f.list.get(), plain.get()})
         l->item(0)->setText(QStringLiteral("short"));
-    EXPECT_TRUE(QTest::qWaitFor(same, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(same));
     EXPECT_LT(plain->visualItemRect(plain->item(0)).height(), tall);
 }
 

@@ -330,7 +330,7 @@ TEST_F(GraphWindowsTest, PlanetaryReloadKeepsThePictureWhenTheReloadFails)
     EXPECT_TRUE(w->Timer1.isActive());
     EXPECT_EQ(w->Timer1.interval(), 1000);
     srv->serveStatus("/images/notifications-timeline.png", 404);
-    ASSERT_TRUE(srv->waitForRequests(2, 4000));
+    ASSERT_TRUE(srv->waitForRequests(2));
     ASSERT_TRUE(waitFor([&] { return !w->picThread; }));
     EXPECT_EQ(w->pic1.size(), QSize(50, 40));
 }

@@ -36,7 +36,6 @@ protected:
 // Transfers run on a nice worker, which a busy machine starves; a wait
 // ends as soon as its condition holds, so long limits cost nothing.
 constexpr int kTransfersMs = 90000;
-constexpr int kCancelMs = 15000;
 
 // Lets queued paints happen.
 void settle() { waitFor([] { return false; }, 60); }
@@ -189,7 +188,7 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
     EXPECT_FALSE(hung->done());
     w->Timer2_Action();
     EXPECT_NE(w->picThread, hung);
-    EXPECT_TRUE(waitFor([&] { return hung->done(); }, kCancelMs));
+    EXPECT_TRUE(waitFor([&] { return hung->done(); }));
     EXPECT_NE(hung->e(), 0);
     ASSERT_TRUE(srv->waitForRequests(4));
     EXPECT_EQ(srv->requests()[3].path, mapPath(0));
@@ -249,8 +248,7 @@ TEST_F(MapWindowsTest, AuroraMapsFetchRepaintOnArrivalAndScaleUntruncated)
     PaintCounter paints(w->Canvas1);
 
     ASSERT_TRUE(waitFor([&] { return !w->pics[1].isNull() && !w->TimerCheckPicThread.isActive(); }, kTransfersMs));
-    settle();
-    EXPECT_GE(paints.count, 1);   // each arrival repaints
+    EXPECT_TRUE(waitFor([&] { return paints.count >= 1; }));   // each arrival repaints
     EXPECT_EQ(paths(), (std::vector<QString>{auroraPath(0), auroraPath(1)}));
     EXPECT_EQ(w->visiblePicNum, -1);
 
@@ -327,7 +325,7 @@ TEST_F(MapWindowsTest, ClosingCancelsTheRunningTransferAndStoresTheBounds)
     const std::shared_ptr<DownloadUrlClass> running = w->picThread;
     ASSERT_TRUE(running);
     w->close();
-    EXPECT_TRUE(waitFor([&] { return running->done(); }, kCancelMs));
+    EXPECT_TRUE(waitFor([&] { return running->done(); }));
     EXPECT_GT(app->windowDisplayPositionWidth[16], 0);
     EXPECT_EQ(srv->requests().size(), 1u);
 }

@@ -622,12 +622,11 @@ TEST_F(ReportWindowsTest, WindowsOpenAtTheirKindsAndSavedBoundsAndStoreThemOnClo
         w->setGeometry(70, 90, c.resizable ? 500 : w->width(), c.resizable ? 300 : w->height());
         const QRect g(w->frameGeometry().topLeft(), w->size());   // frame corner, inside size
         w->close();
-        waitFor([] { return false; }, 0);
+        ASSERT_TRUE(waitFor([&] { return app->existingWindow(QString::fromLatin1(c.cls)) == nullptr; })) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionX[c.kind], g.x()) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionY[c.kind], g.y()) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionWidth[c.kind], g.width()) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionHeight[c.kind], g.height()) << c.cls;
-        EXPECT_EQ(app->existingWindow(QString::fromLatin1(c.cls)), nullptr) << c.cls;
         QFile::remove(crash::filePath());
     }
     // A closed window opens again on the next command.

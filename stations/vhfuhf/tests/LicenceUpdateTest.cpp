@@ -194,12 +194,12 @@ TEST(LicenceUpdate, ARunThatGoesWaitsForNoLoader)
     qm::UpdateSlot slot;
     auto* u = new LicenceUpdate(r.data, r.status.sink());
     ASSERT_TRUE(u->start(only({2}), 40, -75, 50, slot.claim("licences")));
-    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }));
     delete u;
     EXPECT_TRUE(hold->stillHeld()) << "the run waited for its loader";
     EXPECT_EQ(slot.holder(), "licences");
     hold->release();
-    ASSERT_TRUE(waitFor([&] { return slot.holder().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return slot.holder().isEmpty(); }));
     EXPECT_EQ(readFile(r.dbPath()), "old database");
     EXPECT_FALSE(QFileInfo::exists(r.dbPath() + ".new"));
 }

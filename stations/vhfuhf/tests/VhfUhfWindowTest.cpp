@@ -183,7 +183,7 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     // Order "Miles" searches again; the row without a position comes first.
     find(w, "140", "470");
     w->PopupMenuSortBy->setCurrentIndex(7);
-    ASSERT_TRUE(waitFor([w] { return !w->searching(); }, 10000));
+    ASSERT_TRUE(waitFor([w] { return !w->searching(); }));
     QStringList miles = column(w, 11);
     EXPECT_EQ(miles.first(), "");
     EXPECT_EQ(miles.mid(1), (QStringList{"7", "12", "15", "26", "32", "103"}));
@@ -206,7 +206,7 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
         qm::test::FailBigAllocations outOfMemory(512);
         find(w, "140", "470");
     }
-    ASSERT_TRUE(waitFor([&] { return platform.messages.size() > said; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return platform.messages.size() > said; }));
     EXPECT_EQ(platform.messages.last(), "The search stopped: there is not enough memory.");
     EXPECT_EQ(w->results->rowCount(), 7);
 }
@@ -296,7 +296,7 @@ TEST_F(VhfUhfWindowTest, AnUpdateRunFromTheWindow)
     u->PushButtonDownload->click();
     EXPECT_EQ(app->myMilesRadius, 12000);
     EXPECT_FALSE(u->PushButtonDownload->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     EXPECT_EQ(u->run->loaderFolders(), (QStringList{"l_LMpriv", "l_paging"}));
     EXPECT_EQ(u->List->item(u->List->count() - 1)->text(), "Done creating database");
     EXPECT_EQ(u->List->item(u->List->count() - 2)->text(), "All Done");
@@ -320,7 +320,7 @@ TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
         app->prefsVhfUhfTypes[size_t(i)] = (i == 2);
     auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
     u->PushButtonDownload->click();   // nothing on the server: 550
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     const QStringList failed = lines(u->List);
     EXPECT_FALSE(failed.filter(QRegularExpression("^Download of l_LMpriv.zip failed: ")).isEmpty()) << failed.join('\n').toStdString();
     EXPECT_FALSE(failed.contains("Done creating database"));
@@ -334,7 +334,7 @@ TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
     u->PushButtonDownload->click();
     EXPECT_FALSE(u->PushButtonDownload->isEnabled());
     EXPECT_FALSE(u->PushButtonClose->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
     EXPECT_EQ(u->LabelStatus->text(), "Done with files");
     EXPECT_FALSE(u->PushButtonDownload->isEnabled());
@@ -393,7 +393,7 @@ TEST_F(VhfUhfWindowTest, ANewLineInALongListMeasuresOnlyThatLine)
     for (int i = 0; i < 5000; ++i)
         earlier << QStringLiteral("%1 of 734003200 bytes downloaded").arg(i * 146800);
     list->addItems(earlier);
-    ASSERT_TRUE(waitFor([&] { return list->visualItemRect(list->item(list->count() - 1)).isValid(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return list->visualItemRect(list->item(list->count() - 1)).isValid(); }));
     measured.rows = 0;
     u->PushButtonDownload->click();
     EXPECT_LE(measured.rows, 8);
@@ -412,7 +412,7 @@ TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
     const QString archive = qm::Paths::appDataFile("l_LMpriv.zip");
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }));
     u->close();
     flush();
     // The transfer's worker removes it as it ends.
@@ -429,7 +429,7 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     tick({2});
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] { return lines(u->List).filter("Download started").size() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return lines(u->List).filter("Download started").size() == 1; }));
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
     const uint64_t work = qm::backgroundWorkStarted();
     f->PushButtonDownload->click();
@@ -443,7 +443,7 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     flush();
     f->PushButtonDownload->click();
     EXPECT_FALSE(f->PushButtonDownload->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !http.requests().empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !http.requests().empty(); }));
     u = update();
     u->PushButtonDownload->click();
     EXPECT_FALSE(u->run);
@@ -466,7 +466,7 @@ TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
     f->PushButtonDownload->click();
     // Its run has ended once Download is back: its lines are in its list.
-    ASSERT_TRUE(waitFor([&] { return f->PushButtonDownload->isEnabled(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return f->PushButtonDownload->isEnabled(); }));
     const QStringList fccLines = lines(f->List);
     ASSERT_FALSE(fccLines.isEmpty());
 
@@ -496,7 +496,7 @@ TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         ASSERT_TRUE(u->PushButtonClose->isEnabled());
-        ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
         f->Timer1_Action();
         EXPECT_EQ(lines(f->List), fccLines);
         EXPECT_GT(f->bar->maximum(), 0);   // a maximum of 0 is the busy bar
@@ -547,7 +547,7 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
         hold->changed.notify_all();
     }
     // The worker keeps the update until it has ended.
-    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
     shim::reset();
 
     http.serveHang("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip");
@@ -571,7 +571,7 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsT
     auto hold = RenameHold::install(".unpacking/");
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }));
     u->close();
     flush();
     EXPECT_TRUE(hold->stillHeld()) << "closing waited for the unpacking";
@@ -589,11 +589,11 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsT
     EXPECT_EQ(readFile(databasePath()), before);
 
     hold->release();
-    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
     EXPECT_EQ(readFile(databasePath()), before);
     u->PushButtonDownload->click();
     ASSERT_TRUE(u->run);
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
 }
 
@@ -624,7 +624,7 @@ TEST_F(VhfUhfWindowTest, ASearchWhoseConnectionDoesNotOpenSaysWhy)
         }
         platform.messages.clear();
         find(w, "146.52", "");
-        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
         EXPECT_EQ(platform.messages, QStringList{QString("The search could not run: could not open the database file %1 (%2).")
                                                      .arg(QDir::toNativeSeparators(databasePath()), c.said)});
         EXPECT_EQ(w->results->rowCount(), 3);
