@@ -15,6 +15,7 @@
 #include "stations/ui/FCCUpdateWindow.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/MeasuredRows.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
@@ -31,13 +32,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 using namespace qm;
 using namespace qm::stations;
@@ -479,53 +476,6 @@ TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
     EXPECT_TRUE(app->messageBuf.isEmpty());
 }
 
-namespace {
-
-// Holds the worker's first rename out of the unpacking folder until let go,
-// so that its window and the application's state can go while it runs.
-class RenameHold {
-public:
-    RenameHold()
-    {
-        shim::failRenames([s = s_](const std::string& from, const std::string&) {
-            if (from.find("/FCC-unpacking/") == std::string::npos)
-                return 0;
-            std::unique_lock lock(s->m);
-            s->held = true;
-            s->changed.notify_all();
-            s->changed.wait_for(lock, std::chrono::seconds(30), [&] { return s->letGo; });
-            return 0;
-        });
-    }
-    ~RenameHold()
-    {
-        letGo();
-        shim::reset();
-    }
-    bool held() const
-    {
-        std::lock_guard lock(s_->m);
-        return s_->held;
-    }
-    void letGo()
-    {
-        std::lock_guard lock(s_->m);
-        s_->letGo = true;
-        s_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex m;
-        std::condition_variable changed;
-        bool held = false;
-        bool letGo = false;
-    };
-    std::shared_ptr<State> s_ = std::make_shared<State>();
-};
-
-} // namespace
-
 // A worker that outlives its window and the application's state (gone as at
 // exit) writes nothing of either: its lines, progress and claim are its own
 // run's. Until it has ended no other update of the window starts.
@@ -533,10 +483,13 @@ TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNei
 {
     srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
     putOldFiles();
-    RenameHold hold;
+    // The worker's first rename out of the unpacking folder waits until let
+    // go, so that its window and the application's state can go while it runs.
+    shim::ResetAtEnd resetShim;
+    auto hold = test::holdRename("/FCC-unpacking/");
     QPointer<FCCUpdateWindow> w = open();
     w->PushButtonDownload->click();
-    ASSERT_TRUE(test::waitFor([&] { return hold.held(); }, 10000)) << lines.join("\n").toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return hold->held(); })) << lines.join("\n").toStdString();
     ASSERT_TRUE(w->working());
     w->close();
     flush();
@@ -553,7 +506,7 @@ TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNei
     app->dbProcessStatus = 3.0;
     UpdateClaim other = app->dbProcessOwner.claim(QStringLiteral("Another update"));
     ASSERT_TRUE(other.held());
-    hold.letGo();
+    hold->release();
     ASSERT_TRUE(waitForBackgroundWork(10000));
     EXPECT_EQ(app->messageBuf.takeAll(), QStringList{"another update's line"});
     EXPECT_EQ(app->dbProcessMax.get(), 7.0);
@@ -611,12 +564,7 @@ TEST_F(FccUpdateWindowTest, AWholeTvListingLandsInOneTickWithoutMeasuringEveryRo
     EXPECT_TRUE(lines.mid(before) == listing);
     ASSERT_EQ(list->count(), before + listing.size());
 
-    QScrollBar* bar = list->verticalScrollBar();
-    const auto showsTheLast = [&] {
-        const QRect last = list->visualItemRect(list->item(list->count() - 1));
-        return bar->value() == bar->maximum() && last.isValid() && list->viewport()->rect().contains(last);
-    };
-    EXPECT_TRUE(test::waitFor(showsTheLast, 10000));
+    EXPECT_TRUE(test::waitFor([&] { return test::showsTheLastLine(*list); }));
     w->close();
     flush();
 }

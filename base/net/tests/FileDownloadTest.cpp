@@ -4,6 +4,7 @@
 
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
 
@@ -13,11 +14,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 using qm::net::FileDownload;
@@ -201,12 +199,12 @@ TEST_F(FileDownloadTest, AFinishedTransferIsLetGoOnAWorker)
         SCOPED_TRACE(c.name);
         auto dl = std::make_unique<FileDownload>();
         ASSERT_EQ(run(*dl, srv->url("/gone.txt"), path), 0);
-        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
         const uint64_t before = qm::backgroundWorkStarted();
         c.next(dl);
         EXPECT_EQ(qm::backgroundWorkStarted(), before + c.work);
         dl.reset();
-        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
     }
 }
 
@@ -229,21 +227,13 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
     };
     for (const Case c : {Case{"started again", true}, Case{"another download", false}}) {
         SCOPED_TRACE(c.name);
-        std::mutex m;
-        std::condition_variable cv;
-        bool inCheck = false, release = false;
+        auto inCheck = std::make_shared<qm::test::HoldGate>();
         auto first = std::make_unique<FileDownload>();
-        first->start(srv->url("/old.txt"), path, [&](const QString&, QString*) {
-            std::unique_lock lock(m);
-            inCheck = true;
-            cv.notify_all();
-            cv.wait(lock, [&] { return release; });
+        first->start(srv->url("/old.txt"), path, [inCheck](const QString&, QString*) {
+            inCheck->hold();
             return true;
         });
-        {
-            std::unique_lock lock(m);
-            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inCheck; }));
-        }
+        ASSERT_TRUE(inCheck->waitHeld());
         FileDownload second;
         if (!c.sameObject)
             first.reset();   // its window closed
@@ -257,57 +247,16 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
         // waits for the old run to end, or, not waiting, opens its .part and asks.
         EXPECT_TRUE(waitFor([&] { return waits.count() > 0 || !srv->requests().empty(); }));
         EXPECT_TRUE(srv->requests().empty()) << "the next run did not wait for the old one";
-        {
-            std::lock_guard lock(m);
-            release = true;
-        }
-        cv.notify_all();
+        inCheck->release();
         EXPECT_TRUE(waitFor([&] { return result >= 0; }));
         EXPECT_EQ(result, 1) << next.errorText().toStdString();
         EXPECT_EQ(readAll(path), "new run's body");
         QObject::disconnect(conn);
         first.reset();
-        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
         writeFile(path, "before");
     }
 }
-
-namespace {
-
-// Holds the first thread start after install() on the thread that starts
-// it (never the caller's), until release() or 5 s.
-struct ThreadStartHold {
-    std::mutex m;
-    std::condition_variable changed;
-    bool held = false, letGo = false;
-
-    static std::shared_ptr<ThreadStartHold> install()
-    {
-        auto h = std::make_shared<ThreadStartHold>();
-        qm::test::shim::holdThreadStarts([h] {
-            std::unique_lock lock(h->m);
-            if (h->held)
-                return;
-            h->held = true;
-            h->changed.notify_all();
-            h->changed.wait_for(lock, std::chrono::seconds(5), [&] { return h->letGo; });
-        });
-        return h;
-    }
-    bool waitHeld()
-    {
-        std::unique_lock lock(m);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; });
-    }
-    void release()
-    {
-        std::lock_guard lock(m);
-        letGo = true;
-        changed.notify_all();
-    }
-};
-
-} // namespace
 
 // However a run ends without replacing the file, it leaves no NAME.part:
 // cancelled, let go of by its owner, or failed. A next run of the same file
@@ -335,7 +284,7 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
     };
     // Runs it has started (the earlier run's, or a held one's) have begun by now.
     qm::runInBackground([] {});
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
 
     struct Way {
         const char* name;
@@ -351,7 +300,8 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
         {"cancelled before it started",
          [&](std::unique_ptr<FileDownload>& dl) {
              writeFile(part, "left by an earlier program");
-             auto hold = ThreadStartHold::install();
+             auto hold = std::make_shared<qm::test::HoldGate>();
+             qm::test::shim::holdThreadStarts([hold] { hold->hold(); });
              dl->start(srv->url("/streaming.bin"), path);
              ASSERT_TRUE(hold->waitHeld());
              dl->cancel();
@@ -387,11 +337,11 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
                 EXPECT_EQ(result, 1) << following.errorText().toStdString();
                 EXPECT_EQ(readAll(path), nextBody);
             } else {
-                ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+                ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
                 EXPECT_EQ(readAll(path), "before");
             }
             dl.reset();
-            ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+            ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
             EXPECT_FALSE(QFile::exists(part));
         }
     }

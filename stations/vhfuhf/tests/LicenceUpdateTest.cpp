@@ -190,11 +190,11 @@ TEST(LicenceUpdate, ARunThatGoesWaitsForNoLoader)
     UpdateRun r;
     r.writeOldDatabase();
     r.serve("l_LMpriv.zip", "l_LMpriv.zip");
-    auto hold = RenameHold::install("/vhfuhf.sqlite.new", EIO);
+    auto hold = qm::test::holdRename("/vhfuhf.sqlite.new", EIO);
     qm::UpdateSlot slot;
     auto* u = new LicenceUpdate(r.data, r.status.sink());
     ASSERT_TRUE(u->start(only({2}), 40, -75, 50, slot.claim("licences")));
-    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }));
+    ASSERT_TRUE(waitFor([&] { return hold->held(); }));
     delete u;
     EXPECT_TRUE(hold->stillHeld()) << "the run waited for its loader";
     EXPECT_EQ(slot.holder(), "licences");

@@ -40,8 +40,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 using namespace qm::vhfuhf;
@@ -518,34 +516,13 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     tick({2});
     // The move out of the unpacking folder waits until the window has
     // closed (taking its lines), then fails with a line of its own.
-    struct Hold {
-        std::mutex m;
-        std::condition_variable changed;
-        bool held = false, closed = false;
-    };
-    auto hold = std::make_shared<Hold>();
-    shim::failRenames([hold](const std::string& from, const std::string&) {
-        if (from.find(".unpacking/") == std::string::npos)
-            return 0;
-        std::unique_lock lock(hold->m);
-        hold->held = true;
-        hold->changed.notify_all();
-        hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->closed; });
-        return EIO;
-    });
+    auto hold = qm::test::holdRename(".unpacking/", EIO);
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(hold->m);
-        return hold->held;
-    }, 15000));
+    ASSERT_TRUE(waitFor([&] { return hold->held(); }));
     u->close();
     flush();
-    {
-        std::lock_guard lock(hold->m);
-        hold->closed = true;
-        hold->changed.notify_all();
-    }
+    hold->release();
     // The worker keeps the update until it has ended.
     ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
     shim::reset();
@@ -568,10 +545,10 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsT
     const QByteArray before = readFile(databasePath());
     ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
     tick({2});
-    auto hold = RenameHold::install(".unpacking/");
+    auto hold = qm::test::holdRename(".unpacking/");
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }));
+    ASSERT_TRUE(waitFor([&] { return hold->held(); }));
     u->close();
     flush();
     EXPECT_TRUE(hold->stillHeld()) << "closing waited for the unpacking";
