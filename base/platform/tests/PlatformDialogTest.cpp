@@ -346,6 +346,29 @@ TEST(BoxDuringAnOpening, ComesOnceTheOpeningHasReturned)
     }
 }
 
+// What asks for a box with an answer, a file dialog or a menu; each gives
+// true when it got its "nothing chosen" answer.
+struct RefusedAsk {
+    const char* name;
+    std::function<bool()> askRefused;
+};
+
+std::vector<RefusedAsk> asksOf(const QPointer<QWidget>& window, QMenu* menu)
+{
+    return {
+        {"showModal", [=] {
+             qm::MessageDialog d;
+             d.message = QStringLiteral("Delete?");
+             d.cancelButton = QStringLiteral("Cancel");
+             return qm::platform().showModal(d, window) == qm::DialogResult::WindowClosed;
+         }},
+        {"openFileName", [=] { return qm::platform().openFileName("Open", "*.txt", window).isEmpty(); }},
+        {"saveFileName", [=] { return qm::platform().saveFileName("Save", "a.txt", window).isEmpty(); }},
+        {"execMenu", [=] { return qm::execMenu(*menu, QPoint(10, 10), window) == nullptr; }},
+    };
+}
+
+#ifdef QT_NO_DEBUG
 // A box with an answer, a file dialog or a menu cannot wait for the opening
 // to return: asked for inside one, it is refused where a test sees it (its
 // "nothing chosen" answer, a line on the log, no dialog up) instead of
@@ -360,21 +383,7 @@ TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuIsRefused)
     QPointer<QWidget> window = newWindow();
     auto* menu = new QMenu(window);   // goes with its window
     menu->addAction(QStringLiteral("Copy"));
-    const struct {
-        const char* name;
-        std::function<bool()> askRefused;   // true when it gave "nothing chosen"
-    } asks[] = {
-        {"showModal", [&] {
-             qm::MessageDialog d;
-             d.message = QStringLiteral("Delete?");
-             d.cancelButton = QStringLiteral("Cancel");
-             return qm::platform().showModal(d, window) == qm::DialogResult::WindowClosed;
-         }},
-        {"openFileName", [&] { return qm::platform().openFileName("Open", "*.txt", window).isEmpty(); }},
-        {"saveFileName", [&] { return qm::platform().saveFileName("Save", "a.txt", window).isEmpty(); }},
-        {"execMenu", [&] { return qm::execMenu(*menu, QPoint(10, 10), window) == nullptr; }},
-    };
-    for (const auto& ask : asks) {
+    for (const auto& ask : asksOf(window, menu)) {
         SCOPED_TRACE(ask.name);
         logged.clear();
         // Anything that did come up would be answered, so the test cannot hang.
@@ -406,6 +415,27 @@ TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuIsRefused)
     qInstallMessageHandler(old);
     delete window.data();
 }
+#else
+// A debug build stops where a box with an answer, a file dialog or a menu is
+// asked for inside an opening, so that its developer learns of it at once.
+TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuStopsADebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh program, not a fork of this one's threads
+    QPointer<QWidget> window = newWindow();
+    auto* menu = new QMenu(window);
+    menu->addAction(QStringLiteral("Copy"));
+    for (const auto& ask : asksOf(window, menu)) {
+        SCOPED_TRACE(ask.name);
+        EXPECT_DEATH(
+            {
+                const qm::WindowOpening opening;
+                ask.askRefused();
+            },
+            "asked for during a window's opening");
+    }
+    delete window.data();
+}
+#endif
 
 // A box for later: not shown for a window closed before its turn (its
 // deletion still queued), nor on top of another box, but after it.

@@ -370,7 +370,7 @@ TEST_F(VhfUhfWindowTest, DownloadWithNothingTickedChangesNothing)
     EXPECT_TRUE(u->PushButtonDownload->isEnabled());
     EXPECT_FALSE(u->CheckBoxType[2]->isHidden());   // the choice can still be made
     // Whatever the click might have started on a worker has ended.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
     flush();
     EXPECT_EQ(readFile(databasePath()), before);
     EXPECT_TRUE(ftp.requests().empty());
@@ -414,7 +414,7 @@ TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)
     u->close();
     flush();
     // The transfer's worker removes it as it ends.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
     EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
