@@ -271,7 +271,10 @@ TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)
     EXPECT_EQ(w->view.mapScale, 30000);
     EXPECT_EQ(tisWindow->PopupMenuFreq->currentText(), "1010");
     EXPECT_EQ(ambc->TextEditSearchFrequency->text(), "1010");
-    ASSERT_TRUE(test::waitFor([&] { return web.requests().back().body.startsWith("freq=1010&"); }));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto seen = web.requests();
+        return !seen.empty() && seen.back().body.startsWith("freq=1010&");
+    }));
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.messages().contains("poll:0"); }));
     EXPECT_TRUE(sent().isEmpty());
 
