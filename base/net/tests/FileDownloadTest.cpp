@@ -42,7 +42,7 @@ int run(FileDownload& dl, const QString& url, const QString& path, FileDownload:
     int result = -1;
     auto c = QObject::connect(&dl, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
     dl.start(url, path, std::move(check));
-    waitFor([&] { return result >= 0; }, 15000);
+    waitFor([&] { return result >= 0; });
     QObject::disconnect(c);
     return result;
 }

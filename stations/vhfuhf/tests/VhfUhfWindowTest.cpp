@@ -130,7 +130,7 @@ protected:
         w->TextFieldFreq1->setText(a);
         w->TextFieldFreq2->setText(b);
         w->PushButtonSearch->click();
-        waitFor([w] { return !w->searching(); }, 10000);
+        EXPECT_TRUE(waitFor([w] { return !w->searching(); })) << "the search never ended";
     }
 
     ::App* app = nullptr;
