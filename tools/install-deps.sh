@@ -9,7 +9,7 @@ libenchant-2-dev hunspell-en-us
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pyftpdlib openssl ca-certificates
 xvfb xauth fonts-dejavu-core fonts-dejavu-extra ccache
-python3-dbusmock dbus-bin"
+python3-dbusmock dbus-daemon"
 # make fuzz also needs clang with its fuzzer and sanitizer runtimes.
 if [ "${1:-}" = fuzz ]; then PKGS="$PKGS clang-14 libclang-rt-14-dev"; fi
 missing=""

@@ -15,9 +15,9 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +37,7 @@
 #include <thread>
 
 using namespace qm;
+using qm::test::waitFor;
 
 namespace {
 
@@ -56,21 +57,6 @@ public:
 
 // What a window kind keeps of a window: its frame's corner, its inside's size.
 QRect kept(const QWidget* w) { return QRect(w->pos(), w->size()); }
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until pred holds, 5 s at most.
-bool runUntil(const std::function<bool()>& pred)
-{
-    for (int i = 0; i < 500 && !pred(); ++i)
-        wait(10);
-    return pred();
-}
 
 QStringList crashLines()
 {
@@ -173,7 +159,7 @@ TEST_F(AppTest, DamagedPreferencesAreCopiedAsideAndTheUserIsToldOnce)
     f.close();
     app->Event_Open();
     // Said once the first window is open.
-    ASSERT_TRUE(runUntil([&] { return !platform.messages.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
     ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_TRUE(platform.messages[0].contains(path + ".damaged")) << platform.messages[0].toStdString();
     app->dispatchMenu("FileQuit");
@@ -212,7 +198,7 @@ TEST_F(AppTest, AnUnwritableDataFolderIsSaidOnceAndTheStartGoesOn)
         platform.dialogs.clear();
         k.arrange();
         app->Event_Open();
-        ASSERT_TRUE(runUntil([&] { return !platform.messages.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
         EXPECT_TRUE(platform.dialogs.empty()) << "the problem dialog came up";
         ASSERT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
         EXPECT_TRUE(platform.messages[0].contains(Paths::appDataFolder())) << platform.messages[0].toStdString();
@@ -412,7 +398,7 @@ TEST_F(AppTest, ClosingAWindowStoresItsBoundsAndCommandsBringTheSameWindow)
     grid->setGeometry(33, 44, 555, 333);   // the inside; the frame's corner is kept
     const QPoint corner = grid->frameGeometry().topLeft();
     app->dispatchMenu("FileClose");
-    wait(0);
+    ASSERT_TRUE(waitFor([&] { return app->existingWindow("GridWindow") == nullptr; }));
     EXPECT_EQ(app->windowDisplayPositionX[0], corner.x());
     EXPECT_EQ(app->windowDisplayPositionY[0], corner.y());
     EXPECT_EQ(app->windowDisplayPositionHeight[0], 333);
@@ -487,7 +473,7 @@ TEST_F(AppTest, ExceptionInAMenuHandlerShowsTheDialogAndMailsTheReport)
     app->showWindow("GraylineWindow");
     app->enablePass();
     QTimer::singleShot(0, [this] { app->menuBar().item("EditCopyImage")->trigger(); });
-    wait(20);
+    ASSERT_TRUE(waitFor([&] { return !platform.dialogs.empty(); }));
 
     ASSERT_EQ(platform.dialogs.size(), 1u);
     const MessageDialog& d = platform.dialogs[0];
@@ -520,7 +506,7 @@ TEST_F(AppTest, WorkerThreadExceptionReachesTheDialog)
         }
     });
     worker.join();
-    wait(10);
+    ASSERT_TRUE(waitFor([&] { return !platform.dialogs.empty(); }));
     ASSERT_EQ(platform.dialogs.size(), 1u);
     EXPECT_TRUE(platform.openedUrls.empty());   // "Continue" sends nothing
 }
@@ -541,7 +527,7 @@ TEST_F(AppTest, AnExceptionInAWindowsOpeningShowsItsDialogOnceTheOpeningHasRetur
         app->notify(&thrower, &e);
         EXPECT_TRUE(platform.dialogs.empty()) << "the dialog ran inside the opening";
     }
-    ASSERT_TRUE(runUntil([&] { return !platform.dialogs.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !platform.dialogs.empty(); }));
     EXPECT_EQ(platform.dialogs[0].title, QStringLiteral("Quillmere  has encountered a problem"));
 }
 
@@ -782,11 +768,12 @@ TEST_F(AppTest, ClosingTheLastWindowWithoutATrayQuitsAndRecordsIt)
     grid->move(50, 60);
     grid->resize(320, 240);
     grid->close();
-    wait(10);
     AppState read;
     RigPrefs rig;
-    prefs::ReadPrefs(read, rig);
-    EXPECT_TRUE(read.windowDisplayFlag[0]);
+    EXPECT_TRUE(waitFor([&] {
+        prefs::ReadPrefs(read, rig);
+        return read.windowDisplayFlag[0];
+    }));
     EXPECT_EQ(read.windowDisplayPositionX[0], 50);
 }
 
@@ -815,12 +802,10 @@ TEST_F(AppTest, SmallServices)
         return n;
     };
     EXPECT_EQ(notices(), 2);
-    wait(200);
-    EXPECT_EQ(notices(), 1);
+    EXPECT_TRUE(waitFor([&] { return notices() == 1; }));   // the first one's time ran out
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<TimedNoticeWindow*>(w)) t->PushButton1_Action();
-    wait(0);
-    EXPECT_EQ(notices(), 0);
+    EXPECT_TRUE(waitFor([&] { return notices() == 0; }));
 }
 
 // Current Conditions hands a tile every 6 s; without a tray nothing is
@@ -883,8 +868,7 @@ TEST_F(AppTest, AFollowerClosedUnderAnotherWindowsBoxOutlivesItsCode)
     ASSERT_FALSE(f.isNull());
     EXPECT_TRUE(f->handled);
     EXPECT_TRUE(f->wentUnderBox);
-    wait(100);
-    EXPECT_TRUE(f.isNull());
+    EXPECT_TRUE(waitFor([&] { return f.isNull(); }));
 }
 
 namespace {
@@ -903,7 +887,7 @@ TEST(AppExitChild, LeavesAWindowOpen)
     w->show();
     w->activateWindow();
     field->setFocus();
-    wait(50);
+    qm::test::runEventsFor(50);
 }
 
 TEST(AppExit, AWindowStillOpenWhenTheProgramEndsDoesNotCrashIt)

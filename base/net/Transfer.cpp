@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QDateTime>
 #include <QUrl>
 
@@ -25,6 +26,20 @@ std::mutex g_proxyMutex;
 ProxySettings g_proxy;
 std::atomic<int> g_testConnectTimeout{0};
 std::atomic<int> g_testLowSpeedTime{0};
+std::mutex g_testStallMutex;
+QHash<QString, int> g_testStallSeconds;   // URL without its query -> seconds
+
+QString withoutQuery(const QString& url)
+{
+    const qsizetype q = url.indexOf(QLatin1Char('?'));
+    return q < 0 ? url : url.left(q);
+}
+
+int testStallSeconds(const QString& url)
+{
+    std::lock_guard lock(g_testStallMutex);
+    return g_testStallSeconds.value(withoutQuery(url), 0);
+}
 
 void globalInit()
 {
@@ -110,6 +125,19 @@ void setTimeoutsForTest(int connectSeconds, int lowSpeedSeconds)
 {
     g_testConnectTimeout.store(connectSeconds);
     g_testLowSpeedTime.store(lowSpeedSeconds);
+    if (connectSeconds == 0 && lowSpeedSeconds == 0) {
+        std::lock_guard lock(g_testStallMutex);
+        g_testStallSeconds.clear();
+    }
+}
+
+void setStallTimeoutForTest(const QString& url, int seconds)
+{
+    std::lock_guard lock(g_testStallMutex);
+    if (seconds > 0)
+        g_testStallSeconds.insert(withoutQuery(url), seconds);
+    else
+        g_testStallSeconds.remove(withoutQuery(url));
 }
 
 QString TransferHandle::lastErrorMessage() const
@@ -239,7 +267,8 @@ int64_t performTransfer(const TransferRequest& req, TransferHandle& h)
         }
 
         const int ct = g_testConnectTimeout.load();
-        const int ls = g_testLowSpeedTime.load();
+        const int stall = testStallSeconds(req.url);
+        const int ls = stall > 0 ? stall : g_testLowSpeedTime.load();
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ct > 0 ? ct : kConnectTimeoutSec));
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(ls > 0 ? ls : kLowSpeedTimeSec));

@@ -33,9 +33,18 @@ struct ProxySettings {
 void setProxy(bool use, const QString& address, int64_t port);
 ProxySettings proxy();
 
-// Tests only: shorter connect and low-speed time-outs in seconds; 0 restores
-// the defaults (30 and 60).
+// Tests only: shorter connect and low-speed time-outs in seconds for every
+// transfer; 0 restores the defaults (30 and 60) and forgets the stall
+// time-outs below. Load can cross a short time-out: only for a test none of
+// whose transfers is meant to succeed.
 void setTimeoutsForTest(int connectSeconds, int lowSpeedSeconds);
+
+// Tests only: a transfer of url (its query aside) ends when less than 1 byte/s
+// arrives for this many seconds; every other transfer keeps its time-outs.
+// Set for a URL that the test's server never answers, the time-out is that
+// transfer's only way out, and no load makes the test's other transfers run
+// out of time. 0 forgets the URL.
+void setStallTimeoutForTest(const QString& url, int seconds);
 
 struct TransferRequest;
 

@@ -214,8 +214,9 @@ TEST_F(CountriesFiles, UnwritableWorkingCopyStillGivesATableAndSaysWhy)
         EXPECT_TRUE(message.contains(folder)) << message.toStdString();
         EXPECT_TRUE(message.contains(k.why)) << message.toStdString();
         // Nothing half-written is left in the copy's place.
-        if (k.countries == 1)
+        if (k.countries == 1) {
             EXPECT_EQ(readBytes(copy), old);
+        }
     }
 
     // Written: nothing to say.

@@ -2,6 +2,7 @@
 // in a quiet field of 10 %, placed on the cells Jupiter passes at chosen
 // minutes.
 #include "jupiter/core/JupiterSearch.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -159,7 +160,7 @@ TEST(JupiterSearch, WorkerDeliversAndStopsWhenDestroyed)
     ASSERT_TRUE(search.start(g, settings(1)));
     EXPECT_TRUE(search.running());
     EXPECT_FALSE(search.start(g, settings(1)));   // one at a time
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(qm::test::kWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_EQ(calls, 1);
     EXPECT_FALSE(search.running());

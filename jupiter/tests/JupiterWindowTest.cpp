@@ -9,6 +9,7 @@
 #include "base/core/Paths.h"
 #include "jupiter/core/JupiterMap.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,10 +89,7 @@ protected:
     // Runs the event loop until the search ended or 20 s passed.
     bool waitForSearch(JupiterWindow* w)
     {
-        QElapsedTimer t;
-        t.start();
-        while (w->searchRunning() && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        qm::test::waitFor([w] { return !w->searchRunning(); });
         QCoreApplication::processEvents();
         return !w->searchRunning();
     }
@@ -256,12 +254,6 @@ TEST_F(JupiterWindowTest, MapIsRepaintedOnlyWhenWhatItShowsChanges)
             return false;
         }
     } counter;
-    const auto settle = [] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 50)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
     writeAllGrids(0);
     QImage marker(20, 20, QImage::Format_ARGB32);
     marker.fill(Qt::green);
@@ -270,21 +262,29 @@ TEST_F(JupiterWindowTest, MapIsRepaintedOnlyWhenWhatItShowsChanges)
     w->Timer1->stop();
     w->ProbabilityCanvas->installEventFilter(&counter);
     w->Timer1_Action();
-    settle();
-    const auto repaintedAfter = [&](auto change) {
+    qm::test::runEventsFor(50);
+    // A change and the tick after it: the repaint awaited comes, or none
+    // would have come meanwhile.
+    const auto repaints = [&](auto change) {
         counter.paints = 0;
         change();
         w->Timer1_Action();
-        settle();
-        return counter.paints > 0;
+        return qm::test::waitFor([&] { return counter.paints > 0; });
+    };
+    const auto staysStill = [&](auto change) {
+        counter.paints = 0;
+        change();
+        w->Timer1_Action();
+        qm::test::runEventsFor(50);
+        return counter.paints == 0;
     };
     for (int second = 1; second <= 5; ++second)
-        EXPECT_FALSE(repaintedAfter([&] { now = now.addSecs(1); })) << second;
-    EXPECT_TRUE(repaintedAfter([&] { now = now.addSecs(120); }));   // the marker moved on
-    EXPECT_TRUE(repaintedAfter([&] { w->CheckBoxCurrentTime->setChecked(false); }));   // no marker
-    EXPECT_FALSE(repaintedAfter([&] { now = now.addSecs(600); }));   // nothing shown moves
-    EXPECT_TRUE(repaintedAfter([&] { w->UpArrow->click(); }));       // the next day's track
-    EXPECT_TRUE(repaintedAfter([&] { app->myLat = 10; }));           // the labels' altitudes
+        EXPECT_TRUE(staysStill([&] { now = now.addSecs(1); })) << second;
+    EXPECT_TRUE(repaints([&] { now = now.addSecs(120); }));   // the marker moved on
+    EXPECT_TRUE(repaints([&] { w->CheckBoxCurrentTime->setChecked(false); }));   // no marker
+    EXPECT_TRUE(staysStill([&] { now = now.addSecs(600); }));   // nothing shown moves
+    EXPECT_TRUE(repaints([&] { w->UpArrow->click(); }));       // the next day's track
+    EXPECT_TRUE(repaints([&] { app->myLat = 10; }));           // the labels' altitudes
 }
 
 TEST_F(JupiterWindowTest, DateFieldWithoutANumberIsPutBack)
@@ -423,11 +423,7 @@ TEST_F(JupiterWindowTest, RunningSearchShowsItsProgress)
     w->PushButtonCalcUpcoming->click();
     ASSERT_TRUE(w->searchRunning());
     EXPECT_FALSE(w->ProgressBarSearch->isHidden());
-    QElapsedTimer t;
-    t.start();
-    while (w->ProgressBarSearch->value() <= 0 && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GT(w->ProgressBarSearch->value(), 0);
+    EXPECT_TRUE(qm::test::waitFor([&] { return w->ProgressBarSearch->value() > 0; }));
     EXPECT_LT(w->ProgressBarSearch->value(), w->ProgressBarSearch->maximum());
 }
 

@@ -8,6 +8,7 @@
 #include "logbook/ui/LogMarkingThreads.h"
 #include "logbook/ui/LogbookSearchWindows.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
@@ -687,12 +687,7 @@ protected:
     bool finish(LogBookStationsWindow* w)
     {
         w->Timer1->stop();
-        QElapsedTimer t;
-        t.start();
-        while (w->setLoggedThread() && !w->setLoggedThread()->done() && t.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
+        qm::test::waitFor([&] { return !w->setLoggedThread() || w->setLoggedThread()->done(); });
         return w->setLoggedThread() && w->setLoggedThread()->done();
     }
     static std::shared_ptr<AMStationClass> am(const char* call, double khz, bool logged = false)

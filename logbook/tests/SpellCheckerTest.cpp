@@ -2,11 +2,11 @@
 #include "logbook/core/SpellChecker.h"
 #include "logbook/core/SpellService.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qm::logbook;
@@ -222,7 +222,7 @@ TEST_F(SpellServiceTest, UnknownWordsArePendingUntilTheirBatchIsChecked)
     bool pending = false;
     EXPECT_TRUE(service.misspellings(text, &pending).isEmpty());
     EXPECT_TRUE(pending);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }, 10000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return !checked.isEmpty(); }));
     EXPECT_TRUE(service.available());
     EXPECT_EQ(service.misspellings(text, &pending), (QList<WordSpan>{{2, 7}}));
     EXPECT_FALSE(pending);
@@ -236,7 +236,7 @@ TEST_F(SpellServiceTest, IgnoredAndLearntWordsAreCorrectAtOnce)
     QSignalSpy accepted(&service, &SpellService::accepted);
     service.lookup(QStringLiteral("recieve"));
     service.lookup(QStringLiteral("Quillmerex"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }, 10000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return !checked.isEmpty(); }));
     ASSERT_EQ(service.lookup(QStringLiteral("recieve")), SpellService::Answer::Misspelled);
     service.ignore(QStringLiteral("recieve"));
     service.learn(QStringLiteral("Quillmerex"));
@@ -250,7 +250,7 @@ TEST_F(SpellServiceTest, SuggestionsArriveBySignal)
     SpellService service(kEnglish);
     QSignalSpy suggested(&service, &SpellService::suggested);
     service.suggest(QStringLiteral("recieve"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !suggested.isEmpty(); }, 10000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return !suggested.isEmpty(); }));
     EXPECT_EQ(suggested.first().at(0).toString(), "recieve");
     EXPECT_TRUE(suggested.first().at(1).toStringList().contains("receive"));
 }
@@ -259,7 +259,7 @@ TEST_F(SpellServiceTest, WithoutADictionaryEveryWordIsCorrect)
 {
     SpellService service(kNoDictionary);
     QSignalSpy checked(&service, &SpellService::checked);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.loaded(); }, 10000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return service.loaded(); }));
     EXPECT_FALSE(service.available());
     EXPECT_FALSE(checked.isEmpty());
     bool pending = true;

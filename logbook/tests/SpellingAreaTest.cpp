@@ -5,6 +5,7 @@
 #include "logbook/ui/LogDetailsWindows.h"
 #include "logbook/ui/SpellingArea.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +74,7 @@ protected:
     // Waits until every word of the areas has its answer.
     bool settled(QPlainTextEdit* area)
     {
-        return QTest::qWaitFor(
+        return qm::test::waitFor(
             [&] {
                 if (!service->loaded())
                     return false;
@@ -81,8 +82,7 @@ protected:
                     if (b.userData())
                         return false;
                 return true;
-            },
-            10000);
+            });
     }
     // Right-clicks at a document position and waits for the menu.
     QMenu* menuAt(QPlainTextEdit* area, int position)
@@ -93,13 +93,13 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, area->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(area->viewport(), &event);
         const auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
-        return QTest::qWaitFor([&] { return popup() != nullptr; }, 10000) ? popup() : nullptr;
+        return qm::test::waitFor([&] { return popup() != nullptr; }) ? popup() : nullptr;
     }
     void closeMenu(QMenu* menu)
     {
         QPointer<QMenu> m(menu);
         menu->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m.isNull(); }, 2000));
+        EXPECT_TRUE(qm::test::waitFor([&] { return m.isNull(); }));
     }
 
     EnchantHome home;
@@ -194,7 +194,7 @@ TEST_F(SpellingAreaTest, IgnoreClearsTheWordInEveryAreaAndLearnKeepsItInThePerso
 
     // Only the learnt word reaches the personal list, once the worker has written it.
     QFile list(home.path() + QStringLiteral("/en_US.dic"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.exists() && list.size() > 0; }, 10000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return list.exists() && list.size() > 0; }));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const QByteArray words = list.readAll();
     EXPECT_TRUE(words.contains("Quillmerex"));

@@ -360,14 +360,17 @@ TEST_F(GraylineWindows, TunesAndFollowsTheReceiverOnTheBeaconBands)
     ASSERT_TRUE(rx.connected());
     GraylineWindow* w = grayline();
     ASSERT_TRUE(rigtest::waitUntil([&] { return rx.messages().contains("poll:0"); }));
-    const auto sentAfter = [&](const std::function<void()>& act) {
+    // What act sends: the messages awaited have come, and a further one
+    // would have come meanwhile.
+    const auto sentAfter = [&](const std::function<void()>& act, qsizetype awaited) {
         const qsizetype before = rx.messages().size();
         act();
+        rigtest::waitUntil([&] { return rx.messages().size() >= before + awaited; });
         rigtest::spin(60);
         return rx.messages().mid(before);
     };
 
-    EXPECT_EQ(sentAfter([&] { w->BeaconPopup->setCurrentIndex(2); }), QStringList{"ofreq:18110000"});
+    EXPECT_EQ(sentAfter([&] { w->BeaconPopup->setCurrentIndex(2); }, 1), QStringList{"ofreq:18110000"});
     struct Case {
         const char* message;
         int row;
@@ -387,7 +390,8 @@ TEST_F(GraylineWindows, TunesAndFollowsTheReceiverOnTheBeaconBands)
         {"freq:0", 0, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sentAfter([&] { w->SdrDxDataAvailable(QString::fromLatin1(c.message)); }), c.sent) << c.message;
+        EXPECT_EQ(sentAfter([&] { w->SdrDxDataAvailable(QString::fromLatin1(c.message)); }, c.sent.size()), c.sent)
+            << c.message;
         EXPECT_EQ(w->BeaconPopup->currentIndex(), c.row) << c.message;
     }
     // The receiver link's own dispatch reaches the open window.

@@ -118,7 +118,6 @@ TEST_F(MUFCalcWindowTest, HmF2IsAskedForOnlyAfterFoF2Completed)
 
 TEST_F(MUFCalcWindowTest, FailedOrUnusableMapsKeepTheMapShown)
 {
-    qm::net::setTimeoutsForTest(2, 1);
     MUFCalcWindow* w = open();
     ASSERT_TRUE(qm::test::waitFor([w] { return bothMaps(w); }));
     const QImage fof2 = w->pics[0];
@@ -145,6 +144,7 @@ TEST_F(MUFCalcWindowTest, FailedOrUnusableMapsKeepTheMapShown)
 
     // A hung hmF2: the tick during the cycle starts nothing new, the map stays.
     srv.serveHang("/www/hmf2.gif");
+    qm::net::setStallTimeoutForTest(srv.url("/www/hmf2.gif"), 1);
     srv.clearRequests();
     w->Timer1_Action();
     ASSERT_TRUE(srv.waitForRequests(2));
@@ -155,9 +155,10 @@ TEST_F(MUFCalcWindowTest, FailedOrUnusableMapsKeepTheMapShown)
     w->TextField2->setText(QStringLiteral("300"));
     EXPECT_EQ(w->Label11->text(), "13.8");
     // The transfer gives up and the cycle ends with the old map.
-    ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); }, 8000));
+    ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); }));
     EXPECT_EQ(w->pics[1], hmf2);
     // The next cycle gets a fresh map again.
+    qm::net::setStallTimeoutForTest(srv.url("/www/hmf2.gif"), 0);
     srv.serve("/www/hmf2.gif", fixture("fof2.gif"));
     w->Timer1_Action();
     ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning() && w->pics[1].pixel(0, 0) == qRgb(0, 0, 255); }));

@@ -445,7 +445,7 @@ TEST_F(MufMapWindowTest, SlowMapKeepsTheWindowResponsiveAndClosingMidMapIsSafe)
     // The event loop runs while the grid computes.
     bool ticked = false;
     QTimer::singleShot(10, [&ticked] { ticked = true; });
-    EXPECT_TRUE(qm::test::waitFor([&ticked] { return ticked; }, 1000));
+    EXPECT_TRUE(qm::test::waitFor([&ticked] { return ticked; }));
     EXPECT_TRUE(w->mapBusy());
     // A newer request supersedes the running one.
     w->EditFLUX->setText(QStringLiteral("300"));

@@ -198,7 +198,6 @@ TEST(Elad, AbsentOrVanishingProgramLosesCommandsButKeepsRunning)
     e.init();
     ASSERT_TRUE(waitUntil([&] { return peer.connected(); }));
     peer.dropClient();
-    spin(100);
+    EXPECT_TRUE(waitUntil([&] { return e.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(e.theTimer->isActive());
-    EXPECT_EQ(e.state(), QAbstractSocket::UnconnectedState);
 }

@@ -237,7 +237,7 @@ TEST_P(MessageUnderBox, ArrivingWhileTheBoxIsUpIsCarriedOutWhenItIsAnswered)
     QObject::connect(&rig, &RigControlClass::passToWindows, &rig, window);
     const QString first = send(0);
 
-    waitUntil([&] { return seen.size() >= 3; }, 2000);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 3; }));
     EXPECT_EQ(seen, (QStringList{first, QStringLiteral("answered"), second}));
 }
 
@@ -563,7 +563,7 @@ TEST_F(RigLinks, ClosingTheEladOrSdrSharpLinkFirstReadsWhatHasArrived)
         link->flush();
         rig.prefSdrDxMode = 0;
         rig.InitSdrDxInterface();
-        EXPECT_TRUE(waitUntil([&] { return toWindows == QStringList{"freq:00009000000"}; }, 1000))
+        EXPECT_TRUE(waitUntil([&] { return toWindows == QStringList{"freq:00009000000"}; }))
             << c.mode << ": " << toWindows.join(' ').toStdString();
     }
 }

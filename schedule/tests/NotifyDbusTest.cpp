@@ -1,7 +1,9 @@
 // The reminder notification on a real session bus: the freedesktop
 // notification daemon is Debian's dbusmock stand-in, started here and
 // recording every Notify call in a log; without it the fallback shows the
-// notice. Runs under dbus-run-session (see CMakeLists.txt).
+// notice. ctest runs it under dbus-run-session (see CMakeLists.txt); run by
+// hand without a session bus, the daemon's tests fail saying so, and the
+// fallback's holds there too.
 #include "base/core/Clock.h"
 #include "base/core/Paths.h"
 #include "app/ui/App.h"
@@ -12,15 +14,14 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qm::test::waitFor;
 
 namespace {
 
@@ -32,50 +33,50 @@ bool serviceUp()
     return bus && bus->isServiceRegistered(kService).value();
 }
 
-bool waitFor(const std::function<bool()>& pred, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 class NotifyDbusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "run under dbus-run-session";
         app = qm::App();
         app->resetForTest();
         root = std::make_unique<test::TestRoot>();
         logPath = dir.filePath("notify.log");
-        mock.setProgram(QStringLiteral(QM_DEBIAN_PYTHON));
-        mock.setArguments({"-m", "dbusmock", "--template", "notification_daemon", "-l", logPath});
-        mock.setProcessChannelMode(QProcess::ForwardedChannels);
-        mock.start();
-        ASSERT_TRUE(mock.waitForStarted());
-        ASSERT_TRUE(waitFor(serviceUp));
         registerScheduleWindows();
     }
     void TearDown() override
     {
-        stopMock();
+        stopDaemon();
         app->resetForTest();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Clock::setForTest({});
         root.reset();
     }
-    void stopMock()
+    // Starts the stand-in daemon; a failure that says why when it cannot.
+    ::testing::AssertionResult startDaemon()
     {
-        if (mock.state() != QProcess::NotRunning) {
-            mock.terminate();
-            mock.waitForFinished(5000);
-        }
+        if (!QDBusConnection::sessionBus().isConnected())
+            return ::testing::AssertionFailure()
+                   << "no session bus (DBUS_SESSION_BUS_ADDRESS is \""
+                   << qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString()
+                   << "\"): run this test under dbus-run-session, as ctest does";
+        mock.setProgram(QStringLiteral(QM_DEBIAN_PYTHON));
+        mock.setArguments({"-m", "dbusmock", "--template", "notification_daemon", "-l", logPath});
+        mock.setProcessChannelMode(QProcess::ForwardedChannels);
+        mock.start();
+        if (!mock.waitForStarted())
+            return ::testing::AssertionFailure() << "cannot start " << QM_DEBIAN_PYTHON;
+        waitFor([&] { return serviceUp() || mock.state() == QProcess::NotRunning; });
+        if (!serviceUp())
+            return ::testing::AssertionFailure() << QM_DEBIAN_PYTHON << " -m dbusmock did not take " << kService.toStdString()
+                                                 << " on the session bus (is python3-dbusmock installed?)";
+        return ::testing::AssertionSuccess();
+    }
+    void stopDaemon()
+    {
+        if (mock.state() == QProcess::NotRunning)
+            return;
+        mock.terminate();
+        mock.waitForFinished(5000);
         waitFor([] { return !serviceUp(); });
     }
     QString log() const
@@ -99,6 +100,7 @@ protected:
 
 TEST_F(NotifyDbusTest, OneNotifyNamesTheBroadcastsAndEscapesMarkup)
 {
+    ASSERT_TRUE(startDaemon());
     setUtc(9, 19, 30);
     auto* r = dynamic_cast<RemindersWindow*>(app->showWindow("RemindersWindow"));
     ASSERT_TRUE(r);
@@ -128,15 +130,15 @@ TEST_F(NotifyDbusTest, OneNotifyNamesTheBroadcastsAndEscapesMarkup)
     setUtc(9, 39, 59);
     r->Timer1_Action();
     setUtc(9, 40, 0);
-    r->Timer1_Action();
-    QThread::msleep(200);
+    r->Timer1_Action();   // a Notify is a call answered before this returns
     EXPECT_EQ(log().count("Notify"), 2);
     r->close();
 }
 
+// Also without a session bus at all.
 TEST_F(NotifyDbusTest, WithoutTheServiceTheNoticeWindowShowsIt)
 {
-    stopMock();
+    ASSERT_FALSE(serviceUp());
     setUtc(23, 49, 30);
     auto* r = dynamic_cast<RemindersWindow*>(app->showWindow("RemindersWindow"));
     ASSERT_TRUE(r);

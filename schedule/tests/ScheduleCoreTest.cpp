@@ -8,6 +8,7 @@
 #include "schedule/core/ScheduleLoader.h"
 #include "schedule/core/ScheduleUpdate.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,7 +269,7 @@ TEST_F(ScheduleFilesTest, LoaderHandsOverTheNewestWholeLoad)
             loop.quit();
     });
     poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(qm::test::kWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
     QCoreApplication::processEvents();
     ASSERT_EQ(done.size(), 1u);

@@ -15,6 +15,7 @@
 #include "stations/ui/FCCUpdateWindow.h"
 #include "tests/kit/TestServers.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/MeasuredRows.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
@@ -31,13 +32,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 using namespace qm;
@@ -449,54 +446,6 @@ TEST_F(FccUpdateWindowTest, HostileArchiveStaysInsideFcc)
     EXPECT_EQ(lines.last(), "There was a problem reading am_ant_sys.dat");
 }
 
-namespace {
-
-// Holds a worker's renames of a name that holds from (first: out of the
-// unpacking folder) until let go, so that its window and the application's
-// state can go while it runs.
-class RenameHold {
-public:
-    explicit RenameHold(std::string from = "/FCC-unpacking/")
-    {
-        shim::failRenames([s = s_, from](const std::string& name, const std::string&) {
-            if (name.find(from) == std::string::npos)
-                return 0;
-            std::unique_lock lock(s->m);
-            s->held = true;
-            s->changed.notify_all();
-            s->changed.wait_for(lock, std::chrono::seconds(30), [&] { return s->letGo; });
-            return 0;
-        });
-    }
-    ~RenameHold()
-    {
-        letGo();
-        shim::reset();
-    }
-    bool held() const
-    {
-        std::lock_guard lock(s_->m);
-        return s_->held;
-    }
-    void letGo()
-    {
-        std::lock_guard lock(s_->m);
-        s_->letGo = true;
-        s_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex m;
-        std::condition_variable changed;
-        bool held = false;
-        bool letGo = false;
-    };
-    std::shared_ptr<State> s_ = std::make_shared<State>();
-};
-
-} // namespace
-
 // Closing during the download cancels it, keeps the files whole and reloads
 // nothing. The NAME.part is the transfer's worker's to remove as it ends, not
 // the window's: the window also closes while the finished body is taking the
@@ -505,12 +454,13 @@ TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
 {
     const QByteArray archive = bytesOf(fixtures() + "/all-cdbs-files.zip");
     const QString part = fccArchivePath(data) + ".part";
+    shim::ResetAtEnd resetShim;
     for (const bool placing : {false, true}) {
         SCOPED_TRACE(placing ? "the body takes the archive's place" : "the body streams");
-        std::optional<RenameHold> hold;
+        std::shared_ptr<test::HoldGate> hold;
         if (placing) {
             srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
-            hold.emplace("/all-cdbs-files.zip.part");
+            hold = test::holdRename("/all-cdbs-files.zip.part");
         } else {
             srv.serveSlow(kArchivePath, archive, 64, 50);
         }
@@ -520,16 +470,16 @@ TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
         QPointer<FCCUpdateWindow> w = open();
         w->PushButtonDownload->click();
         if (placing) {
-            ASSERT_TRUE(test::waitFor([&] { return hold->held(); }, 10000));
+            ASSERT_TRUE(test::waitFor([&] { return hold->held(); }));
         } else {
             // A total under 1 MiB gives the bar a maximum of 0.
-            ASSERT_TRUE(test::waitFor([&] { return w->bar->maximum() == 0; }, 5000));
+            ASSERT_TRUE(test::waitFor([&] { return w->bar->maximum() == 0; }));
         }
         w->close();
         flush();
         if (placing) {
             EXPECT_TRUE(QFileInfo::exists(part)) << "the window removed the worker's file";
-            hold->letGo();
+            hold->release();
         }
         ASSERT_TRUE(waitForBackgroundWork(10000));
         EXPECT_FALSE(QFileInfo::exists(part));
@@ -580,10 +530,13 @@ TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNei
 {
     srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
     putOldFiles();
-    RenameHold hold;
+    // The worker's first rename out of the unpacking folder waits until let
+    // go, so that its window and the application's state can go while it runs.
+    shim::ResetAtEnd resetShim;
+    auto hold = test::holdRename("/FCC-unpacking/");
     QPointer<FCCUpdateWindow> w = open();
     w->PushButtonDownload->click();
-    ASSERT_TRUE(test::waitFor([&] { return hold.held(); }, 10000)) << lines.join("\n").toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return hold->held(); })) << lines.join("\n").toStdString();
     ASSERT_TRUE(w->working());
     w->close();
     flush();
@@ -600,7 +553,7 @@ TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNei
     app->dbProcessStatus = 3.0;
     UpdateClaim other = app->dbProcessOwner.claim(QStringLiteral("Another update"));
     ASSERT_TRUE(other.held());
-    hold.letGo();
+    hold->release();
     ASSERT_TRUE(waitForBackgroundWork(10000));
     EXPECT_EQ(app->messageBuf.takeAll(), QStringList{"another update's line"});
     EXPECT_EQ(app->dbProcessMax.get(), 7.0);
@@ -658,12 +611,7 @@ TEST_F(FccUpdateWindowTest, AWholeTvListingLandsInOneTickWithoutMeasuringEveryRo
     EXPECT_TRUE(lines.mid(before) == listing);
     ASSERT_EQ(list->count(), before + listing.size());
 
-    QScrollBar* bar = list->verticalScrollBar();
-    const auto showsTheLast = [&] {
-        const QRect last = list->visualItemRect(list->item(list->count() - 1));
-        return bar->value() == bar->maximum() && last.isValid() && list->viewport()->rect().contains(last);
-    };
-    EXPECT_TRUE(test::waitFor(showsTheLast, 10000));
+    EXPECT_TRUE(test::waitFor([&] { return test::showsTheLastLine(*list); }));
     w->close();
     flush();
 }

@@ -215,14 +215,14 @@ TEST_P(ReceiverClosesUnderOpeningBox, TheWindowAndItsBoxGoAtOnceAndItIsNotRestor
         send(QStringLiteral("closewindow:") + QLatin1String(b.remote));
         // A box of another window's (the logbook's) stays with it.
         const int boxesLeft = b.ownBox ? 0 : 1;
-        goneUnderBox = rigtest::waitUntil([&] { return (!w || !w->isVisible()) && boxesUp() == boxesLeft; }, 1000);
+        goneUnderBox = rigtest::waitUntil([&] { return (!w || !w->isVisible()) && boxesUp() == boxesLeft; });
     };
     open();
-    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; }, 30000)) << "no box came up";
+    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; })) << "no box came up";
     EXPECT_TRUE(boxText.startsWith(QLatin1String(b.box))) << boxText.toStdString();
     EXPECT_TRUE(listedUnderBox) << "the box came before the window was open";
     EXPECT_TRUE(goneUnderBox) << "the window or its box stayed while the box was up";
-    EXPECT_TRUE(test::waitFor([&] { return w.isNull(); }, 1000)) << "the window stayed";
+    EXPECT_TRUE(test::waitFor([&] { return w.isNull(); })) << "the window stayed";
     test::waitFor([] { return false; }, 100);
     EXPECT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
 
@@ -251,7 +251,7 @@ TEST_P(OpeningBoxComesAfterTheOpening, TheWindowIsOpenAndListedWhileItsBoxIsUp)
         listedUnderBox = listed(app->existingWindow(QString::fromLatin1(b.windowClass)));
     };
     open();
-    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; }, 30000)) << "no box came up";
+    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; })) << "no box came up";
     EXPECT_TRUE(boxText.startsWith(QLatin1String(b.box))) << boxText.toStdString();
     EXPECT_TRUE(listedUnderBox) << "the box came before the window was open";
 }

@@ -98,8 +98,7 @@ TEST_P(ReceiverCommandUnderBox, TheCommandSentWhileTheBoxIsUpRunsWhileItIsUp)
     platform.whileBoxUp = [&] {
         boxText = platform.messages.last();
         send(z("openwindow:grid"));
-        rigtest::spin(300);  // the message is on our socket before the box is answered
-        gridUnderBox = gridOpen();
+        gridUnderBox = rigtest::waitUntil([&] { return gridOpen(); });
     };
     send(z(QStringLiteral("openwindow:%1").arg(QLatin1String(c.box->name)).toLatin1().constData()));
     ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; })) << "no box came up";

@@ -85,7 +85,7 @@ const BoxCase kBoxes[] = {
     {"eibi", "Freq: \"abc\" is not a number.",
      [](QmWindow* w) {
          auto* s = as<EIBIWIndow>(w);
-         ASSERT_TRUE(test::waitFor([s] { return !s->scheduleLoading(); }, 30000));
+         ASSERT_TRUE(test::waitFor([s] { return !s->scheduleLoading(); }));
          s->PopupMenuSearch1->setCurrentIndex(s->PopupMenuSearch1->findText(QStringLiteral("Freq")));
          s->TextFieldSearch1->setText(QStringLiteral("abc"));
          s->PushButtonSearch->click();
@@ -227,7 +227,7 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
             app->dispatchMenu(QStringLiteral("FileQuit"));
         else
             peer.send(z(QStringLiteral("closewindow:") + QLatin1String(c.name)));
-        closedUnderBox = rigtest::waitUntil([&] { return !w || !w->isVisible(); }, 10000);
+        closedUnderBox = rigtest::waitUntil([&] { return !w || !w->isVisible(); });
         // Everything the close set going has had its turn.
         rigtest::spin(50);
         windowThereInBox = !w.isNull();
@@ -240,12 +240,12 @@ TEST_P(WindowClosedUnderBox, TheBoxReturnsTheWindowGoesAfterItAndQuitWritesThePr
     };
     if (c.raise)
         c.raise(w);
-    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; }, 30000)) << "no box came up";
+    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; })) << "no box came up";
     EXPECT_TRUE(boxText.startsWith(QLatin1String(c.box))) << boxText.toStdString();
     EXPECT_TRUE(closedUnderBox);
     EXPECT_TRUE(windowThereInBox);
     EXPECT_EQ(platform.parentsDestroyedUnderBox, 0);
-    EXPECT_TRUE(test::waitFor([&] { return w.isNull(); }, 1000)) << "the window stayed";
+    EXPECT_TRUE(test::waitFor([&] { return w.isNull(); })) << "the window stayed";
     EXPECT_EQ(platform.messages.size(), boxesBefore + 1) << platform.messages.join('\n').toStdString();
 
     if (closer == Closer::Receiver || closer == Closer::QueuedCall)

@@ -70,7 +70,6 @@ TEST(Kit, TestRootWritesServicesAndRestoresPaths)
 
 TEST(Kit, FtpAnswersAMissingFileWith550AndCanStall)
 {
-    qm::net::setTimeoutsForTest(5, 1);
     qm::test::FtpServer ftp;
     DownloadUrlClass missing;
     missing.init(ftp.url("/pub/none.zip"));
@@ -78,9 +77,10 @@ TEST(Kit, FtpAnswersAMissingFileWith550AndCanStall)
     EXPECT_EQ(missing.d()->httpStatus(), 550);
 
     ftp.serveStall("/pub/slow.zip", QByteArray(4096, 's'));
+    qm::net::setStallTimeoutForTest(ftp.url("/pub/slow.zip"), 1);
     DownloadUrlClass stalled;
     stalled.init(ftp.url("/pub/slow.zip"));
-    ASSERT_TRUE(waitFor([&] { return stalled.done(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return stalled.done(); }));
     EXPECT_EQ(stalled.e(), 28);   // CURLE_OPERATION_TIMEDOUT: the low-speed limit
     EXPECT_EQ(stalled.d()->receivedBytes(), 1);
     qm::net::setTimeoutsForTest(0, 0);

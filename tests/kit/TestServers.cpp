@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
-#include <QThread>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -282,21 +281,6 @@ void TestRoot::writeServices(const QList<QPair<QString, QString>>& entries)
         text += e.first.toUtf8() + " = " + e.second.toUtf8() + "\n";
     writeOrThrow(services::filePath(), text);
     services::reload();
-}
-
-bool waitFor(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() >= timeoutMs)
-            return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // deleteLater() is honoured here too, not only in a real event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 bool waitForWorkers(int timeoutMs)

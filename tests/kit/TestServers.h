@@ -27,12 +27,14 @@
 //   root.writeServices({{"version-server", srv.url()}, {"ca-bundle", tls.caFile()}});
 //
 //   qm::test::waitFor([&] { return spy.count() == 1; });   // runs the event loop (and
-//                                                           // deleteLater), 5 s at most
+//                                                           // deleteLater): WaitFor.h
 //   qm::test::waitForWorkers();                             // workers ended, their posts taken
 //
 // Create servers on the test's own thread. Starting one takes some tens of
 // milliseconds (an HTTPS server a little more: it makes its certificates),
 // so a fixture shared by a test suite is worthwhile when many tests use one.
+#include "tests/support/WaitFor.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -76,7 +78,7 @@ public:
     std::vector<Request> requests() const;
     void clearRequests();
     // Waits (running the event loop) until at least n requests arrived.
-    bool waitForRequests(size_t n, int timeoutMs = 5000) const;
+    bool waitForRequests(size_t n, int timeoutMs = kWaitMs) const;
 
 protected:
     explicit ServerProcess(const char* mode);
@@ -166,14 +168,11 @@ private:
     QTemporaryDir dir_;
 };
 
-// Runs the event loop until pred() holds or timeoutMs passes; pred()'s last value.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
-
 // Waits until every worker of qm::runInBackground (transfers among them) has
 // ended and the event loop has taken what they posted, again for work that
 // this starts; false when work still runs after timeoutMs. What a test
 // expects not to happen after some work has then had every chance to.
-bool waitForWorkers(int timeoutMs = 10000);
+bool waitForWorkers(int timeoutMs = kWaitMs);
 
 // What a file holds; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

@@ -116,7 +116,7 @@ protected:
         });
         QPointer<VersionCheck> alive(vc);
         vc->CheckForLatestVersion(kProgramNumber, kDownloadPage.value());
-        ASSERT_TRUE(waitFor([&] { return alive.isNull(); }, 10000)) << "the query never ended";
+        ASSERT_TRUE(waitFor([&] { return alive.isNull(); })) << "the query never ended";
     }
 
     qm::test::TestRoot root;
@@ -187,8 +187,8 @@ TEST_F(VersionCheckServer, ErrorPagesAndFailuresEndSilently)
     check();
     srv.serveStatus("/version/versionb.html", 500);
     check();
-    qm::net::setTimeoutsForTest(5, 1);
     srv.serveHang("/version/versionb.html");
+    qm::net::setStallTimeoutForTest(srv.url("/version/versionb.html"), 1);
     check();
     qm::test::ClosedPort closed;
     root.writeServices({{"version-server", closed.url("")}});

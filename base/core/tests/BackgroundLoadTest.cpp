@@ -1,4 +1,5 @@
 #include "base/core/BackgroundLoad.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,25 +15,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Turns the event loop until pred holds or limitMs pass, then turns it a
-// little longer so that a late hand-over would show.
-bool settle(const std::function<bool()>& pred, int limitMs = 10000)
+// Turns the event loop until pred holds, then turns it a little longer so
+// that a late hand-over would show.
+bool settle(const std::function<bool()>& pred)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const bool held = pred();
-    QElapsedTimer more;
-    more.start();
-    while (more.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool held = qm::test::waitFor(pred);
+    qm::test::runEventsFor(50);
     return held;
 }
 
 // Waits, without turning the event loop, until every worker has ended: a
 // read that ended has queued its hand-over by then.
-void workersEnded() { ASSERT_TRUE(waitForBackgroundWork(10000)); }
+void workersEnded() { ASSERT_TRUE(waitForBackgroundWork(qm::test::kWaitMs)); }
 
 const auto never = [](const QString&) { ADD_FAILURE() << "no read should fail here"; };
 
@@ -99,7 +93,7 @@ TEST(BackgroundLoad, ALoaderThatGoesDoesNotWaitForItsRead)
                 cancelSeen = true;
                 QElapsedTimer t;
                 t.start();
-                while (!letGo && !(gaveUp = t.elapsed() > 10000))
+                while (!letGo && !(gaveUp = t.elapsed() > qm::test::kWaitMs))
                     std::this_thread::sleep_for(1ms);
                 EXPECT_EQ(*taken, QStringLiteral("the read's own"));
                 readEnded = true;
@@ -115,7 +109,7 @@ TEST(BackgroundLoad, ALoaderThatGoesDoesNotWaitForItsRead)
     EXPECT_TRUE(cancelSeen);
     EXPECT_FALSE(gaveUp);
     EXPECT_TRUE(readEnded);
-    settle([] { return false; }, 200);
+    qm::test::runEventsFor(250);
     EXPECT_FALSE(handedOver);
 }
 

@@ -4,58 +4,20 @@
 // just woken another (both held by tests/support/SyscallShim.h).
 #include "base/core/BackgroundLoad.h"
 #include "base/net/PostBox.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/SyscallShim.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace qm;
-using namespace std::chrono_literals;
 namespace shim = qm::test::shim;
 
-namespace {
-
-// Holds the first call it sees from a thread that `holds` accepts until let
-// go, at most 5 s; timedOut tells that nothing let it go before.
-struct Hold {
-    std::mutex m;
-    std::condition_variable changed;
-    std::function<bool()> holds;
-    std::thread::id heldThread;
-    bool held = false;
-    bool letGo = false;
-    bool timedOut = false;
-
-    void at()
-    {
-        std::unique_lock lock(m);
-        if (held || !holds())
-            return;
-        held = true;
-        heldThread = std::this_thread::get_id();
-        changed.notify_all();
-        timedOut = !changed.wait_for(lock, 5s, [&] { return letGo; });
-    }
-    bool waitHeld()
-    {
-        std::unique_lock lock(m);
-        return changed.wait_for(lock, 10s, [&] { return held; });
-    }
-    void release()
-    {
-        std::lock_guard lock(m);
-        letGo = true;
-        changed.notify_all();
-    }
-};
-
-} // namespace
+using qm::test::HoldGate;
 
 // A thread start that is held holds the starter, not the caller.
 TEST(BackgroundWaits, AHeldThreadStartHoldsNotTheCaller)
@@ -63,21 +25,17 @@ TEST(BackgroundWaits, AHeldThreadStartHoldsNotTheCaller)
     shim::ResetAtEnd resetShim;
     // Whatever the first work starts once is started by now.
     runInBackground([] {});
-    ASSERT_TRUE(waitForBackgroundWork(10000));
+    ASSERT_TRUE(waitForBackgroundWork(qm::test::kWaitMs));
 
-    auto hold = std::make_shared<Hold>();
-    hold->holds = [] { return true; };
-    shim::holdThreadStarts([hold] { hold->at(); });
+    auto hold = std::make_shared<HoldGate>();
+    shim::holdThreadStarts([hold] { hold->hold(); });
     std::atomic<bool> ran{false};
     runInBackground([&ran] { ran = true; });
     ASSERT_TRUE(hold->waitHeld());
-    {
-        std::lock_guard lock(hold->m);
-        EXPECT_NE(hold->heldThread, std::this_thread::get_id());
-        EXPECT_FALSE(hold->timedOut) << "the caller waited for the thread start";
-    }
+    EXPECT_NE(hold->heldThread(), std::this_thread::get_id());
+    EXPECT_FALSE(hold->timedOut()) << "the caller waited for the thread start";
     hold->release();
-    ASSERT_TRUE(waitForBackgroundWork(10000));
+    ASSERT_TRUE(waitForBackgroundWork(qm::test::kWaitMs));
     EXPECT_TRUE(ran);
 }
 
@@ -86,32 +44,30 @@ TEST(BackgroundWaits, AHeldThreadStartHoldsNotTheCaller)
 TEST(BackgroundWaits, TheHandOverTakesTheResultWhileItsWorkerIsHeldPosting)
 {
     shim::ResetAtEnd resetShim;
-    auto hold = std::make_shared<Hold>();
-    std::thread::id worker;
-    hold->holds = [&] { return std::this_thread::get_id() == worker; };
-    shim::holdWakeUps([hold] { hold->at(); });
+    auto hold = std::make_shared<HoldGate>();
+    // Shared with the rule, which may outlive this test's locals.
+    auto worker = std::make_shared<std::atomic<std::thread::id>>();
+    shim::holdWakeUps([hold, worker] {
+        if (std::this_thread::get_id() == worker->load())
+            hold->hold();
+    });
     int got = 0;
     {
         BackgroundLoad loader;
         loader.start<int>(
-            [&, hold](const std::atomic<bool>&) {
-                std::lock_guard lock(hold->m);
-                worker = std::this_thread::get_id();
+            [worker](const std::atomic<bool>&) {
+                *worker = std::this_thread::get_id();
                 return 7;
             },
             [&](int& r) { got = r; }, [](const QString&) { ADD_FAILURE() << "the read should not fail"; });
         if (!hold->waitHeld())
             GTEST_SKIP() << "this event loop is woken without an eventfd";
-        QElapsedTimer t;
-        t.start();
-        while (got == 0 && t.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        qm::test::waitFor([&] { return got != 0; });
         EXPECT_EQ(got, 7);
-        std::lock_guard lock(hold->m);
-        EXPECT_FALSE(hold->timedOut) << "the event loop waited for the held worker";
+        EXPECT_FALSE(hold->timedOut()) << "the event loop waited for the held worker";
     }
     hold->release();
-    ASSERT_TRUE(waitForBackgroundWork(10000));
+    ASSERT_TRUE(waitForBackgroundWork(qm::test::kWaitMs));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -120,26 +76,24 @@ TEST(BackgroundWaits, TheHandOverTakesTheResultWhileItsWorkerIsHeldPosting)
 TEST(BackgroundWaits, APostBoxDetachesWhileAWorkerIsHeldPosting)
 {
     shim::ResetAtEnd resetShim;
-    auto hold = std::make_shared<Hold>();
-    std::thread::id worker;
-    hold->holds = [&] { return std::this_thread::get_id() == worker; };
-    shim::holdWakeUps([hold] { hold->at(); });
+    auto hold = std::make_shared<HoldGate>();
+    auto worker = std::make_shared<std::atomic<std::thread::id>>();
+    shim::holdWakeUps([hold, worker] {
+        if (std::this_thread::get_id() == worker->load())
+            hold->hold();
+    });
     bool called = false;
     {
         QObject target;
         auto box = std::make_shared<qm::net::PostBox>(&target);
-        std::thread posting([&, box, hold] {
-            {
-                std::lock_guard lock(hold->m);
-                worker = std::this_thread::get_id();
-            }
+        std::thread posting([&called, box, worker] {
+            *worker = std::this_thread::get_id();
             box->post([&called] { called = true; });
         });
         const bool held = hold->waitHeld();
         if (held) {
             box->detach();
-            std::lock_guard lock(hold->m);
-            EXPECT_FALSE(hold->timedOut) << "the owner waited for the posting worker";
+            EXPECT_FALSE(hold->timedOut()) << "the owner waited for the posting worker";
         }
         hold->release();
         posting.join();

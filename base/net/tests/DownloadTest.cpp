@@ -37,7 +37,7 @@ struct Fetch {
             ++ready;
         });
     }
-    DownloadUrlClass& get(const QString& url, int timeoutMs = 10000)
+    DownloadUrlClass& get(const QString& url, int timeoutMs = qm::test::kWaitMs)
     {
         const int before = ready;
         sock.get(url);
@@ -196,7 +196,7 @@ TEST_F(Download, CancelEndsARunningTransferPromptly)
     ASSERT_TRUE(srv->waitForRequests(1));
     EXPECT_FALSE(t.done());
     t.Cancel();
-    ASSERT_TRUE(waitFor([&] { return finished == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     EXPECT_TRUE(t.done());
     EXPECT_EQ(t.e(), CURLE_ABORTED_BY_CALLBACK);
     EXPECT_TRUE(t.str().isEmpty());
@@ -208,14 +208,14 @@ TEST_F(Download, CancelRightAfterInitIsNotLost)
     DownloadUrlClass t;
     t.init(srv->url("/slow/early"));
     t.Cancel();
-    ASSERT_TRUE(waitFor([&] { return t.done(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return t.done(); }));
     EXPECT_EQ(t.e(), CURLE_ABORTED_BY_CALLBACK);
 }
 
 TEST_F(Download, HungServerTimesOut)
 {
-    qm::net::setTimeoutsForTest(5, 1);
     srv->serveHang("/hang/timeout");
+    qm::net::setStallTimeoutForTest(srv->url("/hang/timeout"), 1);
     Fetch f;
     DownloadUrlClass& t = f.get(srv->url("/hang/timeout"));
     EXPECT_EQ(t.e(), CURLE_OPERATION_TIMEDOUT);

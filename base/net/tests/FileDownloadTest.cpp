@@ -5,6 +5,7 @@
 
 #include "tests/kit/HttpSuite.h"
 #include "tests/kit/TestServers.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
 
@@ -14,12 +15,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 using qm::net::FileDownload;
@@ -46,7 +44,7 @@ int run(FileDownload& dl, const QString& url, const QString& path, FileDownload:
     int result = -1;
     auto c = QObject::connect(&dl, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
     dl.start(url, path, std::move(check));
-    waitFor([&] { return result >= 0; }, 15000);
+    waitFor([&] { return result >= 0; });
     QObject::disconnect(c);
     return result;
 }
@@ -217,12 +215,12 @@ TEST_F(FileDownloadTest, AFinishedTransferIsLetGoOnAWorker)
         SCOPED_TRACE(c.name);
         auto dl = std::make_unique<FileDownload>();
         ASSERT_EQ(run(*dl, srv->url("/gone.txt"), path), 0);
-        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
         const uint64_t before = qm::backgroundWorkStarted();
         c.next(dl);
         EXPECT_EQ(qm::backgroundWorkStarted(), before + c.work);
         dl.reset();
-        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
     }
 }
 
@@ -245,21 +243,13 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
     };
     for (const Case c : {Case{"started again", true}, Case{"another download", false}}) {
         SCOPED_TRACE(c.name);
-        std::mutex m;
-        std::condition_variable cv;
-        bool inCheck = false, release = false;
+        auto inCheck = std::make_shared<qm::test::HoldGate>();
         auto first = std::make_unique<FileDownload>();
-        first->start(srv->url("/old.txt"), path, [&](const QString&, QString*) {
-            std::unique_lock lock(m);
-            inCheck = true;
-            cv.notify_all();
-            cv.wait(lock, [&] { return release; });
+        first->start(srv->url("/old.txt"), path, [inCheck](const QString&, QString*) {
+            inCheck->hold();
             return true;
         });
-        {
-            std::unique_lock lock(m);
-            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inCheck; }));
-        }
+        ASSERT_TRUE(inCheck->waitHeld());
         FileDownload second;
         if (!c.sameObject)
             first.reset();   // its window closed
@@ -271,59 +261,18 @@ TEST_F(FileDownloadTest, ARunLetGoOfDuringItsCheckLeavesTheFileToTheNextRun)
         next.start(srv->url("/new.txt"), path);
         // The next run gets under way while the old check still runs: it
         // waits for the old run to end, or, not waiting, opens its .part and asks.
-        EXPECT_TRUE(waitFor([&] { return waits.count() > 0 || !srv->requests().empty(); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return waits.count() > 0 || !srv->requests().empty(); }));
         EXPECT_TRUE(srv->requests().empty()) << "the next run did not wait for the old one";
-        {
-            std::lock_guard lock(m);
-            release = true;
-        }
-        cv.notify_all();
-        EXPECT_TRUE(waitFor([&] { return result >= 0; }, 15000));
+        inCheck->release();
+        EXPECT_TRUE(waitFor([&] { return result >= 0; }));
         EXPECT_EQ(result, 1) << next.errorText().toStdString();
         EXPECT_EQ(readAll(path), "new run's body");
         QObject::disconnect(conn);
         first.reset();
-        ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+        ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
         writeFile(path, "before");
     }
 }
-
-namespace {
-
-// Holds the first thread start after install() on the thread that starts
-// it (never the caller's), until release() or 5 s.
-struct ThreadStartHold {
-    std::mutex m;
-    std::condition_variable changed;
-    bool held = false, letGo = false;
-
-    static std::shared_ptr<ThreadStartHold> install()
-    {
-        auto h = std::make_shared<ThreadStartHold>();
-        qm::test::shim::holdThreadStarts([h] {
-            std::unique_lock lock(h->m);
-            if (h->held)
-                return;
-            h->held = true;
-            h->changed.notify_all();
-            h->changed.wait_for(lock, std::chrono::seconds(5), [&] { return h->letGo; });
-        });
-        return h;
-    }
-    bool waitHeld()
-    {
-        std::unique_lock lock(m);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; });
-    }
-    void release()
-    {
-        std::lock_guard lock(m);
-        letGo = true;
-        changed.notify_all();
-    }
-};
-
-} // namespace
 
 // However a run ends without replacing the file, it leaves no NAME.part:
 // cancelled, let go of by its owner, or failed. A next run of the same file
@@ -351,7 +300,7 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
     };
     // Runs it has started (the earlier run's, or a held one's) have begun by now.
     qm::runInBackground([] {});
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
 
     struct Way {
         const char* name;
@@ -361,13 +310,14 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
         {"cancelled while the body streams",
          [&](std::unique_ptr<FileDownload>& dl) {
              dl->start(srv->url("/streaming.bin"), path);
-             ASSERT_TRUE(waitFor([&] { return streams(*dl); }, 10000));
+             ASSERT_TRUE(waitFor([&] { return streams(*dl); }));
              dl->cancel();
          }},
         {"cancelled before it started",
          [&](std::unique_ptr<FileDownload>& dl) {
              writeFile(part, "left by an earlier program");
-             auto hold = ThreadStartHold::install();
+             auto hold = std::make_shared<qm::test::HoldGate>();
+             qm::test::shim::holdThreadStarts([hold] { hold->hold(); });
              dl->start(srv->url("/streaming.bin"), path);
              ASSERT_TRUE(hold->waitHeld());
              dl->cancel();
@@ -377,7 +327,7 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
         {"let go of by its owner",
          [&](std::unique_ptr<FileDownload>& dl) {
              dl->start(srv->url("/streaming.bin"), path);
-             ASSERT_TRUE(waitFor([&] { return streams(*dl); }, 10000));
+             ASSERT_TRUE(waitFor([&] { return streams(*dl); }));
              dl.reset();
          }},
         {"failed status", [&](std::unique_ptr<FileDownload>& dl) { ASSERT_EQ(run(*dl, srv->url("/gone.bin"), path), 0); }},
@@ -397,17 +347,17 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
                 int result = -1;
                 QObject::connect(&following, &FileDownload::Finished, [&](bool ok) { result = ok ? 1 : 0; });
                 following.start(srv->url("/next.bin"), path);
-                EXPECT_TRUE(waitFor([&] { return streams(following) || result >= 0; }, 10000));
+                EXPECT_TRUE(waitFor([&] { return streams(following) || result >= 0; }));
                 dl.reset();   // the earlier run's owner lets go meanwhile
-                EXPECT_TRUE(waitFor([&] { return result >= 0; }, 15000));
+                EXPECT_TRUE(waitFor([&] { return result >= 0; }));
                 EXPECT_EQ(result, 1) << following.errorText().toStdString();
                 EXPECT_EQ(readAll(path), nextBody);
             } else {
-                ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+                ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
                 EXPECT_EQ(readAll(path), "before");
             }
             dl.reset();
-            ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+            ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
             EXPECT_FALSE(QFile::exists(part));
         }
     }

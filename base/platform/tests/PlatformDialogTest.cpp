@@ -4,10 +4,9 @@
 #include "base/platform/Platform.h"
 
 #include "base/core/Paths.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +19,8 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
+
+using qm::test::waitFor;
 
 namespace {
 
@@ -58,19 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Icons, DesktopDialogIcon,
                                            IconCase{qm::DialogIcon::Caution, QMessageBox::Warning},
                                            IconCase{qm::DialogIcon::Stop, QMessageBox::Critical},
                                            IconCase{qm::DialogIcon::Question, QMessageBox::Question}));
-
-// Runs the event loop until pred() holds (10 s at most).
-bool runUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return pred();
-}
 
 // A window that deletes itself when closed, as the program's windows do.
 QWidget* newWindow()
@@ -134,7 +122,7 @@ TEST_P(WindowGoesUnderBox, TheBoxReturnsAndTheCallerLearnsItsWindowWent)
     EXPECT_TRUE(wentToo) << c.what;
     EXPECT_TRUE(shown.isNull()) << c.what;
     EXPECT_EQ(windowThere, !c.destroyed) << c.what;
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); })) << c.what;
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << c.what;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
 }
 
@@ -165,7 +153,7 @@ TEST(WindowGoesUnderBox, NestedBoxesHoldTheWindowUntilTheOutermostReturns)
     EXPECT_FALSE(qm::platform().messageBox(QStringLiteral("outer"), outer));
     EXPECT_TRUE(innerOk);
     EXPECT_TRUE(outerAliveAfterInner);
-    EXPECT_TRUE(runUntil([&] { return outer.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return outer.isNull(); }));
     EXPECT_FALSE(inner.isNull());
     delete inner.data();
 }
@@ -192,7 +180,7 @@ TEST(WindowGoesUnderBox, NoBoxForAWindowAlreadyGoing)
     d.message = QStringLiteral("second");
     EXPECT_EQ(qm::platform().showModal(d, window), qm::DialogResult::WindowClosed);
     EXPECT_EQ(boxes, 0);
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
 }
 
 // A file dialog runs an event loop of its own too: its window, closed or
@@ -227,11 +215,12 @@ TEST(WindowGoesUnderFileDialog, TheDialogGoesAndNoFileIsChosen)
                                       : qm::platform().openFileName(QStringLiteral("Import Locations"), QString(), window);
             EXPECT_TRUE(path.isEmpty());
             EXPECT_TRUE(shown.isNull());
-            if (save)   // in the Documents folder, at the suggested name
+            if (save) {   // in the Documents folder, at the suggested name
                 EXPECT_EQ(startedIn, qm::Paths::documentsFolder());
+            }
             qm::Paths::setTestRoot(QString());
             EXPECT_EQ(window.isNull(), destroyed);
-            EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+            EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         }
     }
@@ -263,7 +252,7 @@ TEST(WindowGoesUnderMenu, TheMenuClosesAndNothingIsChosen)
     }
     EXPECT_TRUE(up);
     EXPECT_TRUE(windowThere);
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
 }
 
 // Code of one window's that runs another window's box: its own window,
@@ -304,7 +293,7 @@ TEST(WindowGoesUnderBox, ACallerOfAnotherWindowsBoxLearnsItsOwnWindowWent)
     EXPECT_TRUE(callerThere);
     EXPECT_TRUE(idleGoneUnderBox);
     EXPECT_TRUE(tipGoneUnderBox);
-    EXPECT_TRUE(runUntil([&] { return caller.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return caller.isNull(); }));
     EXPECT_FALSE(other.isNull());
     delete other.data();
 }
@@ -352,12 +341,35 @@ TEST(BoxDuringAnOpening, ComesOnceTheOpeningHasReturned)
         }
         EXPECT_TRUE(answered) << withWindow;
         EXPECT_EQ(upInOpening, 0u) << withWindow;
-        EXPECT_TRUE(runUntil([&] { return !answers.texts.isEmpty(); })) << withWindow;
+        EXPECT_TRUE(waitFor([&] { return !answers.texts.isEmpty(); })) << withWindow;
         EXPECT_EQ(answers.texts, QStringList{"The NDB data files are missing."}) << withWindow;
         delete window.data();
     }
 }
 
+// What asks for a box with an answer, a file dialog or a menu; each gives
+// true when it got its "nothing chosen" answer.
+struct RefusedAsk {
+    const char* name;
+    std::function<bool()> askRefused;
+};
+
+std::vector<RefusedAsk> asksOf(const QPointer<QWidget>& window, QMenu* menu)
+{
+    return {
+        {"showModal", [=] {
+             qm::MessageDialog d;
+             d.message = QStringLiteral("Delete?");
+             d.cancelButton = QStringLiteral("Cancel");
+             return qm::platform().showModal(d, window) == qm::DialogResult::WindowClosed;
+         }},
+        {"openFileName", [=] { return qm::platform().openFileName("Open", "*.txt", window).isEmpty(); }},
+        {"saveFileName", [=] { return qm::platform().saveFileName("Save", "a.txt", window).isEmpty(); }},
+        {"execMenu", [=] { return qm::execMenu(*menu, QPoint(10, 10), window) == nullptr; }},
+    };
+}
+
+#ifdef QT_NO_DEBUG
 // A box with an answer, a file dialog or a menu cannot wait for the opening
 // to return: asked for inside one, it is refused where a test sees it (its
 // "nothing chosen" answer, a line on the log, no dialog up) instead of
@@ -372,21 +384,7 @@ TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuIsRefused)
     QPointer<QWidget> window = newWindow();
     auto* menu = new QMenu(window);   // goes with its window
     menu->addAction(QStringLiteral("Copy"));
-    const struct {
-        const char* name;
-        std::function<bool()> askRefused;   // true when it gave "nothing chosen"
-    } asks[] = {
-        {"showModal", [&] {
-             qm::MessageDialog d;
-             d.message = QStringLiteral("Delete?");
-             d.cancelButton = QStringLiteral("Cancel");
-             return qm::platform().showModal(d, window) == qm::DialogResult::WindowClosed;
-         }},
-        {"openFileName", [&] { return qm::platform().openFileName("Open", "*.txt", window).isEmpty(); }},
-        {"saveFileName", [&] { return qm::platform().saveFileName("Save", "a.txt", window).isEmpty(); }},
-        {"execMenu", [&] { return qm::execMenu(*menu, QPoint(10, 10), window) == nullptr; }},
-    };
-    for (const auto& ask : asks) {
+    for (const auto& ask : asksOf(window, menu)) {
         SCOPED_TRACE(ask.name);
         logged.clear();
         // Anything that did come up would be answered, so the test cannot hang.
@@ -418,6 +416,27 @@ TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuIsRefused)
     qInstallMessageHandler(old);
     delete window.data();
 }
+#else
+// A debug build stops where a box with an answer, a file dialog or a menu is
+// asked for inside an opening, so that its developer learns of it at once.
+TEST(BoxDuringAnOpening, ADialogFileDialogOrMenuStopsADebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh program, not a fork of this one's threads
+    QPointer<QWidget> window = newWindow();
+    auto* menu = new QMenu(window);
+    menu->addAction(QStringLiteral("Copy"));
+    for (const auto& ask : asksOf(window, menu)) {
+        SCOPED_TRACE(ask.name);
+        EXPECT_DEATH(
+            {
+                const qm::WindowOpening opening;
+                ask.askRefused();
+            },
+            "asked for during a window's opening");
+    }
+    delete window.data();
+}
+#endif
 
 // A box for later: not shown for a window closed before its turn (its
 // deletion still queued), nor on top of another box, but after it.
@@ -428,7 +447,7 @@ TEST(MessageBoxLater, NotForAWindowClosedBeforeItsTurn)
     qm::messageBoxLater(QStringLiteral("The schedule could not be read."), window);
     // Its deletion waits until this code has returned to the event loop.
     window->close();
-    runUntil([] { return false; }, 100);
+    qm::test::runEventsFor(100);
     EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('\n').toStdString();
     delete window.data();
 }
@@ -457,7 +476,7 @@ TEST(MessageBoxLater, AskedUnderAnotherBoxItComesOnceThatIsAnswered)
         QTimer::singleShot(50, box, [box] { box->buttons().first()->click(); });
     });
     EXPECT_TRUE(qm::platform().messageBox(QStringLiteral("first"), first));
-    EXPECT_TRUE(runUntil([&] { return laterShown; }));
+    EXPECT_TRUE(waitFor([&] { return laterShown; }));
     EXPECT_FALSE(withFirst);
     delete first.data();
     delete second.data();

@@ -1,9 +1,8 @@
 #include "base/ui/LineList.h"
 #include "tests/support/MeasuredRows.h"
+#include "tests/support/WaitFor.h"
 
 #include <QListWidget>
-#include <QScrollBar>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 namespace {
 
 using qm::kLineListBatch;
+using qm::test::showsTheLastLine;
+using qm::test::waitFor;
 
 // Short lines and some long enough to wrap, as an update's lines are.
 QStringList someLines(int n, int from = 0)
@@ -40,13 +41,7 @@ struct Lists {
         l->show();
         return l;
     }
-    bool showsTheLast() const { return showsTheLast(*list); }
-    static bool showsTheLast(const QListWidget& l)
-    {
-        const QScrollBar* bar = l.verticalScrollBar();
-        const QRect last = l.visualItemRect(l.item(l.count() - 1));
-        return bar->value() == bar->maximum() && last.isValid() && l.viewport()->rect().contains(last);
-    }
+    bool showsTheLast() const { return showsTheLastLine(*list); }
     // Lines added as the windows add them; the rows measured meanwhile.
     int append(const QStringList& lines)
     {
@@ -56,9 +51,10 @@ struct Lists {
     }
 };
 
-// A hand-over of many lines is measured a batch now and the rest between
-// events, and the list ends at its last line; a list that stays within a
-// batch is laid out and at its end at once.
+// However many lines a hand-over brings, it measures at most a batch of rows
+// before it returns (the rest may follow between events); every line lands in
+// order, and the list ends at the last one. A list that stays within a batch
+// is laid out and at its end at once.
 TEST(LineList, MeasuresABigHandOverABatchAtATimeAndEndsAtTheLastLine)
 {
     for (const int n : {kLineListBatch - 100, 10 * kLineListBatch}) {
@@ -68,8 +64,10 @@ TEST(LineList, MeasuresABigHandOverABatchAtATimeAndEndsAtTheLastLine)
         const QStringList lines = someLines(n);
         // A batch, again when the scroll bar comes and narrows the rows.
         EXPECT_LE(f.append(lines), 2 * kLineListBatch);
-        EXPECT_EQ(f.showsTheLast(), n < kLineListBatch);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.showsTheLast(); }, 10000));
+        if (n < kLineListBatch) {
+            EXPECT_TRUE(f.showsTheLast());
+        }
+        EXPECT_TRUE(waitFor([&] { return f.showsTheLast(); }));
         ASSERT_EQ(f.list->count(), n + 1);
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(f.list->item(i + 1)->text(), lines[i]);
@@ -82,7 +80,7 @@ TEST(LineList, ALineAddedToALongListMeasuresThatLine)
 {
     Lists f;
     f.append(someLines(10 * kLineListBatch));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.showsTheLast(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return f.showsTheLast(); }));
     for (int i = 0; i < 3; ++i) {
         // The new row, at each width the view measures at; none of the others.
         EXPECT_LE(f.append(someLines(1, 10 * kLineListBatch + i)), 8);
@@ -106,14 +104,14 @@ TEST(LineList, RowsAreAsHighAsInAPlainList)
                 return false;
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor(same, 10000));
+    EXPECT_TRUE(waitFor(same));
     for (QListWidget* l : {f.list.get(), plain.get()})
         l->resize(300, 275);
-    EXPECT_TRUE(QTest::qWaitFor(same, 10000));
+    EXPECT_TRUE(waitFor(same));
     const int tall = plain->visualItemRect(plain->item(0)).height();
     for (QListWidget* l : {f.list.get(), plain.get()})
         l->item(0)->setText(QStringLiteral("short"));
-    EXPECT_TRUE(QTest::qWaitFor(same, 10000));
+    EXPECT_TRUE(waitFor(same));
     EXPECT_LT(plain->visualItemRect(plain->item(0)).height(), tall);
 }
 

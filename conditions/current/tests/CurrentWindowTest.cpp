@@ -141,14 +141,14 @@ protected:
     {
         CurrentWindow* w = open();
         Deliveries d(w);
-        EXPECT_TRUE(waitFor([&] { return d.all(1); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return d.all(1); }));
         return w;
     }
     void refresh(CurrentWindow* w)
     {
         Deliveries d(w);
         w->Timer1_Action();
-        ASSERT_TRUE(waitFor([&] { return d.all(1); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return d.all(1); }));
     }
 
     test::HttpServer srv;
@@ -308,7 +308,7 @@ TEST_F(CurrentWindowTest, ServerThatNeverAnswersIsReportedAtTheNextRefresh)
     {
         Deliveries d(w);
         w->Timer1_Action();
-        ASSERT_TRUE(waitFor([&] { return d.count[0] && d.count[1] && d.count[2] && d.count[4]; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return d.count[0] && d.count[1] && d.count[2] && d.count[4]; }));
     }
     EXPECT_EQ(w->StaticUpdateStatus->text(), "");
     now = now.addSecs(60);

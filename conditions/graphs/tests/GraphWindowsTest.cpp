@@ -297,9 +297,9 @@ TEST_F(GraphWindowsTest, PlotFillsTheCanvasAndCopiesAtItsOwnSize)
 
 TEST_F(GraphWindowsTest, PlotErrorsGiveThePlaceholderAndStopPolling)
 {
-    net::setTimeoutsForTest(1, 1);
     srv->serveStatus("/images/ace-epam-p-24-hour.gif", 404);
     srv->serveHang("/images/ace-epam-e-24-hour.gif");
+    net::setStallTimeoutForTest(srv->url("/images/ace-epam-e-24-hour.gif"), 1);
     srv->serve("/images/station-k-index.png", "\x89PNG\r\n\x1a\n corrupt");
     auto* a = open<ProtonGraphWindow>("ProtonGraphWindow");
     auto* b = open<ElectronGraphWindow>("ElectronGraphWindow");
@@ -311,7 +311,7 @@ TEST_F(GraphWindowsTest, PlotErrorsGiveThePlaceholderAndStopPolling)
                               Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("Planetary A Index")));
     EXPECT_EQ(c->windowTitle(), "Planetary A Index");
     for (PlotWindow* w : {static_cast<PlotWindow*>(a), static_cast<PlotWindow*>(b), static_cast<PlotWindow*>(c)}) {
-        ASSERT_TRUE(waitFor([&] { return !w->pic1.isNull(); }, 8000)) << w->className().toStdString();
+        ASSERT_TRUE(waitFor([&] { return !w->pic1.isNull(); })) << w->className().toStdString();
         EXPECT_EQ(w->pic1.size(), QSize(200, 200));
         EXPECT_FALSE(w->TimerCheckPicThread.isActive());
     }
@@ -330,7 +330,7 @@ TEST_F(GraphWindowsTest, PlanetaryReloadKeepsThePictureWhenTheReloadFails)
     EXPECT_TRUE(w->Timer1.isActive());
     EXPECT_EQ(w->Timer1.interval(), 1000);
     srv->serveStatus("/images/notifications-timeline.png", 404);
-    ASSERT_TRUE(srv->waitForRequests(2, 4000));
+    ASSERT_TRUE(srv->waitForRequests(2));
     ASSERT_TRUE(waitFor([&] { return !w->picThread; }));
     EXPECT_EQ(w->pic1.size(), QSize(50, 40));
 }
@@ -382,13 +382,13 @@ TEST_F(GraphWindowsTest, GeospaceStepsThroughFourPlotsAndReopensAtItsBounds)
 
 TEST_F(GraphWindowsTest, GeospaceHungPlotEndsAsThePlaceholder)
 {
-    net::setTimeoutsForTest(1, 1);
     srv->serveHang("/images/geospace/geospace_3_hour.png");
+    net::setStallTimeoutForTest(srv->url("/images/geospace/geospace_3_hour.png"), 1);
     for (const char* p : {"/images/geospace/geospace_1_day.png", "/images/geospace/geospace_3_day.png",
                           "/images/geospace/geospace_7_day.png"})
         srv->serve(p, png(QSize(10, 10), Qt::blue));
     auto* w = qobject_cast<WindowGeospace*>(app->showWindow(QStringLiteral("WindowGeospace")));
-    ASSERT_TRUE(waitFor([&] { return !w->TimerCheckPicThread.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->TimerCheckPicThread.isActive(); }));
     EXPECT_EQ(w->pic3hour.size(), QSize(200, 200));
     EXPECT_EQ(w->pic7day.size(), QSize(10, 10));
 }

@@ -139,7 +139,7 @@ TEST_F(ImageWindowsTest, PassDownloadsTheFlaggedEntriesInOrder)
     EXPECT_EQ(w->numPics, 32);
     EXPECT_EQ(w->PicturePopup->count(), 32);
     EXPECT_EQ(w->PicturePopup->itemText(29), "Sun STEREO Ahead171");
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     EXPECT_EQ(titles, (QStringList{"Images", "Downloading image 1", "Images"}));
     EXPECT_EQ(paths(), (std::vector<QString>{pathOf(0), pathOf(1)}));
     EXPECT_EQ(w->PicturePopup->currentIndex(), 1);
@@ -198,7 +198,7 @@ TEST_F(ImageWindowsTest, EveryFixedEntryArrivesFromItsOwnPath)
            16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31});
     PictureWindow* w = openViewer();
     w->Timer1.setInterval(10);   // the pass's steps, not its pace, are under test
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(w->pics[size_t(i)].size(), expected[size_t(i)]) << i;
     std::vector<QString> want;
@@ -215,12 +215,12 @@ TEST_F(ImageWindowsTest, FailedReloadKeepsThePicture)
     flags({0, 1});
     PictureWindow* w = openViewer();
     w->Timer1.setInterval(10);
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     srv->serveStatus(pathOf(0), 404);
     srv->serve(pathOf(1), encoded(QSize(1024, 1024), Qt::red, "JPEG"));
     srv->clearRequests();
     w->ReloadButton_Action();
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     EXPECT_EQ(paths(), (std::vector<QString>{pathOf(0), pathOf(1)}));
     EXPECT_EQ(w->pics[0].size(), QSize(300, 200));
     EXPECT_EQ(w->pics[1].size(), QSize(1024, 1024));
@@ -233,7 +233,7 @@ TEST_F(ImageWindowsTest, NoFlagDownloadsEntryZeroAndCyclesAfterThePass)
     app->prefsCycleImages = true;
     app->prefsCycleImagesSeconds = 1;
     PictureWindow* w = openViewer();
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     EXPECT_EQ(paths(), std::vector<QString>{pathOf(0)});
     EXPECT_EQ(w->windowTitle(), "Images");
     EXPECT_TRUE(w->Timer2.isActive());
@@ -242,7 +242,6 @@ TEST_F(ImageWindowsTest, NoFlagDownloadsEntryZeroAndCyclesAfterThePass)
 
 TEST_F(ImageWindowsTest, ExtraEntriesPercentPathsAndFailuresGiveThePlaceholder)
 {
-    net::setTimeoutsForTest(1, 1);
     QTemporaryDir dir;
     const QString local = dir.filePath("real.png");
     {
@@ -253,12 +252,13 @@ TEST_F(ImageWindowsTest, ExtraEntriesPercentPathsAndFailuresGiveThePlaceholder)
     ASSERT_TRUE(pathOf(4).contains("%20"));
     srv->serve(pathOf(4), fixture("picture-300x200.gif"));
     srv->serveHang(pathOf(3));
+    net::setStallTimeoutForTest(app->urlList[size_t(urlIndexOf(3))], 1);
     writeExtras("Local\nfile://" + local.toUtf8() + "\nHalf\n");
     flags({3, 4, 32, 33});
     PictureWindow* w = openViewer();
     EXPECT_EQ(w->numPics, 34);
     EXPECT_EQ(w->PicturePopup->itemText(33), "Half");
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     // The hung transfer ended in the time-out and the pass went on.
     EXPECT_EQ(w->pics[3].size(), QSize(200, 200));
     EXPECT_EQ(w->pics[4].size(), QSize(300, 200));
@@ -307,7 +307,7 @@ TEST_F(ImageWindowsTest, ChoiceWindowNoneThenCloseFetchesEntryZeroOnly)
     flags({2});
     app->prefsCycleImagesSeconds = 7;
     PictureWindow* w = openViewer();
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     w->OptionsButton_Action();
     auto* c = qobject_cast<ImagesListWindow*>(app->existingWindow(QStringLiteral("ImagesListWindow")));
     ASSERT_TRUE(c);
@@ -354,7 +354,7 @@ TEST_F(ImageWindowsTest, ChoiceWindowNoneThenCloseFetchesEntryZeroOnly)
     c->close();
     EXPECT_FALSE(app->imageDisplayFlag[2]);
     EXPECT_TRUE(app->imageDisplayFlag[40]);
-    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !w->Timer1.isActive(); }));
     EXPECT_EQ(paths(), std::vector<QString>{pathOf(0)});
 
     // Closed after the viewer (as Quit does), the choice window stores its

@@ -117,7 +117,8 @@ TEST_F(IonosondesWindowTest, StationAndChartChoicesRequestTheirPlotAndAreStored)
     w->PopupMenuType->setCurrentIndex(2);
     EXPECT_FALSE(alarmShown(w));
     ASSERT_TRUE(waitFor([&] { return idle(w); }));
-    EXPECT_EQ(paths().back(), kRealtime + "AT138_hmF2.png");
+    EXPECT_EQ(paths(), (std::vector<QString>{kRealtime + "AT138_foF2.png", kRealtime + "AT138_foEs.png",
+                                             kRealtime + "AT138_hmF2.png"}));
     w->PopupMenuType->setCurrentIndex(0);
     EXPECT_TRUE(alarmShown(w));
     EXPECT_EQ(w->TextFieldAlarmMhz->text(), "7.5");
@@ -222,24 +223,25 @@ TEST_F(IonosondesWindowTest, AChangeWhileATransferRunsStartsNothing)
     // The refresh tick then fetches the new station's plot.
     w->Timer1_Action();
     ASSERT_TRUE(waitFor([&] { return idle(w); }));
-    EXPECT_EQ(paths().back(), kRealtime + "AL945_foF2.png");
+    EXPECT_EQ(paths(), (std::vector<QString>{kRealtime + "09429_foF2.png", kRealtime + "AL945_foF2.png"}));
 }
 
 TEST_F(IonosondesWindowTest, AHungServerEndsByTheTimeOutsAndTheNextRequestGoesOut)
 {
-    net::setTimeoutsForTest(1, 1);
     srv->serveHang(kRealtime + "09429_foF2.png");
+    net::setStallTimeoutForTest(srv->url(kRealtime + "09429_foF2.png"), 1);
     srv->serve(kRealtime + "09429_foEs.png", encodedPicture(plot({})));
     app->prefsLastIonosondeMhzAlarmEnable = true;
     app->prefsLastIonosondeMhzF = 5;
     IonosondesWindow* w = open();
-    ASSERT_TRUE(waitFor([&] { return idle(w); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return idle(w); }));
+    EXPECT_EQ(paths(), (std::vector<QString>{kRealtime + "09429_foF2.png"}));
     // The failed transfer's "No valid image" picture is shown and is the wrong size to check.
     EXPECT_EQ(w->backdrop, DownloadUrlClass::fallbackPicture());
     EXPECT_EQ(w->windowTitle(), kWrongSize);
     w->PopupMenuType->setCurrentIndex(1);
-    ASSERT_TRUE(waitFor([&] { return idle(w); }, 5000));
-    EXPECT_EQ(paths().back(), kRealtime + "09429_foEs.png");
+    ASSERT_TRUE(waitFor([&] { return idle(w); }));
+    EXPECT_EQ(paths(), (std::vector<QString>{kRealtime + "09429_foF2.png", kRealtime + "09429_foEs.png"}));
     EXPECT_EQ(w->backdrop.size(), QSize(800, 600));
 }
 

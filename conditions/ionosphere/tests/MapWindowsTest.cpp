@@ -36,7 +36,6 @@ protected:
 // Transfers run on a nice worker, which a busy machine starves; a wait
 // ends as soon as its condition holds, so long limits cost nothing.
 constexpr int kTransfersMs = 90000;
-constexpr int kCancelMs = 15000;
 
 // Lets queued paints happen.
 void settle() { waitFor([] { return false; }, 60); }
@@ -189,7 +188,7 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
     EXPECT_FALSE(hung->done());
     w->Timer2_Action();
     EXPECT_NE(w->picThread, hung);
-    EXPECT_TRUE(waitFor([&] { return hung->done(); }, kCancelMs));
+    EXPECT_TRUE(waitFor([&] { return hung->done(); }));
     EXPECT_NE(hung->e(), 0);
     ASSERT_TRUE(srv->waitForRequests(4));
     EXPECT_EQ(srv->requests()[3].path, mapPath(0));
@@ -198,12 +197,12 @@ TEST_F(MapWindowsTest, ChoosingRowsAndAReloadThatLeavesAHungMapBehind)
 
 TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
 {
-    // Two seconds: a loaded machine's test server can pause a second between
-    // the bytes of a good map; only the hung ones may run out of time.
-    net::setTimeoutsForTest(2, 2);
+    // Only the hung map has a short time-out: the good ones keep theirs,
+    // however long a loaded machine's test server takes for them.
     serveAllMaps();
     srv->serveStatus(mapPath(5), 404);
     srv->serveHang(mapPath(6));
+    net::setStallTimeoutForTest(app->urlList[11 + 6], 1);
     MapWindow* w = open("DLayerWindow");
     ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
     EXPECT_EQ(paths(), allMapPaths());
@@ -218,6 +217,8 @@ TEST_F(MapWindowsTest, FailedMapsKeepTheirLastPictureAndThePassGoesOn)
     srv->serveStatus(mapPath(3), 404);
     srv->serve(mapPath(4), QByteArray("<html>not a picture</html>"));
     srv->serveHang(mapPath(8));
+    net::setStallTimeoutForTest(app->urlList[11 + 6], 0);
+    net::setStallTimeoutForTest(app->urlList[11 + 8], 1);
     srv->clearRequests();
     w->Timer2_Action();
     ASSERT_TRUE(waitFor([&] { return passDone(w); }, kTransfersMs));
@@ -247,8 +248,7 @@ TEST_F(MapWindowsTest, AuroraMapsFetchRepaintOnArrivalAndScaleUntruncated)
     PaintCounter paints(w->Canvas1);
 
     ASSERT_TRUE(waitFor([&] { return !w->pics[1].isNull() && !w->TimerCheckPicThread.isActive(); }, kTransfersMs));
-    settle();
-    EXPECT_GE(paints.count, 1);   // each arrival repaints
+    EXPECT_TRUE(waitFor([&] { return paints.count >= 1; }));   // each arrival repaints
     EXPECT_EQ(paths(), (std::vector<QString>{auroraPath(0), auroraPath(1)}));
     EXPECT_EQ(w->visiblePicNum, -1);
 
@@ -325,7 +325,7 @@ TEST_F(MapWindowsTest, ClosingCancelsTheRunningTransferAndStoresTheBounds)
     const std::shared_ptr<DownloadUrlClass> running = w->picThread;
     ASSERT_TRUE(running);
     w->close();
-    EXPECT_TRUE(waitFor([&] { return running->done(); }, kCancelMs));
+    EXPECT_TRUE(waitFor([&] { return running->done(); }));
     EXPECT_GT(app->windowDisplayPositionWidth[16], 0);
     EXPECT_EQ(srv->requests().size(), 1u);
 }

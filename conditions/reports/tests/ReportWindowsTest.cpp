@@ -189,7 +189,6 @@ TEST_F(SolarDataWindowTest, BrokenRepliesAndAStalledServerKeepTheCharts)
     ASSERT_TRUE(w);
     const std::vector<double> fluxBefore = w->SolarFluxChart->yValue;
     const std::vector<double> kBefore = w->KindexChart->yValue;
-    net::setTimeoutsForTest(1, 1);
     qm::test::ClosedPort closed;
     int handOffs = 0;
     QObject scope;   // ends the connection with the test
@@ -216,6 +215,8 @@ TEST_F(SolarDataWindowTest, BrokenRepliesAndAStalledServerKeepTheCharts)
              app->urlList[51] = srv->url(kGeomagPath);
              srv->serveHang(kSolarPath);
              srv->serveHang(kGeomagPath);
+             net::setStallTimeoutForTest(srv->url(kSolarPath), 2);
+             net::setStallTimeoutForTest(srv->url(kGeomagPath), 2);
          }, ""},
     };
     int ready = 0;
@@ -226,7 +227,7 @@ TEST_F(SolarDataWindowTest, BrokenRepliesAndAStalledServerKeepTheCharts)
         Heartbeat beat;
         const int before = ready;
         w->GrabData();
-        ASSERT_TRUE(waitFor([&] { return ready == before + 2; }, 10000)) << v.what;
+        ASSERT_TRUE(waitFor([&] { return ready == before + 2; })) << v.what;
         EXPECT_TRUE(w->StatusText->text().contains("daily solar indices")) << v.what;
         EXPECT_TRUE(w->StatusText->text().contains("daily geomagnetic indices")) << v.what;
         EXPECT_TRUE(w->StatusText->text().contains(QString::fromLatin1(v.reason))) << v.what << ": "
@@ -311,7 +312,7 @@ TEST_F(TextWindowTest, FetchesInOrderOneAtATimeAndShowsEachVerbatim)
     EXPECT_EQ(w->StaticStatus->text(), "-");
     w->URLPopup->setCurrentIndex(5);   // chosen before anything arrived
 
-    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }, 15000));
+    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }));
     EXPECT_EQ(requestedPaths(), productPaths());
     for (size_t i = 0; i < bodies.size(); ++i)
         EXPECT_EQ(w->cycle.Text[i], bodies[i]) << i;
@@ -333,17 +334,17 @@ TEST_F(TextWindowTest, FailedProductsKeepTheirTextAndAStalledOneDoesNotFreeze)
     app->dispatchMenu(QStringLiteral("WindowsReports"));
     auto* w = qobject_cast<TextWindow*>(app->existingWindow(QStringLiteral("TextWindow")));
     ASSERT_TRUE(w);
-    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }, 15000));
+    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }));
 
     const std::vector<QByteArray> second = serveProducts("v2");
     srv->serveStatus(QStringLiteral("/text/product-54.txt"), 404);   // row 2
     srv->serve(QStringLiteral("/text/product-74.txt"), "");          // row 3
     srv->serveHang(QStringLiteral("/text/product-59.txt"));          // row 7
-    net::setTimeoutsForTest(1, 1);
+    net::setStallTimeoutForTest(srv->url(QStringLiteral("/text/product-59.txt")), 2);
     srv->clearRequests();
     Heartbeat beat;
     w->ReloadButton_Action();
-    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }, 15000));
+    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }));
     EXPECT_GT(beat.beats, 20);
     EXPECT_EQ(requestedPaths(), productPaths());
 
@@ -373,7 +374,7 @@ TEST_F(TextWindowTest, WideTablesKeepTheirColumnsAndScrollSideways)
     app->dispatchMenu(QStringLiteral("WindowsReports"));
     auto* w = qobject_cast<TextWindow*>(app->existingWindow(QStringLiteral("TextWindow")));
     ASSERT_TRUE(w);
-    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }, 15000));
+    ASSERT_TRUE(waitFor([w] { return w->cycle.over(); }));
     EXPECT_TRUE(QFontInfo(w->TextDisplay->font()).fixedPitch()) << QFontInfo(w->TextDisplay->font()).family().toStdString();
     EXPECT_EQ(w->TextDisplay->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_NE(w->TextDisplay->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -473,7 +474,6 @@ TEST_F(AlertsWindowTest, BrokenDownloadsKeepTheListAndSaySo)
     ASSERT_TRUE(waitFor([w] { return w->Listbox2->topLevelItemCount() == 3; }));
     w->Listbox2->setCurrentItem(w->Listbox2->topLevelItem(1));
     const QString shown = w->TextArea1->toPlainText();
-    net::setTimeoutsForTest(1, 1);
 
     struct Variant { const char* what; std::function<void()> serve; const char* reason; };
     const Variant variants[] = {
@@ -482,14 +482,17 @@ TEST_F(AlertsWindowTest, BrokenDownloadsKeepTheListAndSaySo)
         {"not JSON", [] { srv->serve("/products/alerts.json", "<html>Bad Gateway</html>"); }, "not a list"},
         {"cut off", [] { srv->serve("/products/alerts.json", fixture("alerts.json").left(300)); }, "not a list"},
         {"an object", [] { srv->serve("/products/alerts.json", "{\"alerts\": []}"); }, "not a list"},
-        {"stalled", [] { srv->serveHang("/products/alerts.json"); }, "Could not update"},
+        {"stalled", [] {
+             srv->serveHang("/products/alerts.json");
+             net::setStallTimeoutForTest(srv->url("/products/alerts.json"), 2);
+         }, "Could not update"},
     };
     for (const Variant& v : variants) {
         w->StatusText->clear();
         v.serve();
         Heartbeat beat;
         w->DoUpdate();
-        ASSERT_TRUE(waitFor([w] { return w->StatusText->text().startsWith("Could not update the alerts"); }, 10000))
+        ASSERT_TRUE(waitFor([w] { return w->StatusText->text().startsWith("Could not update the alerts"); }))
             << v.what;
         EXPECT_TRUE(w->StatusText->text().contains(QString::fromLatin1(v.reason))) << v.what;
         EXPECT_TRUE(w->StatusText->text().contains("The list shows the alerts as of")) << v.what;
@@ -541,21 +544,23 @@ TEST_F(ReportWindowsTest, AlertTextShowsTheBulletinAndKeepsItOnFailure)
 
     struct Variant { const char* what; std::function<void()> serve; const char* status; };
     qm::test::ClosedPort closed;
-    net::setTimeoutsForTest(1, 1);
     const Variant variants[] = {
         {"status 404", [&] { product(52, "/ftpdir/forecasts/ALTS.txt", {}); srv->serveStatus("/ftpdir/forecasts/ALTS.txt", 404); },
          "Download failed: the server answered with status 404"},
         {"empty body", [&] { product(52, "/ftpdir/forecasts/ALTS.txt", {}); }, "Download failed: the server sent an empty reply"},
         {"refused", [&] { app->urlList[52] = closed.url("/ftpdir/forecasts/ALTS.txt"); }, "Download failed: "},
-        {"stalled", [&] { app->urlList[52] = srv->url("/ftpdir/forecasts/ALTS.txt"); srv->serveHang("/ftpdir/forecasts/ALTS.txt"); },
-         "Download failed: "},
+        {"stalled", [&] {
+             app->urlList[52] = srv->url("/ftpdir/forecasts/ALTS.txt");
+             srv->serveHang("/ftpdir/forecasts/ALTS.txt");
+             net::setStallTimeoutForTest(app->urlList[52], 2);
+         }, "Download failed: "},
     };
     for (const Variant& v : variants) {
         v.serve();
         Heartbeat beat;
         w = qobject_cast<AlertWindow*>(app->showWindow(QStringLiteral("AlertWindow")));
         ASSERT_TRUE(w);
-        ASSERT_TRUE(waitFor([w] { return w->StaticStatus->text().startsWith("Download failed"); }, 10000)) << v.what;
+        ASSERT_TRUE(waitFor([w] { return w->StaticStatus->text().startsWith("Download failed"); })) << v.what;
         EXPECT_TRUE(w->StaticStatus->text().startsWith(QString::fromLatin1(v.status))) << v.what;
         EXPECT_TRUE(w->EditField1->toPlainText().isEmpty()) << v.what;
         if (QString::fromLatin1(v.what).startsWith("stalled")) {
@@ -617,12 +622,11 @@ TEST_F(ReportWindowsTest, WindowsOpenAtTheirKindsAndSavedBoundsAndStoreThemOnClo
         w->setGeometry(70, 90, c.resizable ? 500 : w->width(), c.resizable ? 300 : w->height());
         const QRect g(w->frameGeometry().topLeft(), w->size());   // frame corner, inside size
         w->close();
-        waitFor([] { return false; }, 0);
+        ASSERT_TRUE(waitFor([&] { return app->existingWindow(QString::fromLatin1(c.cls)) == nullptr; })) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionX[c.kind], g.x()) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionY[c.kind], g.y()) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionWidth[c.kind], g.width()) << c.cls;
         EXPECT_EQ(app->windowDisplayPositionHeight[c.kind], g.height()) << c.cls;
-        EXPECT_EQ(app->existingWindow(QString::fromLatin1(c.cls)), nullptr) << c.cls;
         QFile::remove(crash::filePath());
     }
     // A closed window opens again on the next command.

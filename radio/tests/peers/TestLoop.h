@@ -1,31 +1,20 @@
 #pragma once
-// Waiting for socket traffic in tests: runs the event loop until a condition
-// holds or time runs out.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+// Waiting for socket traffic in tests: the shared waits of WaitFor.h under
+// the names the receiver tests use.
+#include "tests/support/WaitFor.h"
+
+#include <QHostAddress>
 #include <QUdpSocket>
 #include <functional>
 
 namespace rigtest {
 
-inline void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+// Runs the event loop for ms, before a check that nothing more came.
+inline void spin(int ms) { qm::test::runEventsFor(ms); }
 
-inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = qm::test::kWaitMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs) return false;
-        spin(5);
-    }
-    return true;
+    return qm::test::waitFor(pred, timeoutMs);
 }
 
 // A UDP port free at the moment on this machine.

@@ -199,7 +199,7 @@ TEST_F(AmWindowsTest, TisUpdateOverHttpsKeepsOnlyPwStationsAndRefusesBadAnswers)
 
     w->PushButtonUpdate_Action();
     EXPECT_EQ(column(w->Listbox1, 0), QStringList({"Downloading...", "Please wait..."}));
-    ASSERT_TRUE(test::waitFor([&] { return notices("FCC Database updated") == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return notices("FCC Database updated") == 1; }));
     ASSERT_EQ(srv.requests().size(), 1u);
     EXPECT_EQ(srv.requests()[0].path, path);
     EXPECT_EQ(srv.requests()[0].query, tis::searchQuery());
@@ -226,7 +226,7 @@ TEST_F(AmWindowsTest, TisUpdateOverHttpsKeepsOnlyPwStationsAndRefusesBadAnswers)
         srv.serve(path, status == 500 ? QByteArray("<html>error</html>") : QByteArray(), status);
         platform.messages.clear();
         w->PushButtonUpdate_Action();
-        ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }, 10000)) << status;
+        ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); })) << status;
         EXPECT_TRUE(platform.messages[0].startsWith("The TIS update failed")) << status;
         EXPECT_EQ(w->Listbox1->topLevelItemCount(), rows);
         QFile f(tisPath());
@@ -241,7 +241,7 @@ TEST_F(AmWindowsTest, TisUpdateOverHttpsKeepsOnlyPwStationsAndRefusesBadAnswers)
     ASSERT_TRUE(QDir().mkpath(Paths::appDataFile("fcc_tis.txt")));
     platform.messages.clear();
     w->PushButtonUpdate_Action();
-    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return !platform.messages.isEmpty(); }));
     EXPECT_EQ(platform.messages[0],
               "Error accessing fcc_tis.txt file. It could not be written (Is a directory); nothing was changed.");
     EXPECT_EQ(w->Listbox1->topLevelItemCount(), rows);
@@ -271,7 +271,10 @@ TEST_F(AmWindowsTest, AmWindowLoadsFollowsTunesAndPassesItsFrequencyOn)
     EXPECT_EQ(w->view.mapScale, 30000);
     EXPECT_EQ(tisWindow->PopupMenuFreq->currentText(), "1010");
     EXPECT_EQ(ambc->TextEditSearchFrequency->text(), "1010");
-    ASSERT_TRUE(test::waitFor([&] { return web.requests().back().body.startsWith("freq=1010&"); }));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto seen = web.requests();
+        return !seen.empty() && seen.back().body.startsWith("freq=1010&");
+    }));
     ASSERT_TRUE(rigtest::waitUntil([&] { return peer.messages().contains("poll:0"); }));
     EXPECT_TRUE(sent().isEmpty());
 

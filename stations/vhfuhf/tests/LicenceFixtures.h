@@ -1,7 +1,9 @@
 #pragma once
 // Shared helpers of the licence tests: the fixture folder, a database read
-// back with the sqlite3 program, a status sink, and a worker held at a rename.
+// back with the sqlite3 program, a status sink, and a worker held at a rename
+// (tests/support/HoldGate.h).
 #include "stations/vhfuhf/core/LicenceLoader.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/SyscallShim.h"
 
 #include <QDir>
@@ -11,10 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace vhfuhftest {
@@ -50,53 +49,6 @@ struct Status {
     qm::SharedNumber max;
     qm::SharedNumber value;
     qm::vhfuhf::UpdateStatus sink() { return {&lines, &text, &max, &value}; }
-};
-
-// Holds the first rename from a path that holds `from` on the renaming
-// thread until let go (at most 5 s), then fails it with `error` (0: lets it
-// through). stillHeld() tells that the held thread has not gone on yet.
-struct RenameHold {
-    std::mutex m;
-    std::condition_variable changed;
-    std::string from;
-    int error = 0;
-    bool held = false, letGo = false, over = false;
-
-    static std::shared_ptr<RenameHold> install(std::string from, int error = 0)
-    {
-        auto h = std::make_shared<RenameHold>();
-        h->from = std::move(from);
-        h->error = error;
-        qm::test::shim::failRenames([h](const std::string& path, const std::string&) { return h->at(path); });
-        return h;
-    }
-    int at(const std::string& path)
-    {
-        std::unique_lock lock(m);
-        if (held || path.find(from) == std::string::npos)
-            return 0;
-        held = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(5), [&] { return letGo; });
-        over = true;
-        return error;
-    }
-    bool isHeld()
-    {
-        std::lock_guard lock(m);
-        return held;
-    }
-    bool stillHeld()
-    {
-        std::lock_guard lock(m);
-        return held && !over;
-    }
-    void release()
-    {
-        std::lock_guard lock(m);
-        letGo = true;
-        changed.notify_all();
-    }
 };
 
 } // namespace vhfuhftest

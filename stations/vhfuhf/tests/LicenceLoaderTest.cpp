@@ -2,7 +2,9 @@
 #include "stations/vhfuhf/core/LicenceDatabase.h"
 #include "stations/vhfuhf/core/LicenceLoader.h"
 #include "geo/core/GreatCircle.h"
+#include "tests/support/WaitFor.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
@@ -39,7 +41,9 @@ struct Load {
         for (const QString& f : folders)
             loader.dbToProcess.push_back(f);
         loader.start();
-        for (int i = 0; i < 1000 && !loader.doneCreatingDatabase.load(); ++i)
+        QElapsedTimer t;
+        t.start();
+        while (!loader.doneCreatingDatabase.load() && t.elapsed() < qm::test::kWaitMs)
             QThread::msleep(10);
         ASSERT_TRUE(loader.doneCreatingDatabase.load());
         ok = loader.succeeded();

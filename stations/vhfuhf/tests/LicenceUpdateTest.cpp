@@ -45,7 +45,7 @@ struct UpdateRun {
         f.write("old database");
     }
     // Runs until the loader is done or the run fails; false when neither came.
-    bool run(LicenceUpdate& u, std::array<bool, kCategoryCount> checked, int timeoutMs = 20000)
+    bool run(LicenceUpdate& u, std::array<bool, kCategoryCount> checked, int timeoutMs = qm::test::kWaitMs)
     {
         u.start(checked, 40, -75, 50);
         const bool ended = waitFor([&] { return u.loaderDone() || u.state() == LicenceUpdate::State::Failed; },
@@ -109,7 +109,6 @@ TEST(LicenceUpdate, TwoCategoriesAreDownloadedUnpackedAndLoaded)
 
 TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
 {
-    qm::net::setTimeoutsForTest(5, 1);
     struct Case {
         const char* what;
         const char* fixture;   // nullptr: not on the server
@@ -137,8 +136,10 @@ TEST(LicenceUpdate, AFailedArchiveEndsTheRunAndKeepsTheOldDatabase)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(lastArchive);
         }
-        if (c.stall)
+        if (c.stall) {
             r.ftp.serveStall("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture));
+            qm::net::setStallTimeoutForTest(r.ftp.url("/pub/uls/complete/l_LMpriv.zip"), 1);
+        }
         else if (c.what == std::string("cut"))   // sent whole, but it ends before the archive's directory
             r.ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/" + c.fixture).chopped(40));
         else if (c.fixture)
@@ -189,16 +190,16 @@ TEST(LicenceUpdate, ARunThatGoesWaitsForNoLoader)
     UpdateRun r;
     r.writeOldDatabase();
     r.serve("l_LMpriv.zip", "l_LMpriv.zip");
-    auto hold = RenameHold::install("/vhfuhf.sqlite.new", EIO);
+    auto hold = qm::test::holdRename("/vhfuhf.sqlite.new", EIO);
     qm::UpdateSlot slot;
     auto* u = new LicenceUpdate(r.data, r.status.sink());
     ASSERT_TRUE(u->start(only({2}), 40, -75, 50, slot.claim("licences")));
-    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return hold->held(); }));
     delete u;
     EXPECT_TRUE(hold->stillHeld()) << "the run waited for its loader";
     EXPECT_EQ(slot.holder(), "licences");
     hold->release();
-    ASSERT_TRUE(waitFor([&] { return slot.holder().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return slot.holder().isEmpty(); }));
     EXPECT_EQ(readFile(r.dbPath()), "old database");
     EXPECT_FALSE(QFileInfo::exists(r.dbPath() + ".new"));
 }

@@ -40,8 +40,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 using namespace qm::vhfuhf;
@@ -132,7 +130,7 @@ protected:
         w->TextFieldFreq1->setText(a);
         w->TextFieldFreq2->setText(b);
         w->PushButtonSearch->click();
-        waitFor([w] { return !w->searching(); }, 10000);
+        EXPECT_TRUE(waitFor([w] { return !w->searching(); })) << "the search never ended";
     }
 
     ::App* app = nullptr;
@@ -183,7 +181,7 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
     // Order "Miles" searches again; the row without a position comes first.
     find(w, "140", "470");
     w->PopupMenuSortBy->setCurrentIndex(7);
-    ASSERT_TRUE(waitFor([w] { return !w->searching(); }, 10000));
+    ASSERT_TRUE(waitFor([w] { return !w->searching(); }));
     QStringList miles = column(w, 11);
     EXPECT_EQ(miles.first(), "");
     EXPECT_EQ(miles.mid(1), (QStringList{"7", "12", "15", "26", "32", "103"}));
@@ -206,7 +204,7 @@ TEST_F(VhfUhfWindowTest, OpensSearchesAndSorts)
         qm::test::FailBigAllocations outOfMemory(512);
         find(w, "140", "470");
     }
-    ASSERT_TRUE(waitFor([&] { return platform.messages.size() > said; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return platform.messages.size() > said; }));
     EXPECT_EQ(platform.messages.last(), "The search stopped: there is not enough memory.");
     EXPECT_EQ(w->results->rowCount(), 7);
 }
@@ -296,7 +294,7 @@ TEST_F(VhfUhfWindowTest, AnUpdateRunFromTheWindow)
     u->PushButtonDownload->click();
     EXPECT_EQ(app->myMilesRadius, 12000);
     EXPECT_FALSE(u->PushButtonDownload->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     EXPECT_EQ(u->run->loaderFolders(), (QStringList{"l_LMpriv", "l_paging"}));
     EXPECT_EQ(u->List->item(u->List->count() - 1)->text(), "Done creating database");
     EXPECT_EQ(u->List->item(u->List->count() - 2)->text(), "All Done");
@@ -320,7 +318,7 @@ TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
         app->prefsVhfUhfTypes[size_t(i)] = (i == 2);
     auto* u = qobject_cast<FCCVhfUhfUpdateWindow*>(app->showWindow("FCCVhfUhfUpdateWindow"));
     u->PushButtonDownload->click();   // nothing on the server: 550
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     const QStringList failed = lines(u->List);
     EXPECT_FALSE(failed.filter(QRegularExpression("^Download of l_LMpriv.zip failed: ")).isEmpty()) << failed.join('\n').toStdString();
     EXPECT_FALSE(failed.contains("Done creating database"));
@@ -334,7 +332,7 @@ TEST_F(VhfUhfWindowTest, AFailedDownloadEnablesCloseAndKeepsTheDatabase)
     u->PushButtonDownload->click();
     EXPECT_FALSE(u->PushButtonDownload->isEnabled());
     EXPECT_FALSE(u->PushButtonClose->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
     EXPECT_EQ(u->LabelStatus->text(), "Done with files");
     EXPECT_FALSE(u->PushButtonDownload->isEnabled());
@@ -372,7 +370,7 @@ TEST_F(VhfUhfWindowTest, DownloadWithNothingTickedChangesNothing)
     EXPECT_TRUE(u->PushButtonDownload->isEnabled());
     EXPECT_FALSE(u->CheckBoxType[2]->isHidden());   // the choice can still be made
     // Whatever the click might have started on a worker has ended.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
     flush();
     EXPECT_EQ(readFile(databasePath()), before);
     EXPECT_TRUE(ftp.requests().empty());
@@ -393,7 +391,7 @@ TEST_F(VhfUhfWindowTest, ANewLineInALongListMeasuresOnlyThatLine)
     for (int i = 0; i < 5000; ++i)
         earlier << QStringLiteral("%1 of 734003200 bytes downloaded").arg(i * 146800);
     list->addItems(earlier);
-    ASSERT_TRUE(waitFor([&] { return list->visualItemRect(list->item(list->count() - 1)).isValid(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return list->visualItemRect(list->item(list->count() - 1)).isValid(); }));
     measured.rows = 0;
     u->PushButtonDownload->click();
     EXPECT_LE(measured.rows, 8);
@@ -412,11 +410,11 @@ TEST_F(VhfUhfWindowTest, ClosingDuringADownloadLeavesNoPartFile)
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
     const QString archive = qm::Paths::appDataFile("l_LMpriv.zip");
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(archive + ".part"); }));
     u->close();
     flush();
     // The transfer's worker removes it as it ends.
-    ASSERT_TRUE(qm::waitForBackgroundWork(10000));
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
     EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
@@ -429,7 +427,7 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     tick({2});
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] { return lines(u->List).filter("Download started").size() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return lines(u->List).filter("Download started").size() == 1; }));
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
     const uint64_t work = qm::backgroundWorkStarted();
     f->PushButtonDownload->click();
@@ -443,7 +441,7 @@ TEST_F(VhfUhfWindowTest, TwoUpdatesAtOnceKeepToTheirOwnLists)
     flush();
     f->PushButtonDownload->click();
     EXPECT_FALSE(f->PushButtonDownload->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !http.requests().empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !http.requests().empty(); }));
     u = update();
     u->PushButtonDownload->click();
     EXPECT_FALSE(u->run);
@@ -466,7 +464,7 @@ TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
     auto* f = qobject_cast<FCCUpdateWindow*>(app->showWindow("FCCUpdateWindow"));
     f->PushButtonDownload->click();
     // Its run has ended once Download is back: its lines are in its list.
-    ASSERT_TRUE(waitFor([&] { return f->PushButtonDownload->isEnabled(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return f->PushButtonDownload->isEnabled(); }));
     const QStringList fccLines = lines(f->List);
     ASSERT_FALSE(fccLines.isEmpty());
 
@@ -496,7 +494,7 @@ TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         ASSERT_TRUE(u->PushButtonClose->isEnabled());
-        ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
         f->Timer1_Action();
         EXPECT_EQ(lines(f->List), fccLines);
         EXPECT_GT(f->bar->maximum(), 0);   // a maximum of 0 is the busy bar
@@ -518,36 +516,15 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingLeavesNoLinesBehind)
     tick({2});
     // The move out of the unpacking folder waits until the window has
     // closed (taking its lines), then fails with a line of its own.
-    struct Hold {
-        std::mutex m;
-        std::condition_variable changed;
-        bool held = false, closed = false;
-    };
-    auto hold = std::make_shared<Hold>();
-    shim::failRenames([hold](const std::string& from, const std::string&) {
-        if (from.find(".unpacking/") == std::string::npos)
-            return 0;
-        std::unique_lock lock(hold->m);
-        hold->held = true;
-        hold->changed.notify_all();
-        hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->closed; });
-        return EIO;
-    });
+    auto hold = qm::test::holdRename(".unpacking/", EIO);
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] {
-        std::lock_guard lock(hold->m);
-        return hold->held;
-    }, 15000));
+    ASSERT_TRUE(waitFor([&] { return hold->held(); }));
     u->close();
     flush();
-    {
-        std::lock_guard lock(hold->m);
-        hold->closed = true;
-        hold->changed.notify_all();
-    }
+    hold->release();
     // The worker keeps the update until it has ended.
-    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
     shim::reset();
 
     http.serveHang("/Bureaus/MB/Databases/cdbs/all-cdbs-files.zip");
@@ -568,10 +545,10 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsT
     const QByteArray before = readFile(databasePath());
     ftp.serve("/pub/uls/complete/l_LMpriv.zip", readFile(fixtures() + "/l_LMpriv.zip"));
     tick({2});
-    auto hold = RenameHold::install(".unpacking/");
+    auto hold = qm::test::holdRename(".unpacking/");
     FCCVhfUhfUpdateWindow* u = update();
     u->PushButtonDownload->click();
-    ASSERT_TRUE(waitFor([&] { return hold->isHeld(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return hold->held(); }));
     u->close();
     flush();
     EXPECT_TRUE(hold->stillHeld()) << "closing waited for the unpacking";
@@ -589,11 +566,11 @@ TEST_F(VhfUhfWindowTest, ClosedWhileUnpackingGoesAtOnceAndTheNextUpdateWaitsItsT
     EXPECT_EQ(readFile(databasePath()), before);
 
     hold->release();
-    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return app->dbProcessOwner.holder().isEmpty(); }));
     EXPECT_EQ(readFile(databasePath()), before);
     u->PushButtonDownload->click();
     ASSERT_TRUE(u->run);
-    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return u->PushButtonClose->isEnabled(); }));
     EXPECT_EQ(lines(u->List).last(), "Done creating database") << lines(u->List).join('\n').toStdString();
 }
 
@@ -624,7 +601,7 @@ TEST_F(VhfUhfWindowTest, ASearchWhoseConnectionDoesNotOpenSaysWhy)
         }
         platform.messages.clear();
         find(w, "146.52", "");
-        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !platform.messages.isEmpty(); }));
         EXPECT_EQ(platform.messages, QStringList{QString("The search could not run: could not open the database file %1 (%2).")
                                                      .arg(QDir::toNativeSeparators(databasePath()), c.said)});
         EXPECT_EQ(w->results->rowCount(), 3);

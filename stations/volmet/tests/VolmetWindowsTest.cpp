@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -251,7 +252,7 @@ protected:
         auto* w = open<WindowNoaaWeatherRadio>("WindowNoaaWeatherRadio");
         EXPECT_TRUE(w);
         if (w) {
-            EXPECT_TRUE(qm::test::waitFor([&] { return w->downloadEnded(); }, 10000));
+            EXPECT_TRUE(qm::test::waitFor([&] { return w->downloadEnded(); }));
         }
         return w;
     }
@@ -422,13 +423,16 @@ TEST_P(CbScanner, AsksForSpectraAndTunesAnOpenChannel)
     EXPECT_EQ(first[0], z("ofreq:27200000"));
     EXPECT_EQ(first[1], z("gimme:1"));
     EXPECT_EQ(first[2], z("gimme:1"));
-    // One request every 250 ms (a loaded machine may fire a tick late).
+    // One request every 250 ms: three more take at least two intervals (a
+    // loaded machine may fire a tick late, never early).
     EXPECT_EQ(w->Timer1->interval(), 250);
     const qsizetype before = rx.messages().size();
-    rigtest::spin(1000);
-    const qsizetype requests = rx.messages().size() - before;
-    EXPECT_GE(requests, 2);
-    EXPECT_LE(requests, 6);
+    QElapsedTimer paced;
+    paced.start();
+    ASSERT_TRUE(rigtest::waitUntil([&] { return rx.messages().size() >= before + 3; }));
+    EXPECT_GE(paced.elapsed(), 2 * 250 * 95 / 100);
+    for (const QByteArray& m : rx.messages().mid(before))
+        EXPECT_EQ(m, z("gimme:1"));
 
     // Counts of 0, and by UDP a spectrum shorter than its count, are dropped.
     rx.send(z("spectrum:0000\x07"));
