@@ -561,7 +561,7 @@ TEST_F(AppTest, AStartUpStoppedBeforeItsFirstWindowLeavesAWindowToQuitFrom)
         platform.dialogAnswers = {DialogResult::Alternate};   // Continue
         QFile::remove(Paths::prefsFile("Quillmere Prefs"));
         app->Event_Open();
-        ASSERT_TRUE(runUntil([&] { return !platform.dialogs.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !platform.dialogs.empty(); }));
         EXPECT_EQ(platform.dialogs[0].title, QStringLiteral("Quillmere  has encountered a problem"));
         EXPECT_FALSE(crashLines().contains("Showing open windows"));   // nothing retried
         EXPECT_FALSE(crashLines().contains("Done with App Open"));
@@ -587,7 +587,7 @@ TEST_F(AppTest, AStartUpStoppedBeforeItsFirstWindowLeavesAWindowToQuitFrom)
             left->close();
         else
             quit->trigger();
-        ASSERT_TRUE(runUntil([&] { return !QFile::exists(crash::filePath()); }));   // the program's close ran
+        ASSERT_TRUE(waitFor([&] { return !QFile::exists(crash::filePath()); }));   // the program's close ran
         EXPECT_TRUE(QFile::exists(Paths::prefsFile("Quillmere Prefs")));
         EXPECT_TRUE(left.isNull() || !left->isVisible());
         delete left.data();   // its deferred delete waits for the outermost loop, which tests never run

@@ -519,9 +519,9 @@ TEST(NoticeLater, ComesOnItsOwnWhenItsWindowGoesFirstAndOnceItIsAnswered)
         qm::noticeLater(notice, window);
         if (goes == Goes::BeforeItsTurn)
             window->close();
-        EXPECT_TRUE(runUntil([&] { return answered; })) << int(goes);
+        EXPECT_TRUE(waitFor([&] { return answered; })) << int(goes);
         qm::messageBoxLater(marker, nullptr);
-        EXPECT_TRUE(runUntil([&] { return markerCame; })) << int(goes);
+        EXPECT_TRUE(waitFor([&] { return markerCame; })) << int(goes);
         const QList<bool> expected = goes == Goes::Never         ? QList<bool>{true}
                                      : goes == Goes::UnderIt ? QList<bool>{true, false}
                                                              : QList<bool>{false};
