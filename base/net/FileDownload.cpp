@@ -50,21 +50,20 @@ public:
     PathTurn& operator=(const PathTurn&) = delete;
 
 private:
-    static std::mutex& m()
+    // Never destroyed: a run let go of may end its turn as the program exits.
+    struct Turns {
+        std::mutex m;
+        std::condition_variable cv;
+        std::set<QString> busy;
+    };
+    static Turns& turns()
     {
-        static std::mutex mutex;
-        return mutex;
+        static auto* t = new Turns;
+        return *t;
     }
-    static std::condition_variable& cv()
-    {
-        static std::condition_variable c;
-        return c;
-    }
-    static std::set<QString>& busy()
-    {
-        static std::set<QString> paths;
-        return paths;
-    }
+    static std::mutex& m() { return turns().m; }
+    static std::condition_variable& cv() { return turns().cv; }
+    static std::set<QString>& busy() { return turns().busy; }
     QString path_;
 };
 

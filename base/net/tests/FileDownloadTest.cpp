@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -361,4 +362,29 @@ TEST_F(FileDownloadTest, ARunThatEndsWithoutReplacingLeavesNoPartFile)
             EXPECT_FALSE(QFile::exists(part));
         }
     }
+}
+
+// A program may return from main while a run it has let go of is still on
+// its worker (checking the file): the exit's clean-up runs first, and the
+// run still ends cleanly, replacing nothing, as the exit waits for it.
+TEST_F(FileDownloadTest, ARunStillOnItsWorkerAsTheProgramExitsEndsCleanly)
+{
+    srv->serve("/late.txt", "late body");
+    const QString path = root.path() + "/late.txt";
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+#ifdef QM_CHECKED_HEAP
+    // The C library's checked heap: a block freed twice ends the program at
+    // once, instead of maybe, later.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libc_malloc_debug.so.0"));
+    env.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
+    child.setProcessEnvironment(env);
+#endif
+    child.start(QStringLiteral(QM_DOWNLOAD_EXIT), {srv->url("/late.txt"), path});
+    ASSERT_TRUE(child.waitForFinished(qm::test::kWaitMs));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed as it exited";
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + ".part"));
 }
