@@ -897,7 +897,7 @@ TEST(AppExit, AWindowStillOpenWhenTheProgramEndsDoesNotCrashIt)
     env.insert(kExitChild, "1");
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AppExitChild.*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(qm::test::kWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitCode(), 0);
 }

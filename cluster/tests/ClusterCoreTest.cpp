@@ -219,7 +219,7 @@ TEST(ClusterSession, FirstDataLogsInOnceBeforeItIsShown)
     node.send("login: ");
     node.send("Please enter your call: ");
     ASSERT_TRUE(waitFor([&] { return t.events == 3; }));
-    qm::test::waitFor([] { return false; }, 200);   // no initial command set: nothing follows
+    qm::test::runEventsFor(200);   // no initial command set: nothing follows
     EXPECT_EQ(node.received(), QByteArray(" k1abc \n"));
 }
 
@@ -243,7 +243,7 @@ TEST(ClusterSession, InitialCommandFollowsThreeSecondsLaterReadWhenItGoesOut)
     ASSERT_TRUE(waitFor([&] { return node.arrivals().size() == 1; }));
     command = QStringLiteral("sh/dx 5 ä");   // changed after the login
     ASSERT_TRUE(waitFor([&] { return node.arrivals().size() == 2; }));
-    qm::test::waitFor([] { return false; }, 500);
+    qm::test::runEventsFor(500);
     ASSERT_EQ(node.arrivals().size(), 2);   // exactly one more line
     EXPECT_EQ(node.arrivals()[0].bytes, QByteArray("K1ABC\n"));
     EXPECT_EQ(node.arrivals()[1].bytes, QStringLiteral("sh/dx 5 ä\n").toUtf8());

@@ -2,14 +2,16 @@
 // in a quiet field of 10 %, placed on the cells Jupiter passes at chosen
 // minutes.
 #include "jupiter/core/JupiterSearch.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace qm::jupiter;
 
@@ -167,14 +169,23 @@ TEST(JupiterSearch, WorkerDeliversAndStopsWhenDestroyed)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("2024-03-05 1015Z"));
 
-    // A long search given up at once: the destructor tells it to stop.
-    QElapsedTimer timer;
-    timer.start();
+    // A long search given up at once: the destructor returns while the
+    // search's thread is held at its start, and tells it to stop.
+    qm::test::shim::ResetAtEnd resetShim;
+    qm::runInBackground([] {});   // whatever the first work starts once is started by now
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
+    auto hold = std::make_shared<qm::test::HoldGate>();
+    qm::test::shim::holdThreadStarts([hold] { hold->hold(); });
     {
         auto* longSearch = new UpcomingSearch;
-        ASSERT_TRUE(longSearch->start(g, settings(3650)));
+        ASSERT_TRUE(longSearch->start(g, settings(kMaxSearchDays)));
+        ASSERT_TRUE(hold->waitHeld());
         delete longSearch;
     }
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(hold->stillHeld()) << "the destructor waited for the search";
+    hold->release();
+    // A century's search runs for a minute and more; told to stop, it ends at once.
+    EXPECT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
+    EXPECT_FALSE(hold->timedOut());
     QCoreApplication::processEvents();   // nothing left queued for the dead object
 }

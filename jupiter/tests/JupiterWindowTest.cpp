@@ -5,16 +5,17 @@
 
 #include "app/ui/App.h"
 #include "base/ui/RowListModel.h"
+#include "base/core/BackgroundLoad.h"
 #include "base/core/Clock.h"
 #include "base/core/Paths.h"
 #include "jupiter/core/JupiterMap.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/HoldGate.h"
 #include "tests/support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 
 void registerJupiterWindows();
@@ -427,18 +429,28 @@ TEST_F(JupiterWindowTest, RunningSearchShowsItsProgress)
     EXPECT_LT(w->ProgressBarSearch->value(), w->ProgressBarSearch->maximum());
 }
 
+// The window goes while its search's thread is held at its start: nothing
+// waits for the search, and nothing of it comes after the window.
 TEST_F(JupiterWindowTest, ClosingMidSearchIsSafe)
 {
     writeAllGrids(0);
     JupiterWindow* w = open();
+    qm::test::shim::ResetAtEnd resetShim;
+    qm::runInBackground([] {});   // whatever the first work starts once is started by now
+    ASSERT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
+    auto hold = std::make_shared<qm::test::HoldGate>();
+    qm::test::shim::holdThreadStarts([hold] { hold->hold(); });
     w->ComputeUpcoming(55, 5, 3650);
     ASSERT_TRUE(w->searchRunning());
-    QElapsedTimer t;
-    t.start();
+    ASSERT_TRUE(hold->waitHeld());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(hold->stillHeld()) << "the close waited for the search";
+    hold->release();
+    EXPECT_TRUE(qm::waitForBackgroundWork(qm::test::kWaitMs));
+    EXPECT_FALSE(hold->timedOut());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(app->existingWindow(QStringLiteral("JupiterWindow")));
     EXPECT_FALSE(predictions());
     // Its bounds are kept under window kind 26.

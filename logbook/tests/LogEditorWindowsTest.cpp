@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -393,11 +392,17 @@ TEST_F(EditorWindowsTest, ASaveUnderAnotherProgramsLockSaysBusy)
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(docs(Band::Shortwave)).constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    QElapsedTimer t;
-    t.start();
+    // Fails fast instead of freezing the windows: the windows' connection
+    // waits for a lock a quarter of a second, not the store's 5 s.
+    ASSERT_TRUE(list->dbSQL && list->dbSQL->handle());
+    sqlite3_stmt* busyTimeout = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(list->dbSQL->handle(), "PRAGMA busy_timeout", -1, &busyTimeout, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(busyTimeout), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(busyTimeout, 0), 0);
+    EXPECT_LE(sqlite3_column_int(busyTimeout, 0), 250);
+    sqlite3_finalize(busyTimeout);
     added->PushButtonOK_Action();
     changed->PushButtonOK_Action();
-    EXPECT_LT(t.elapsed(), 2000);   // fails fast instead of freezing the windows
     const QString busy = "The logbook is busy (another program is using it); nothing was saved.";
     EXPECT_EQ(platform.messages, (QStringList{busy, busy}));
     EXPECT_TRUE(isOpen(added));

@@ -3,6 +3,7 @@
 // window tests.
 #include "logbook/core/LogStore.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ inline QString sqliteTool(const QString& file, const QString& command)
 {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {file, command});
-    p.waitForFinished(30000);
+    p.waitForFinished(qm::test::kWaitMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

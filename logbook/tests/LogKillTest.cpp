@@ -22,15 +22,15 @@ TEST(LogKill, EveryReportedSaveSurvivesASigkill)
     const QString path = dir.filePath("mw.sqlite");
     QProcess child;
     child.start(QStringLiteral(QM_LOGBOOK_WRITER), {path});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForStarted(qm::test::kWaitMs));
     QByteArray out;
     while (out.count('\n') < 300 && child.state() == QProcess::Running) {
-        child.waitForReadyRead(10000);
+        child.waitForReadyRead(qm::test::kWaitMs);
         out += child.readAllStandardOutput();
     }
     ASSERT_EQ(child.state(), QProcess::Running) << child.exitCode();
     ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(qm::test::kWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     out += child.readAllStandardOutput();
 
@@ -72,7 +72,7 @@ TEST(LogKill, ACreationKilledAtAnyMomentLeavesAWorkingLogbook)
     for (int i = 0; i < 200; ++i) {
         QProcess child;
         child.start(QStringLiteral(QM_LOGBOOK_WRITER), {path, QStringLiteral("create")});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForStarted(qm::test::kWaitMs));
         const auto started = std::chrono::steady_clock::now();
         const auto delay = std::chrono::microseconds((i % 4) * 300);
         struct stat st;
@@ -82,7 +82,7 @@ TEST(LogKill, ACreationKilledAtAnyMomentLeavesAWorkingLogbook)
                 break;
         }
         ::kill(pid_t(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(qm::test::kWaitMs));
 
         {
             LogStore s(Band::Mediumwave);   // the writer's band

@@ -4,6 +4,7 @@
 #include "base/core/Paths.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SyscallShim.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QByteArray independentFile(const QStringList& extra = {})
     const QString out = dir.filePath("prefs.bin");
     QProcess p;
     p.start("/usr/bin/python3", QStringList{QStringLiteral(QM_PREFS_TEST_DIR "/independent_prefs_writer.py"), out} + extra);
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(qm::test::kWaitMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QFile f(out);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));

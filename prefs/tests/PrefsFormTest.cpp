@@ -3,6 +3,7 @@
 
 #include "base/core/TextUtil.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QProcess>
@@ -87,7 +88,7 @@ TEST(LocaleNumber, PlainReaderIgnoresAGermanCLocale)
     QTemporaryDir dir;
     QProcess def;
     def.start(QStringLiteral("localedef"), {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
-    if (!def.waitForFinished(60000) || def.exitStatus() != QProcess::NormalExit
+    if (!def.waitForFinished(qm::test::kWaitMs) || def.exitStatus() != QProcess::NormalExit
         || !QDir(dir.filePath("de_DE.UTF-8")).exists())
         GTEST_SKIP() << "no German locale can be built here";
     const QByteArray oldPath = qgetenv("LOCPATH");

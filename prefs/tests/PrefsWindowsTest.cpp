@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -398,9 +399,11 @@ protected:
     {
         const int fd = int(tcp() ? rig->theSdrDxTCPSocket->socketDescriptor()
                                  : rig->theSdrDxUDPSocket->theSocket->socketDescriptor());
-        // Polls (pacing itself) until arrived() holds, 2 s at most.
+        // Polls (pacing itself) until arrived() holds, without the event loop.
         auto waitOnSocket = [](const std::function<bool()>& arrived) {
-            for (int i = 0; i < 2000 && !arrived(); ++i)
+            QElapsedTimer t;
+            t.start();
+            while (!arrived() && t.elapsed() < qm::test::kWaitMs)
                 QThread::msleep(1);
             return arrived();
         };
@@ -447,7 +450,7 @@ protected:
             const QStringList a = answered();
             return AnsweringFollower::heard.mid(AnsweringFollower::heard.size() - messages.size()) == messages &&
                    a.mid(a.size() - acks.size()) == acks;
-        }, 3000);
+        });
     }
 
     rigtest::SdrTcpPeer peer, newPeer;

@@ -1,7 +1,8 @@
 #include "propagation/core/CoalescingWorker.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -64,11 +65,7 @@ TEST(CoalescingWorker, ResultsArriveThroughTheEventLoop)
     CoalescingWorker worker;
     bool delivered = false;
     worker.request([&](const std::atomic<bool>&) -> std::function<void()> { return [&] { delivered = true; }; });
-    QElapsedTimer t;
-    t.start();
-    while (!delivered && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(qm::test::waitFor([&] { return delivered; }));
     EXPECT_FALSE(worker.busy());
 }
 

@@ -262,7 +262,7 @@ TEST_F(GraylineWindows, MapIsFittedIntoTheCanvasAndCopiedWhole)
     // map takes the focus.
     w->show();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, qm::test::kWaitMs));
     w->EditField1->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), w->EditField1);
     QGuiApplication::clipboard()->clear();

@@ -108,7 +108,7 @@ TEST_F(MUFCalcWindowTest, HmF2IsAskedForOnlyAfterFoF2Completed)
     srv.serveHang("/www/fof2.gif");
     MUFCalcWindow* w = open();
     ASSERT_TRUE(srv.waitForRequests(1));
-    qm::test::waitFor([] { return false; }, 400);
+    qm::test::runEventsFor(400);
     EXPECT_EQ(paths(), (std::vector<QString>{"/www/fof2.gif"}));
     EXPECT_TRUE(w->cycleRunning());
     // The window answers while it waits.
@@ -149,7 +149,7 @@ TEST_F(MUFCalcWindowTest, FailedOrUnusableMapsKeepTheMapShown)
     w->Timer1_Action();
     ASSERT_TRUE(srv.waitForRequests(2));
     w->Timer1_Action();
-    qm::test::waitFor([] { return false; }, 300);
+    qm::test::runEventsFor(300);
     EXPECT_EQ(srv.requests().size(), 2u);
     EXPECT_EQ(w->pics[1], hmf2);
     w->TextField2->setText(QStringLiteral("300"));

@@ -153,8 +153,10 @@ TEST(Elad, PollAndDrainAgainstTheProgram)
     // confirmation of our frequency is not reported back. (The poll rests
     // meanwhile, so no answer to an earlier poll crosses the new frequency.)
     e.theTimer->stop();
-    ASSERT_TRUE(waitUntil([&] { return e.sendBuf.isEmpty(); }));
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] {
+        return e.sendBuf.isEmpty() && qm::test::allSent(e) && peer.quiet() && qm::test::allRead(e)
+               && e.recBuf.isEmpty();
+    }));
     e.SendFreq(7150);
     e.SendMode(0);
     e.SendFreq(7300);

@@ -128,8 +128,10 @@ TEST(SdrSharp, PollAndDrainAgainstThePlugin)
     EXPECT_EQ(peer.commands.first(), kGet);
 
     s.theTimer->stop();  // no answer to an earlier poll may cross the new frequency
-    ASSERT_TRUE(waitUntil([&] { return s.sendBuf.isEmpty(); }));
-    spin(50);
+    ASSERT_TRUE(waitUntil([&] {
+        return s.sendBuf.isEmpty() && qm::test::allSent(s) && peer.quiet() && qm::test::allRead(s)
+               && s.recBuf.isEmpty();
+    }));
     s.SendFreq(14230);
     s.SendMode(3);
     ASSERT_TRUE(waitUntil([&] { return peer.detector == "USB"; }));

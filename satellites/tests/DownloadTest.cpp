@@ -50,7 +50,7 @@ protected:
             data.DownloadNextFile();
             if (stamps > 0)
                 return tick;
-            EXPECT_TRUE(waitFor([&] { return data.okToDownloadNextFile; }, 10000));
+            EXPECT_TRUE(waitFor([&] { return data.okToDownloadNextFile; }));
         }
         return -1;
     }
@@ -136,7 +136,7 @@ TEST_F(DownloadTest, OneTransferAtATime)
     data.DownloadNextFile();
     data.DownloadNextFile();
     EXPECT_EQ(data.urlsToDownload.size(), 1);   // waits for the running one
-    EXPECT_TRUE(waitFor([&] { return !data.downloadRunning() && data.okToDownloadNextFile; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !data.downloadRunning() && data.okToDownloadNextFile; }));
     EXPECT_EQ(runBatch(), 2);
     EXPECT_EQ(srv.requests().size(), 2u);
     EXPECT_EQ(stamps, 1);

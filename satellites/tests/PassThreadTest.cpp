@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace qm::sat;
 
@@ -108,15 +106,12 @@ TEST(PassThread, StopsWithinASearch)
     // A 100-day orbit: its literal search runs for seconds.
     t.setModels({leo(0.01)}, {});
     t.start();
-    for (int i = 0; i < 10000 && !searching; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(searching);
-    QElapsedTimer timer;
-    timer.start();
+    ASSERT_TRUE(qm::test::waitFor([&] { return searching.load(); }));
     t.stop();
-    EXPECT_LT(timer.elapsed(), 200);
     EXPECT_FALSE(t.running());
-    EXPECT_EQ(delivered, 0);   // an abandoned search is not handed over
+    // The search was abandoned, not waited for: a search run to its end
+    // would have been handed over before the thread could end.
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST(PassThread, DataObjectReceivesWholeResultsOnItsThread)
@@ -129,20 +124,31 @@ TEST(PassThread, DataObjectReceivesWholeResultsOnItsThread)
             auto s = data.CreateNewSatellite(QStringLiteral("S"));
             s->kepler = leo(n);
         }
+        // The pass thread reads the clock as each search starts: its last
+        // read comes before its pause of 5 s after the last satellite.
+        std::atomic<int64_t> lastSearchNs{0};
+        QElapsedTimer timer;
+        timer.start();
+        data.clock = [&] {
+            if (QThread::currentThread() != data.thread())
+                lastSearchNs = timer.nsecsElapsed();
+            return kNow;
+        };
         std::vector<int> updated;
         QObject::connect(&data, &SatelliteTrackingData::passesUpdated, [&](int i) {
             EXPECT_EQ(QThread::currentThread(), data.thread());
             updated.push_back(i);
         });
         data.StartUpdatingPasses();
-        EXPECT_TRUE(qm::test::waitFor([&] { return updated.size() == 2; }));
+        ASSERT_TRUE(qm::test::waitFor([&] { return updated.size() == 2; }));
         ASSERT_TRUE(data.satellites[0]->passes);
         EXPECT_FALSE(data.satellites[0]->passes->start.empty());
         EXPECT_EQ(data.satellites[1]->passes->updateDate, kNow);
-        QElapsedTimer timer;
-        timer.start();
         data.StopUpdatingPasses();
-        EXPECT_LT(timer.elapsed(), 200);
+        // The stop ends the pause: it returns before the pause could have run
+        // out. The pause's length is the time measured against, not a guess
+        // at how long the stop may take.
+        EXPECT_LT(timer.nsecsElapsed() - lastSearchNs, 5'000'000'000);
     }
     qm::Clock::setForTest({});
 }

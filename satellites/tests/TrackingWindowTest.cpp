@@ -29,7 +29,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +173,7 @@ TEST_F(TrackingWindowTest, FirstOpeningSeedsListsAndFollowsASatellite)
     EXPECT_EQ(w->ListboxFreqInfo->topLevelItem(0)->text(0), "FM repeater");
 
     // The pass worker brings the passes; both pass lists show them.
-    ASSERT_TRUE(qm::test::waitFor([&] { return w->data->satellites[size_t(index)]->passes != nullptr; }, 10000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return w->data->satellites[size_t(index)]->passes != nullptr; }));
     w->Timer2_Action();
     EXPECT_GT(w->ListboxSatellitePasses->topLevelItemCount(), 3);
     EXPECT_GE(rowOf(w->ListboxSortedPassed, 0, "ISS"), 0);
@@ -207,7 +206,7 @@ TEST_F(TrackingWindowTest, SelectionReachesThePassWorkerWithoutPolling)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 1000);
-    ASSERT_TRUE(qm::test::waitFor([&] { return !w->Timer3->isActive(); }, 1000));
+    ASSERT_TRUE(qm::test::waitFor([&] { return !w->Timer3->isActive(); }));
     EXPECT_EQ(w->data->calcPassesThread->userSelectedSatelite, -1);
 
     w->Timer1_Action();
@@ -217,7 +216,7 @@ TEST_F(TrackingWindowTest, SelectionReachesThePassWorkerWithoutPolling)
     const int index = w->data->selectedSatNum;
     ASSERT_GE(index, 0);
     EXPECT_TRUE(qm::test::waitFor(
-        [&] { return w->data->calcPassesThread->userSelectedSatelite == index && !w->Timer3->isActive(); }, 1000));
+        [&] { return w->data->calcPassesThread->userSelectedSatelite == index && !w->Timer3->isActive(); }));
     w->close();
 }
 
@@ -591,7 +590,7 @@ TEST_F(TrackingWindowTest, OnlyARoundThatReplacedAnElementFileIsTheLastKeplerUpd
         w->data->DownloadFiles();
         for (int tick = 0; tick < 10 && ended == was; ++tick) {
             w->data->DownloadNextFile();
-            ASSERT_TRUE(qm::test::waitFor([&] { return w->data->okToDownloadNextFile || ended > was; }, 10000));
+            ASSERT_TRUE(qm::test::waitFor([&] { return w->data->okToDownloadNextFile || ended > was; }));
         }
         ASSERT_EQ(ended, was + 1);
     };
@@ -642,7 +641,7 @@ TEST_F(TrackingWindowTest, ADownloadRoundShowsOneBoxForTheFilesThatFailed)
         for (int tick = 0; tick < 10 && ended == 0; ++tick) {
             EXPECT_TRUE(platform.messages.isEmpty()) << "a box while the round runs";
             data.DownloadNextFile();
-            ASSERT_TRUE(qm::test::waitFor([&] { return data.okToDownloadNextFile || ended > 0; }, 10000));
+            ASSERT_TRUE(qm::test::waitFor([&] { return data.okToDownloadNextFile || ended > 0; }));
         }
         QObject::disconnect(conn);
         ASSERT_EQ(ended, 1);
@@ -712,11 +711,10 @@ TEST_F(TrackingWindowTest, DamagedSettingsGetTheDefaults)
     keepAnotherWindowOpen();
     for (const QByteArray& bad : {whole.left(whole.size() - 3), huge}) {
         ASSERT_TRUE(qm::writeFileAtomically(settingsFile(), bad));
-        QElapsedTimer t;
-        t.start();
+        // A count past the file's end is refused before anything is read for
+        // it (SatSettingsTest): the opening does not loop over it.
         SatellliteTrackingWindow* w = open();
         ASSERT_TRUE(w);
-        EXPECT_LT(t.elapsed(), 5000);
         EXPECT_EQ(w->picMag, 1.0);
         EXPECT_EQ(w->TextFieldMinimumPassElevation->text(), "20");
         EXPECT_EQ(w->data->prefsKeplerUrls, defaultKeplerUrls());
@@ -740,10 +738,8 @@ TEST_F(TrackingWindowTest, ClosingDuringASearchAndAfterAnEarlyEnd)
     SatellliteTrackingWindow* w = open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->data->calcPassesThread->running());
-    QElapsedTimer t;
-    t.start();
+    // The pass thread's stop ends a search or a pause at once (PassThreadTest).
     w->close();
-    EXPECT_LT(t.elapsed(), 200);
     EXPECT_TRUE(QFileInfo::exists(settingsFile()));
     QFile::remove(settingsFile());
 
@@ -807,7 +803,7 @@ protected:
         rig.reset();
         TrackingWindowTest::TearDown();
     }
-    bool waitMessages(int n) { return rigtest::waitUntil([&] { return peer.messages().size() >= n; }, 3000); }
+    bool waitMessages(int n) { return rigtest::waitUntil([&] { return peer.messages().size() >= n; }); }
     // Selects a frequency row with this cell text.
     void selectFrequency(SatellliteTrackingWindow* w, const QString& cell)
     {
@@ -865,7 +861,7 @@ TEST_F(TrackingWindowTest, GreetingWaitsForTheLink)
     QPointer<SatellliteTrackingWindow> w = open();
     ASSERT_TRUE(w);
     rig->InitSdrDxInterface();
-    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.messages().size() >= 1; }, 3000));
+    ASSERT_TRUE(rigtest::waitUntil([&] { return peer.messages().size() >= 1; }));
     ASSERT_TRUE(w) << "window gone";
     EXPECT_EQ(peer.messages(), QList<QByteArray>{"dummy:0"});
     rig->InitSdrDxInterface();   // a later reconnection sends nothing more

@@ -541,7 +541,7 @@ TEST_F(ScheduleWindowTest, ReceiverAnswersKeepTheOrderOfTheQuestionsAcrossReload
                     m << QString::fromLatin1(b);
             return m;
         };
-        ASSERT_TRUE(rigtest::waitUntil([&] { return sent().size() >= 4 && !w->scheduleLoading(); }, 60000));
+        ASSERT_TRUE(rigtest::waitUntil([&] { return sent().size() >= 4 && !w->scheduleLoading(); }));
         EXPECT_EQ(sent(), answers) << gapMs << " ms apart";
     }
 }

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -101,19 +100,20 @@ protected:
             });
         return w;
     }
-    // Presses Download and waits until the window closed or its list stays
-    // still with no transfer or worker running.
-    void download(FCCUpdateWindow* w)
+    // Presses Download and waits until the run has ended: the window closed
+    // (a completed update closes it at the tick after its last line), or no
+    // transfer or worker runs and the tick that took the run's last lines
+    // has let go of the shared status.
+    [[nodiscard]] bool download(FCCUpdateWindow* w)
     {
         lines.clear();
         QPointer<FCCUpdateWindow> p(w);
         w->PushButtonDownload->click();
-        test::waitFor([&] {
-            // A completed update closes the window at the tick after its last line.
-            return !p || (!p->updating() && app->messageBuf.isEmpty() && !p->allDone.load());
-        }, 60000);
-        // The timer's last tick.
-        test::waitFor([] { return false; }, 300);
+        return test::waitFor([&] {
+            return !p
+                   || (!p->updating() && !p->allDone.load() && app->messageBuf.isEmpty()
+                       && app->dbProcessOwner.holder().isEmpty());
+        });
     }
     void putOldFiles()
     {
@@ -165,7 +165,7 @@ TEST_F(FccUpdateWindowTest, DownloadsUnpacksParsesReloadsAndCloses)
         if (auto* q = qobject_cast<QmWindow*>(x); q && q->className() != "FCCUpdateWindow")
             order.push_back(q->className());
 
-    download(w);
+    ASSERT_TRUE(download(w));
     EXPECT_TRUE(w.isNull()) << lines.join("\n").toStdString();
 
     ASSERT_GE(lines.size(), 4);
@@ -266,7 +266,7 @@ TEST_F(FccUpdateWindowTest, WindowsOpenedOrClosedUnderAReloadsBoxAreNeitherMisse
         };
         if (c.under == Under::CloseLater)
             expected.removeAll(order[2]);
-        download(w);
+        ASSERT_TRUE(download(w));
         EXPECT_TRUE(platform.messages.contains("A box during the reload of " + order[c.boxOn]));
         EXPECT_EQ(StubStationWindow::reloads, expected);
         flush();
@@ -314,7 +314,7 @@ TEST_F(FccUpdateWindowTest, FailedUpdatesKeepTheOldFiles)
         c.serve();
         putOldFiles();
         QPointer<FCCUpdateWindow> w = open();
-        download(w);
+        ASSERT_TRUE(download(w));
         ASSERT_FALSE(w.isNull());
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().startsWith(c.lastLine)) << lines.join("\n").toStdString();
@@ -344,15 +344,16 @@ TEST_F(FccUpdateWindowTest, DownloadAgainAfterAFailedDownload)
     root->writeServices({{"broadcast-station-database", closed.url("/")}});
     putOldFiles();
     QPointer<FCCUpdateWindow> w = open();
-    download(w);
+    ASSERT_TRUE(download(w));
     ASSERT_FALSE(w.isNull());
     ASSERT_TRUE(w->PushButtonDownload->isEnabled());
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().startsWith("Download error 7 ")) << lines.join("\n").toStdString();
 
     root->writeServices({{"broadcast-station-database", srv.url()}});
     srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files.zip");
     app->showWindow(QStringLiteral("FMStationsWindow"));
-    download(w);
+    ASSERT_TRUE(download(w));
     EXPECT_TRUE(w.isNull()) << lines.join("\n").toStdString();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), "Download started " + QDir::toNativeSeparators(fccArchivePath(data)));
@@ -371,8 +372,9 @@ TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
     QFile::remove(data + "/FM-stations.dat");
     QDir().mkpath(data + "/FM-stations.dat");
     QPointer<FCCUpdateWindow> w = open();
-    download(w);
+    ASSERT_TRUE(download(w));
     ASSERT_FALSE(w.isNull());
+    ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3, 2),
               (QStringList{"Error parsing FCC Files", "There was a problem writing FM-stations.dat"}));
     EXPECT_TRUE(lines.last().startsWith("Nothing was saved (")) << lines.last().toStdString();
@@ -385,8 +387,9 @@ TEST_F(FccUpdateWindowTest, FoldersInTheWayAreNamed)
     QDir(data + "/FCC").removeRecursively();
     writeBytes(data + "/FCC", "in the way");
     w = open();
-    download(w);
+    ASSERT_TRUE(download(w));
     ASSERT_FALSE(w.isNull());
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().startsWith("Could not make the folder")) << lines.join("\n").toStdString();
     EXPECT_EQ(app->prefsLastFccFileUpdate, 123.0);
     w->close();
@@ -425,7 +428,7 @@ TEST_F(FccUpdateWindowTest, HostileArchiveStaysInsideFcc)
 {
     srv.serveFile(kArchivePath, testZips() + "/hostile.zip");
     QPointer<FCCUpdateWindow> w = open();
-    download(w);
+    ASSERT_TRUE(download(w));
     ASSERT_FALSE(w.isNull());
     QStringList found;
     const QDir top(root->path());
@@ -443,6 +446,7 @@ TEST_F(FccUpdateWindowTest, HostileArchiveStaysInsideFcc)
                                   "data/Quillmere/all-cdbs-files.zip", "data/Quillmere/services.conf"}));
     EXPECT_TRUE(QFileInfo::exists(data + "/FCC/abs.dat"));
     EXPECT_TRUE(QFileInfo::exists(data + "/FCC/a/b.dat"));
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), "There was a problem reading am_ant_sys.dat");
 }
 
@@ -481,7 +485,7 @@ TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
             EXPECT_TRUE(QFileInfo::exists(part)) << "the window removed the worker's file";
             hold->release();
         }
-        ASSERT_TRUE(waitForBackgroundWork(10000));
+        ASSERT_TRUE(waitForBackgroundWork(test::kWaitMs));
         EXPECT_FALSE(QFileInfo::exists(part));
         expectOldFiles();
         const QByteArray now = bytesOf(fccArchivePath(data));
@@ -495,23 +499,28 @@ TEST_F(FccUpdateWindowTest, ClosingStopsTheDownloadAndTheWorker)
     }
 }
 
+// The close returns while the worker is held half-way (at its first rename
+// out of the unpacking folder); let go, the worker stops at its flag.
 TEST_F(FccUpdateWindowTest, ClosingWhileTheWorkerRunsStopsItAndKeepsTheFiles)
 {
     srv.serveFile(kArchivePath, fixtures() + "/all-cdbs-files-big.zip");
     putOldFiles();
     app->showWindow(QStringLiteral("TVStationsWindow"));
+    shim::ResetAtEnd resetShim;
+    auto hold = test::holdRename("/FCC-unpacking/");
     QPointer<FCCUpdateWindow> w = open();
     w->PushButtonDownload->click();
-    ASSERT_TRUE(test::waitFor([&] { return lines.contains("Download complete"); }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return hold->held(); })) << lines.join("\n").toStdString();
     ASSERT_TRUE(w->working());
-    QElapsedTimer t;
-    t.start();
     w->close();
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(hold->stillHeld()) << "the close waited for the worker";
     flush();
+    hold->release();
     // The worker stops on its own.
-    ASSERT_TRUE(waitForBackgroundWork(10000));
-    test::waitFor([] { return false; }, 300);
+    ASSERT_TRUE(waitForBackgroundWork(test::kWaitMs));
+    EXPECT_FALSE(hold->timedOut());
+    // Nothing of the stopped run reaches the windows later.
+    test::runEventsFor(300);
     expectOldFiles();
     EXPECT_TRUE(StubStationWindow::reloads.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(data + "/FCC-unpacking"));
@@ -554,7 +563,7 @@ TEST_F(FccUpdateWindowTest, AWorkerOutlivingItsWindowAndTheApplicationTouchesNei
     UpdateClaim other = app->dbProcessOwner.claim(QStringLiteral("Another update"));
     ASSERT_TRUE(other.held());
     hold->release();
-    ASSERT_TRUE(waitForBackgroundWork(10000));
+    ASSERT_TRUE(waitForBackgroundWork(test::kWaitMs));
     EXPECT_EQ(app->messageBuf.takeAll(), QStringList{"another update's line"});
     EXPECT_EQ(app->dbProcessMax.get(), 7.0);
     EXPECT_EQ(app->dbProcessStatus.get(), 3.0);

@@ -112,13 +112,13 @@ protected:
         return m;
     }
     // Hands a message to the windows and waits until every window has had
-    // it, and a little longer for anything they send back to arrive.
+    // it, and a little longer: before a check that they sent nothing back.
     void receive(const char* message)
     {
         const int before = CountingFollower::count;
         peer.send(z(message));
         ASSERT_TRUE(rigtest::waitUntil([&] { return CountingFollower::count > before; }));
-        rigtest::waitUntil([] { return false; }, 100);
+        rigtest::spin(100);
     }
     // A station window is opened with its station file read.
     template <class W>

@@ -223,7 +223,7 @@ TEST_P(ReceiverClosesUnderOpeningBox, TheWindowAndItsBoxGoAtOnceAndItIsNotRestor
     EXPECT_TRUE(listedUnderBox) << "the box came before the window was open";
     EXPECT_TRUE(goneUnderBox) << "the window or its box stayed while the box was up";
     EXPECT_TRUE(test::waitFor([&] { return w.isNull(); })) << "the window stayed";
-    test::waitFor([] { return false; }, 100);
+    test::runEventsFor(100);
     EXPECT_EQ(platform.messages.size(), 1) << platform.messages.join('\n').toStdString();
 
     app->dispatchMenu(QStringLiteral("FileQuit"));

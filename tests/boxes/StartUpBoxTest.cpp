@@ -160,18 +160,18 @@ TEST_P(StartUpBoxTest, TheReceiverOpeningAndClosingAWindowUnderItEndsNothing)
         boxText = platform.messages.last();
         firstWindowOpen = listed("CurrentWindow");
         if (!GetParam().box->firstRun && GetParam().link == Link::Tcp)
-            linked = rigtest::waitUntil([&] { return tcp.connected(); }, 3000);
+            linked = rigtest::waitUntil([&] { return tcp.connected(); });
         send("openwindow:grid");
-        gridCame = rigtest::waitUntil([&] { return listed("GridWindow"); }, 3000);
+        gridCame = rigtest::waitUntil([&] { return listed("GridWindow"); });
         send("closewindow:grid");
-        gridWent = rigtest::waitUntil([&] { return !app->existingWindow(QStringLiteral("GridWindow")); }, 3000);
+        gridWent = rigtest::waitUntil([&] { return !app->existingWindow(QStringLiteral("GridWindow")); });
         // The last window's close begins its quit at once, and its closing
         // of the windows would have taken the box with it.
         quitBegun = app->quitting();
         boxStayed = boxUp();
     };
     app->Event_Open();
-    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; }, 10000)) << "no box came up";
+    ASSERT_TRUE(test::waitFor([&] { return !platform.whileBoxUp; })) << "no box came up";
     EXPECT_TRUE(boxText.startsWith(QLatin1String(GetParam().box->text))) << boxText.toStdString();
     EXPECT_TRUE(firstWindowOpen) << "the box came before the first window";
     EXPECT_TRUE(linked) << "the receiver link was not up under the box";
@@ -196,18 +196,20 @@ class QuitUnderAStartUpBox : public test::AppWindowFixture<::testing::Test> {};
 
 TEST_F(QuitUnderAStartUpBox, WaitsForTheAnswerAndRecordsTheWindow)
 {
+    bool gone = false;
     bool waited = false;
     bool boxStayed = false;
     platform.whileBoxUp = [&] {
         QPointer<QmWindow> current = app->existingWindow(QStringLiteral("CurrentWindow"));
         ASSERT_TRUE(current);
         current->close();
-        test::waitFor([&] { return current.isNull(); }, 1000);
+        gone = test::waitFor([&] { return current.isNull(); });
         waited = QFileInfo::exists(crash::filePath());
         boxStayed = boxUp();
     };
     app->Event_Open();
     ASSERT_FALSE(platform.whileBoxUp) << "no box came up";
+    EXPECT_TRUE(gone) << "the window closed under the box stayed";
     EXPECT_TRUE(waited) << "the quit ran before the box was answered";
     EXPECT_TRUE(boxStayed) << "the box went before it was answered";
     EXPECT_TRUE(test::waitFor([] { return !QFileInfo::exists(crash::filePath()); })) << "no quit after the answer";

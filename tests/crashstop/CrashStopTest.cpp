@@ -57,16 +57,16 @@ void runAndKill(const char* kind, const QString& folder, std::mt19937& random, c
 {
     QProcess child;
     child.start(QStringLiteral(QM_CRASH_WRITER), QStringList{QString::fromLatin1(kind), folder} + more);
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForStarted(qm::test::kWaitMs));
     QByteArray out;
     while (!out.contains("ready\n") && child.state() == QProcess::Running) {
-        child.waitForReadyRead(10000);
+        child.waitForReadyRead(qm::test::kWaitMs);
         out += child.readAllStandardOutput();
     }
     ASSERT_EQ(child.state(), QProcess::Running) << kind << " ended early: " << child.exitCode();
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
     ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(qm::test::kWaitMs));
 }
 
 struct WholeFile {
@@ -221,7 +221,7 @@ int runWriter(const QStringList& args, QByteArray* out = nullptr)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(QM_CRASH_WRITER), args);
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+    if (!child.waitForFinished(qm::test::kWaitMs) || child.exitStatus() != QProcess::NormalExit)
         return -1;
     if (out)
         *out = child.readAllStandardOutput();

@@ -264,7 +264,8 @@ TEST_P(DamagedFileCopy, TheUsersBytesStayOnTheDiskThroughAChangeAndTheQuit)
             shim::failWritesFrom(folder, file().bytes.size() / 2, ENOSPC);
     }
     file().read();
-    test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }, 2000);
+    ASSERT_TRUE(test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }))
+        << platform.messages.join('\n').toStdString();
     const QStringList told = damagedNotices(platform.messages);
     ASSERT_EQ(told.size(), 1) << platform.messages.join('\n').toStdString();
     EXPECT_FALSE(told[0].contains("before quitting")) << told[0].toStdString();
@@ -348,7 +349,7 @@ protected:
     {
         const QString marker = QStringLiteral("boxes asked before this one have come");
         messageBoxLater(marker, nullptr);
-        return test::waitFor([&] { return platform.messages.contains(marker); }, 10000);
+        return test::waitFor([&] { return platform.messages.contains(marker); });
     }
 
     rigtest::SdrTcpPeer tcp;
@@ -374,7 +375,7 @@ TEST_P(DamagedFileNotice, ComesOnceInTheRunThoughItsWindowWentBeforeIt)
             read += QByteArray(m) + QByteArray(1, '\0');
         tcp.send(read);
     }
-    ASSERT_TRUE(test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }, 10000))
+    ASSERT_TRUE(test::waitFor([&] { return !damagedNotices(platform.messages).isEmpty(); }))
         << "no notice came";
     EXPECT_FALSE(app->existingWindow(QString::fromLatin1(g.windowClass)));
 

@@ -96,7 +96,7 @@ TEST(StallMeter, SeesAnActionThatBlocksTheEventLoop)
     EXPECT_TRUE(r.finished);
     EXPECT_GE(r.longestMs, 140.0);
     int ticks = 0;
-    const auto waited = qm::test::measureStall([] {}, [&ticks] { return ++ticks > 20; }, 5000, 0);
+    const auto waited = qm::test::measureStall([] {}, [&ticks] { return ++ticks > 20; }, qm::test::kWaitMs, 0);
     EXPECT_TRUE(waited.finished);
     EXPECT_GE(waited.totalMs, 15.0);
 }

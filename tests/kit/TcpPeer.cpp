@@ -1,6 +1,31 @@
 #include "tests/kit/TcpPeer.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 namespace qm::test {
+
+namespace {
+
+// Bytes in the kernel's queue of the socket (SIOCINQ: unread; SIOCOUTQ:
+// unsent or unacknowledged); -1 when it cannot tell.
+int queued(const QAbstractSocket& s, unsigned long which)
+{
+    int bytes = 0;
+    const qintptr fd = s.socketDescriptor();
+    return fd >= 0 && ::ioctl(int(fd), which, &bytes) == 0 ? bytes : -1;
+}
+
+} // namespace
+
+bool allSent(const QAbstractSocket& s) { return s.bytesToWrite() == 0 && queued(s, SIOCOUTQ) == 0; }
+
+bool allRead(const QAbstractSocket& s) { return queued(s, SIOCINQ) == 0 && s.bytesAvailable() == 0; }
+
+bool TcpPeer::quiet() const
+{
+    return client_ && allRead(*client_) && out_.isEmpty() && allSent(*client_);
+}
 
 TcpPeer::TcpPeer()
 {

@@ -22,6 +22,13 @@
 
 namespace qm::test {
 
+// What a socket wrote has reached its peer's side (none is in Qt's buffer
+// or unacknowledged in the kernel's).
+bool allSent(const QAbstractSocket& s);
+// What reached the socket has been read out of it (none waits in the
+// kernel's queue or in Qt's buffer).
+bool allRead(const QAbstractSocket& s);
+
 class TcpPeer : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +54,10 @@ public:
     void dropClient();
     // Closes it once every queued chunk is written.
     void closeAfterSent();
+    // The client's commands are all read and answered, and every answer has
+    // reached the client's side. With allSent() of the client before it and
+    // allRead() after, nothing is on its way either way.
+    bool quiet() const;
 
 protected:
     // Takes the complete commands off the front of pending; the default

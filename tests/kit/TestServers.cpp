@@ -73,12 +73,12 @@ ServerProcess::ServerProcess(const char* mode) : proc_(std::make_unique<QProcess
     proc_->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     proc_->start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(QM_TESTSERVER_SCRIPT), QString::fromLatin1(mode), dir_.path()});
-    if (!proc_->waitForStarted(10000))
+    if (!proc_->waitForStarted(kWaitMs))
         throw std::runtime_error("test kit: cannot start /usr/bin/python3");
     QByteArray out;
     QElapsedTimer t;
     t.start();
-    while (!out.contains('\n') && t.elapsed() < 20000) {
+    while (!out.contains('\n') && t.elapsed() < kWaitMs) {
         if (proc_->state() != QProcess::Running)
             break;
         proc_->waitForReadyRead(200);

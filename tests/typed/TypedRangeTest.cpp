@@ -106,7 +106,7 @@ TEST_F(TypedRangeTest, NumbersOutsideAFieldsBoundsAreRefusedAndItsBoundsTaken)
                      [](QmWindow* w) {
                          auto* jupiter = static_cast<qm::jupiter::JupiterWindow*>(w);
                          // The button is off while a search runs.
-                         ASSERT_TRUE(waitFor([&] { return !jupiter->searchRunning(); }, 60000));
+                         ASSERT_TRUE(waitFor([&] { return !jupiter->searchRunning(); }));
                          jupiter->PushButtonCalcUpcoming->click();
                      },
                      [&](QmWindow*) { return QString::number(app->prefsJupiterDaysOut); },

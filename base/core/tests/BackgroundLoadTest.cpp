@@ -226,5 +226,6 @@ TEST(BackgroundWork, ExitWaitsShareOneBound)
         GTEST_SKIP() << "an earlier run of this test in this program set the deadline";
     EXPECT_FALSE(ended);
     EXPECT_FALSE(endedLater);
-    EXPECT_LT(second, 1000);
+    // Past the first deadline: a wait of its own would have taken its 5 s.
+    EXPECT_LT(second, 5000);
 }

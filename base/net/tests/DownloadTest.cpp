@@ -88,7 +88,7 @@ TEST_F(Download, ByteCountsRiseWhileTheTransferRuns)
             midTotal = t.GetTotalBytes();
         }
         return false;
-    }, 10000));
+    }));
     EXPECT_GT(midReceived, 0);
     EXPECT_EQ(midTotal, body.size());
     EXPECT_EQ(t.str(), body);

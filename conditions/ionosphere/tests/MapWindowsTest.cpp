@@ -6,6 +6,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QThread>
@@ -37,8 +38,12 @@ protected:
 // ends as soon as its condition holds, so long limits cost nothing.
 constexpr int kTransfersMs = 90000;
 
-// Lets queued paints happen.
-void settle() { waitFor([] { return false; }, 60); }
+// Lets queued paints happen: every event posted so far is delivered.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 bool sameColour(const QImage& shot, int x, int y, QColor c)
 {
@@ -77,9 +82,10 @@ protected:
 TEST_F(MapWindowsTest, DLayerOpensFetchesInOrderAndCycles)
 {
     serveAllMaps();
-    // Map 0 arrives slowly: map 1 must not be asked for before it ends.
+    // Map 0 arrives slowly (in 2 s and more): map 1 must not be asked for
+    // before it ends, also while the test looks.
     const QByteArray first = encodedPicture(QSize(40, 30), mapColour(0), "PNG");
-    srv->serveSlow(mapPath(0), first, std::max<int>(1, int(first.size()) / 8), 100);
+    srv->serveSlow(mapPath(0), first, std::max<int>(1, int(first.size()) / 8), 300);
 
     MapWindow* w = open("DLayerWindow");
     ASSERT_TRUE(w);
@@ -99,7 +105,7 @@ TEST_F(MapWindowsTest, DLayerOpensFetchesInOrderAndCycles)
     EXPECT_TRUE(QFile(crash::filePath()).exists());
 
     ASSERT_TRUE(srv->waitForRequests(1));
-    waitFor([] { return false; }, 400);
+    qm::test::runEventsFor(400);
     EXPECT_EQ(srv->requests().size(), 1u);
     EXPECT_TRUE(w->pics[0].isNull());
 

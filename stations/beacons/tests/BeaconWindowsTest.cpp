@@ -485,9 +485,11 @@ TEST_F(BeaconWindows, LogListRowsDeleteAndCopy)
     app->ReadNDBLogs();
     EXPECT_EQ(app->ndbLogs.size(), 3u);
 
-    // A log added elsewhere shows within 2 seconds.
+    // A log added elsewhere shows at the next 2-second tick.
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 2000);
     addLog(*abc, qm::momentOf(QDate(2024, 1, 18), QTime(10, 0)));
-    EXPECT_TRUE(rigtest::waitUntil([&] { return w->Listbox1->model()->rowCount() == 3; }, 2500));
+    EXPECT_TRUE(rigtest::waitUntil([&] { return w->Listbox1->model()->rowCount() == 3; }));
 }
 
 // A rebuild of thousands of logs makes the cells of the rows the list shows,

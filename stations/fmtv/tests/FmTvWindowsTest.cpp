@@ -341,7 +341,7 @@ TEST_F(FmTvWindowsTest, FmWindowFollowsAndTunesOnlyOnTheUsersChoice)
     receive("freq:99100000");
     choose(w->PopupMenuFrequency, "All");
     choose(tvw->PopupMenuFrequency, "33");
-    rigtest::waitUntil([] { return false; }, 100);
+    rigtest::spin(100);
     EXPECT_EQ(sent().size(), 1);
 
     // - and + step and tune, and stop at the ends.
@@ -356,7 +356,7 @@ TEST_F(FmTvWindowsTest, FmWindowFollowsAndTunesOnlyOnTheUsersChoice)
     w->PopupMenuFrequency->setCurrentIndex(101);
     w->PushButtonPlusFreq_Action();
     EXPECT_EQ(w->PopupMenuFrequency->currentIndex(), 101);
-    rigtest::waitUntil([] { return false; }, 100);
+    rigtest::spin(100);
     EXPECT_EQ(sent().size(), 2);
 
     // Log: the larger ERP in watts; nothing without a station shown.

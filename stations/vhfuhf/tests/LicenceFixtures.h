@@ -5,6 +5,7 @@
 #include "stations/vhfuhf/core/LicenceLoader.h"
 #include "tests/support/HoldGate.h"
 #include "tests/support/SyscallShim.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ inline QStringList cli(const QString& file, const QString& sql)
 {
     QProcess p;
     p.start(QStringLiteral(QM_SQLITE3_CLI), {QStringLiteral("-batch"), file, sql});
-    p.waitForFinished(10000);
+    p.waitForFinished(qm::test::kWaitMs);
     QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
     if (!err.isEmpty())

@@ -489,7 +489,7 @@ TEST_F(VhfUhfWindowTest, AWindowWhoseRunEndedShowsNoOtherRunsLines)
         // the click queued on, and once the run has let the status go.
         QElapsedTimer t;
         t.start();
-        while (!u->PushButtonClose->isEnabled() && t.elapsed() < 30000) {
+        while (!u->PushButtonClose->isEnabled() && t.elapsed() < qm::test::kWaitMs) {
             f->Timer1_Action();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
