@@ -111,7 +111,15 @@ TEST_F(MUFCalcWindowTest, HmF2IsAskedForOnlyAfterFoF2Completed)
     qm::test::runEventsFor(400);
     EXPECT_EQ(paths(), (std::vector<QString>{"/www/fof2.gif"}));
     EXPECT_TRUE(w->cycleRunning());
+    // A tick during the cycle starts nothing new.
+    w->Timer1_Action();
+    qm::test::runEventsFor(300);
+    EXPECT_EQ(paths(), (std::vector<QString>{"/www/fof2.gif"}));
     // The window answers while it waits.
+    const QString height = w->TextField2->text();
+    w->TextField2->setText(QStringLiteral("300"));
+    EXPECT_EQ(w->Label11->text(), "13.8");
+    w->TextField2->setText(height);
     w->TextField1->setText(QStringLiteral("10"));
     EXPECT_EQ(w->Label11->text(), "17.2");
 }
@@ -142,20 +150,15 @@ TEST_F(MUFCalcWindowTest, FailedOrUnusableMapsKeepTheMapShown)
         EXPECT_EQ(w->pics[1], hmf2) << c.what;
     }
 
-    // A hung hmF2: the tick during the cycle starts nothing new, the map stays.
+    // A hung hmF2: the transfer gives up by its time-out and the cycle ends
+    // with the old map.
     srv.serveHang("/www/hmf2.gif");
     qm::net::setStallTimeoutForTest(srv.url("/www/hmf2.gif"), 1);
     srv.clearRequests();
     w->Timer1_Action();
     ASSERT_TRUE(srv.waitForRequests(2));
-    w->Timer1_Action();
-    qm::test::runEventsFor(300);
-    EXPECT_EQ(srv.requests().size(), 2u);
-    EXPECT_EQ(w->pics[1], hmf2);
-    w->TextField2->setText(QStringLiteral("300"));
-    EXPECT_EQ(w->Label11->text(), "13.8");
-    // The transfer gives up and the cycle ends with the old map.
     ASSERT_TRUE(qm::test::waitFor([w] { return !w->cycleRunning(); }));
+    EXPECT_EQ(srv.requests().size(), 2u);
     EXPECT_EQ(w->pics[1], hmf2);
     // The next cycle gets a fresh map again.
     qm::net::setStallTimeoutForTest(srv.url("/www/hmf2.gif"), 0);
